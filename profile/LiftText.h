@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+// Cuts file text into lines. CR LF, a lone CR and a lone LF each end a line (LF then CR is two
+// breaks); one break at the very end adds no empty line, a second one does. A NUL ends the text.
+std::vector<std::string> cutLines(std::string_view text);
+
+// Why a line is not a lift value.
+enum class ScanFault {
+    None,            // the line is a lift value
+    NoDigits,        // neither a digit nor the decimal separator where the number must be
+    ExponentTooLong, // a digit after the exponent reached 500
+    TrailingText,    // something other than blanks after the number
+};
+
+// The parts of one line that the grammar accepted. Views point into the scanned line.
+struct LiftScan {
+    ScanFault fault = ScanFault::None;
+    std::size_t position = 0; // where the scan stopped: the offending byte, or the line's end
+    bool negative = false;
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    bool exponentNegative = false;
+    std::string_view exponentDigits;
+};
+
+// Checks a line against the lift value grammar: blanks (space only), optional sign, digits with an
+// optional decimal separator and fraction (at least one digit or the separator), optional E/e
+// exponent with optional sign and digits taken while the exponent is below 500, then blanks.
+LiftScan scanLift(std::string_view line, std::string_view decimalSeparator);
+
+// Converts one line to a lift value: the exact decimal value rounded to 80-bit extended precision,
+// then to double. Throws ProfileError "'<line>' is not a valid floating point value" when the line
+// breaks the grammar or overflows the extended range, and "Floating point overflow" when the value
+// lies beyond the double range.
+double convertLift(std::string_view line, std::string_view decimalSeparator);
+
+// Prints a lift value as "%.10f" does in the C locale: ties to even, "-" on any negative sign
+// (-0 included), always a full stop, never cut.
+std::string printLift(double value);
+
+// Appends the printed value and CR LF to a block of lines.
+void appendLiftLine(std::string& block, double value);
+
+} // namespace profile

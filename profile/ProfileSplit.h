@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FileDialog.h"
+#include "TextList.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace profile {
+
+// The filter text both file dialogs offer.
+inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
+
+// The lift values of the latest parse, slot i for source line i. Starts as 4000 zeros and grows
+// to the longest file read; slots past the latest file keep older values.
+extern std::vector<double> LiftValues;
+
+// The split point: the last index holding the greatest value that is 0 or more; none when every
+// value is negative or there are none.
+std::optional<std::size_t> findPeak(std::span<const double> values);
+
+// The printed opening half: from the peak back to index 1, each line ending with CR LF.
+std::string openingHalf(std::span<const double> values, std::size_t peak);
+
+// The printed closing half: from the peak to the last value, each line ending with CR LF.
+std::string closingHalf(std::span<const double> values, std::size_t peak);
+
+// The three lists the open-and-split command works on.
+struct SplitLists {
+    TextList& source;
+    TextList& opening;
+    TextList& closing;
+};
+
+// Open-and-split: clears the source list, asks for a lift file, loads it into the source list,
+// converts every line into LiftValues under `decimalSeparator` and refills the opening and closing
+// lists with the two halves. Cancelling ends it after the clear. Throws ProfileError; the halves
+// change only once every line converted and a peak exists ("No lift value of 0 or more in the
+// file" otherwise).
+void openAndSplit(const SplitLists& lists, FileDialog& dialog, std::string_view decimalSeparator);
+
+} // namespace profile

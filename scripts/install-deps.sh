@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, on Debian 12, when it is missing. Run as root.
+set -euo pipefail
+
+packages=(
+    ca-certificates cmake g++ make pkgconf
+    libgtest-dev libbenchmark-dev
+    locales
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The tests check that a comma locale in the C library changes nothing.
+if ! locale -a | grep -qi '^de_DE\.utf-\?8$'; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

@@ -1,0 +1,220 @@
+#include "LiftText.h"
+#include "ProfileError.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using profile::convertLift;
+using profile::cutLines;
+using profile::printLift;
+using profile::ProfileError;
+using profile::ScanFault;
+using profile::scanLift;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string messageOf(std::string_view line, std::string_view separator = ".") {
+    try {
+        convertLift(line, separator);
+    } catch (const ProfileError& error) {
+        return error.what();
+    }
+    return "converted";
+}
+
+std::string invalid(std::string_view line) {
+    return "'" + std::string(line) + "' is not a valid floating point value";
+}
+
+} // namespace
+
+TEST(CutLines, EveryLineBreakKindEndsALine) {
+    const struct {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"1\r\n2\r\n3", {"1", "2", "3"}},
+        {"1\r\n2\r\n3\r\n", {"1", "2", "3"}},
+        {"1\n2\n3\n", {"1", "2", "3"}},
+        {"1\r2\r3\r", {"1", "2", "3"}},
+        {"1\r\n2\r\n3\r\n\r\n", {"1", "2", "3", ""}},
+        {"1\n\r2", {"1", "", "2"}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {"1\r\n2\0003\r\n4", {"1", "2"}},
+        {std::string("1\n\0", 3), {"1"}},
+        {" 1 \t\r\n", {" 1 \t"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cutLines(c.text), c.lines) << "text: " << c.text;
+    }
+}
+
+TEST(ConvertLift, AcceptsTheGrammar) {
+    const struct {
+        std::string line;
+        std::string separator;
+        double value;
+    } cases[] = {
+        {"  12.5  ", ".", 12.5},
+        {"+7", ".", 7},
+        {"-0.5", ".", -0.5},
+        {"1e3", ".", 1000},
+        {"1E+3", ".", 1000},
+        {"2.5e-1", ".", 0.25},
+        {"5E", ".", 5},
+        {"5e-", ".", 5},
+        {".", ".", 0},
+        {"-.", ".", 0},
+        {".5", ".", 0.5},
+        {"5.", ".", 5},
+        {".e7", ".", 0},
+        {"007.250", ".", 7.25},
+        {"12,5", ",", 12.5},
+        {"1e0000000000000000000000001", ".", 10},
+        {"0.1", ".", 0x1.999999999999ap-4},
+        {"1e-999", ".", 0},
+        {"1e-4999", ".", 0},
+        {"1e-0499", ".", 0},
+        {"1e-320", ".", 0x0.00000000007e8p-1022},
+        {"4.9406564584124654e-324", ".", 0x0.0000000000001p-1022},
+        {"1.7976931348623157e308", ".", 0x1.fffffffffffffp+1023},
+        {"12\xd9\xab"
+         "5",
+         "\xd9\xab", 12.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(convertLift(c.line, c.separator), c.value) << "line: " << c.line;
+        EXPECT_EQ(scanLift(c.line, c.separator).position, c.line.size());
+    }
+}
+
+TEST(ConvertLift, RejectsWithTheReasonAndPlace) {
+    const struct {
+        std::string line;
+        std::string separator;
+        ScanFault fault;
+        std::size_t position;
+    } cases[] = {
+        {"", ".", ScanFault::NoDigits, 0},
+        {"   ", ".", ScanFault::NoDigits, 3},
+        {"12.5\t", ".", ScanFault::TrailingText, 4},
+        {"\t12.5", ".", ScanFault::NoDigits, 0},
+        {"1,234.5", ".", ScanFault::TrailingText, 1},
+        {"12.5", ",", ScanFault::TrailingText, 2},
+        {"e5", ".", ScanFault::NoDigits, 0},
+        {"+-1", ".", ScanFault::NoDigits, 1},
+        {"- 1", ".", ScanFault::NoDigits, 1},
+        {"1 2", ".", ScanFault::TrailingText, 2},
+        {"1e-5000", ".", ScanFault::ExponentTooLong, 6},
+        {"1e5000", ".", ScanFault::ExponentTooLong, 5},
+        {"1e 5", ".", ScanFault::TrailingText, 3},
+        {"1.2.3", ".", ScanFault::TrailingText, 3},
+        {"inf", ".", ScanFault::NoDigits, 0},
+        {"nan", ".", ScanFault::NoDigits, 0},
+        {"0x1p3", ".", ScanFault::TrailingText, 1},
+        {"1d3", ".", ScanFault::TrailingText, 1},
+        {"\xef\xbb\xbf"
+         "1",
+         ".", ScanFault::NoDigits, 0},
+    };
+    for (const auto& c : cases) {
+        const profile::LiftScan scan = scanLift(c.line, c.separator);
+        EXPECT_EQ(scan.fault, c.fault) << "line: " << c.line;
+        EXPECT_EQ(scan.position, c.position) << "line: " << c.line;
+        EXPECT_EQ(messageOf(c.line, c.separator), invalid(c.line));
+    }
+}
+
+TEST(ConvertLift, OverflowMessagesFollowTheRangeCrossed) {
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"1e4933", invalid("1e4933")},
+        {"1.19e4932", invalid("1.19e4932")},
+        {"-1e4999", invalid("-1e4999")},
+        {"1e4932", "Floating point overflow"},
+        {"-1e400", "Floating point overflow"},
+        {"1e309", "Floating point overflow"},
+        // Rounds to extended exactly halfway above the largest double, so it overflows as a
+        // double although correctly rounded straight to double it would not.
+        {"1.7976931348623158079e308", "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.line), c.message) << "line: " << c.line;
+    }
+}
+
+TEST(ConvertLift, RoundsThroughExtendedPrecision) {
+    // Correctly rounded to double 1e126 is 0x1.7a2ecc414a03fp+418; through extended it is one
+    // unit higher, and that shows in the printed text.
+    const double stored = convertLift("1e126", ".");
+    EXPECT_EQ(stored, 0x1.7a2ecc414a04p+418);
+    EXPECT_EQ(printLift(stored), "10000000000000000751744869165182086274714290643524082134829091023"
+                                 "57765925242415204664541101097758035428265955038852526326677504"
+                                 ".0000000000");
+}
+
+TEST(ConvertLift, KeepsTheSignOfZeroAndUnderflow) {
+    EXPECT_TRUE(std::signbit(convertLift("-0", ".")));
+    EXPECT_TRUE(std::signbit(convertLift("-1e-999", ".")));
+    EXPECT_FALSE(std::signbit(convertLift("0", ".")));
+}
+
+TEST(PrintLift, MatchesPrintfTenDecimals) {
+    const struct {
+        double value;
+        std::string text;
+    } cases[] = {
+        {3, "3.0000000000"},
+        {1.5, "1.5000000000"},
+        {-0.25, "-0.2500000000"},
+        {0.123456789012, "0.1234567890"},
+        {0.0, "0.0000000000"},
+        {-0.0, "-0.0000000000"},
+        {-1e-12, "-0.0000000000"},
+        {0.00048828125, "0.0004882812"}, // exact tie, even digit kept
+        {0.00146484375, "0.0014648438"}, // exact tie, odd digit rounded up
+        {0.00000000005, "0.0000000001"}, // just above the tie in binary
+        {99999999.99999999999, "100000000.0000000000"},
+        {-12345678.25, "-12345678.2500000000"},
+        {-10000000, "-10000000.0000000000"},
+        {123456789012.5, "123456789012.5000000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(printLift(c.value), c.text);
+    }
+}
+
+TEST(PrintLift, AgreesWithCLocalePrintfOnRandomValues) {
+    std::mt19937_64 random(20261215);
+    char expected[400];
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        std::snprintf(expected, sizeof expected, "%.10f", value);
+        ASSERT_EQ(printLift(value), expected) << std::hexfloat << value;
+    }
+}
+
+TEST(LiftText, IgnoresTheCLibraryLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is needed";
+    const double value = convertLift("1.5", ".");
+    const std::string printed = printLift(2.25);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(value, 1.5);
+    EXPECT_EQ(printed, "2.2500000000");
+}
