@@ -7,6 +7,9 @@
 
 namespace profile {
 
+// The filter text both file dialogs offer.
+inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
+
 // Cuts file text into lines. CR LF, a lone CR and a lone LF each end a line (LF then CR is two
 // breaks); one break at the very end adds no empty line, a second one does. A NUL ends the text.
 std::vector<std::string> cutLines(std::string_view text);

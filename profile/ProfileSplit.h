@@ -12,9 +12,6 @@
 
 namespace profile {
 
-// The filter text both file dialogs offer.
-inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
-
 // The lift values of the latest parse, slot i for source line i. Starts as 4000 zeros and grows
 // to the longest file read; slots past the latest file keep older values.
 extern std::vector<double> LiftValues;

@@ -42,9 +42,29 @@ bool lockWholeFile(int fd, short lockType) {
     return errno != EAGAIN && errno != EACCES;
 }
 
-bool isDirectory(int fd) {
+bool hasFileType(int fd, mode_t type) {
     struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    return ::fstat(fd, &status) == 0 && (status.st_mode & S_IFMT) == type;
+}
+
+// Empties a regular file; devices and pipes have nothing to empty.
+bool emptyFile(int fd) {
+    return !hasFileType(fd, S_IFREG) || ::ftruncate(fd, 0) == 0;
+}
+
+// Writes all of `text`, resuming after partial writes; false when the system stops taking it.
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
 }
 
 // Reads until end of file, a NUL, or one byte past the capacity; false on a read error.
@@ -78,7 +98,7 @@ bool readText(int fd, std::string& text) {
 std::string loadTextFile(const std::string& path) {
     const ProfileError cannotOpen("Cannot open file " + path);
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0 || isDirectory(file.get()) || !lockWholeFile(file.get(), F_RDLCK)) {
+    if (file.get() < 0 || hasFileType(file.get(), S_IFDIR) || !lockWholeFile(file.get(), F_RDLCK)) {
         throw cannotOpen;
     }
     std::string text;
@@ -89,6 +109,19 @@ std::string loadTextFile(const std::string& path) {
         throw ProfileError("Text exceeds memo capacity");
     }
     return text;
+}
+
+void writeTextFile(const std::string& path, std::string_view text) {
+    constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
+    const FileDescriptor file(
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, kNewFileMode));
+    // The lock comes before emptying, so a file another program holds is left untouched.
+    if (file.get() < 0 || !lockWholeFile(file.get(), F_WRLCK) || !emptyFile(file.get())) {
+        throw ProfileError("Cannot create file " + path);
+    }
+    if (!writeAll(file.get(), text)) {
+        throw ProfileError("Stream write error");
+    }
 }
 
 } // namespace profile

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace profile {
 
@@ -14,5 +15,11 @@ inline constexpr std::size_t kTextListCapacity = std::size_t{32} * 1024 * 1024;
 // unreadable or write-locked by another program, and "Text exceeds memo capacity" when the text is
 // longer than kTextListCapacity.
 std::string loadTextFile(const std::string& path);
+
+// Creates `path` for reading and writing, or empties it if it exists, holding an exclusive lock,
+// and writes `text` byte for byte. Throws ProfileError "Cannot create file <path>" when the file
+// cannot be created or another program holds a lock on it, and "Stream write error" when the
+// write comes out short (for example a full disk); what was written then stays.
+void writeTextFile(const std::string& path, std::string_view text);
 
 } // namespace profile

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     ca-certificates cmake g++ make pkgconf
     libgtest-dev libbenchmark-dev
-    locales
+    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+    locales xvfb xauth
 )
 
 missing=()

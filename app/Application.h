@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QApplication>
+#include <string>
+
+// The application object: the title shown on error boxes and the user's decimal separator, kept
+// current when the system announces a locale change.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    // Qt keeps `argc` and `argv`: they must outlive the application.
+    Application(int& argc, char** argv);
+
+    // The application title: names the program to the desktop and captions every error box.
+    static QString title();
+    static void setTitle(const QString& title);
+
+    // The first character of the system's decimal symbol as UTF-8, or "." when there is none.
+    const std::string& decimalSeparator() const { return decimalSeparator_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void readDecimalSeparator();
+
+    std::string decimalSeparator_;
+};

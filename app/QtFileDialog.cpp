@@ -1,0 +1,34 @@
+#include "QtFileDialog.h"
+
+#include <QFileDialog>
+
+QStringList qtNameFilters(std::string_view filter) {
+    const QStringList parts = QString::fromLocal8Bit(filter.data(), std::ssize(filter)).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
+                       u')';
+    }
+    return filters;
+}
+
+bool QtFileDialog::execute() {
+    if (!presetAnswer_.isEmpty()) {
+        fileName_ = std::exchange(presetAnswer_, QString());
+        return true;
+    }
+    QFileDialog dialog(owner_);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(purpose_ == Purpose::Open ? QFileDialog::AcceptOpen
+                                                   : QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters_);
+    if (!fileName_.isEmpty()) {
+        dialog.selectFile(fileName_);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    fileName_ = dialog.selectedFiles().constFirst();
+    return true;
+}

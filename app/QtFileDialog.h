@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FileDialog.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// Turns a "Description|pattern|Description|pattern" filter into Qt name filters, patterns
+// separated by ";" becoming blank-separated: "Cam Text Files|*.txt" -> "Cam Text Files (*.txt)".
+QStringList qtNameFilters(std::string_view filter);
+
+// A file dialog run modally over a window: no default suffix, no overwrite question, no
+// must-exist check; it remembers the last chosen name and shows it the next time.
+class QtFileDialog : public profile::FileDialog {
+public:
+    enum class Purpose { Open, Save };
+
+    QtFileDialog(Purpose purpose, QWidget* owner) : purpose_(purpose), owner_(owner) {}
+
+    void setFilter(std::string_view filter) override { nameFilters_ = qtNameFilters(filter); }
+    bool execute() override;
+    std::string fileName() const override { return fileName_.toLocal8Bit().toStdString(); }
+
+    // Makes the next execute() choose `path` at once without showing the dialog, for driving the
+    // window from a program.
+    void answerNextWith(const QString& path) { presetAnswer_ = path; }
+
+private:
+    Purpose purpose_;
+    QWidget* owner_;
+    QStringList nameFilters_;
+    QString fileName_;
+    QString presetAnswer_;
+};

@@ -1,0 +1,284 @@
+#include "Application.h"
+#include "ErrorBox.h"
+#include "Lift1.h"
+#include "ModalScript.h"
+#include "ProfileSplit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kWorkedExample = QStringLiteral("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n");
+const QString kWorkedOpening = QStringLiteral("3.0000000000\n3.0000000000\n1.5000000000\n");
+const QString kWorkedClosing = QStringLiteral("3.0000000000\n2.0000000000\n0.5000000000\n");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+// Drives the real main window on the offscreen platform.
+class AppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openShowsTheFileAndBothHalves();
+    void cancelEmptiesOnlyTheSourceBox();
+    void anInvalidLineShowsTheErrorBoxAndKeepsTheHalves();
+    void readsUnderTheSystemDecimalSeparator();
+    void savesTheBoxesAsTheUserEditedThem();
+    void savingRightAfterStartWritesTwoEmptyFiles();
+    void cancelledSaveWritesNothing();
+    void saveFailuresShowTheirMessages();
+    void theFormMatchesItsDesign();
+    void errorBoxAppendsAFullStopAfterHigherCharacters();
+
+private:
+    QString write(const QString& name, const QString& text);
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    void clickOpenChoosing(const QString& name);
+    void clickSaveChoosing(const QString& name);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void AppTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void AppTest::cleanup() {
+    Form1 = nullptr;
+    form_.reset();
+    dir_.reset();
+}
+
+QString AppTest::write(const QString& name, const QString& text) {
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(text.toUtf8());
+    return file.fileName();
+}
+
+void AppTest::clickOpenChoosing(const QString& name) {
+    ModalScript script(form_.get());
+    script.chooseFile(name);
+    form_->Button1->click();
+    QVERIFY(script.finished());
+}
+
+void AppTest::clickSaveChoosing(const QString& name) {
+    ModalScript script(form_.get());
+    script.chooseFile(name);
+    form_->Button2->click();
+    QVERIFY(script.finished());
+}
+
+void AppTest::openShowsTheFileAndBothHalves() {
+    const QString longLine = QStringLiteral("  ") + QString(300, u'0') + QStringLiteral("1.25");
+    const QString file = write("cam.txt", kWorkedExample + longLine + "\r\n");
+    ModalScript script(form_.get());
+    script.chooseFile(file);
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.nameFilters, QStringList{"Cam Text Files (*.txt)"});
+    QCOMPARE(form_->memo1->toPlainText(), QString(kWorkedExample).remove(u'\r') + longLine);
+    QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+    QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing + "1.2500000000\n");
+
+    // The dialog shows the name chosen last.
+    ModalScript again(form_.get());
+    again.cancelFileDialog();
+    form_->Button1->click();
+    QVERIFY(again.finished());
+    QCOMPARE(again.shownFileName, file);
+}
+
+void AppTest::cancelEmptiesOnlyTheSourceBox() {
+    clickOpenChoosing(write("cam.txt", kWorkedExample));
+    ModalScript script(form_.get());
+    script.cancelFileDialog();
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(form_->memo1->toPlainText(), QString());
+    QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+    QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
+}
+
+void AppTest::anInvalidLineShowsTheErrorBoxAndKeepsTheHalves() {
+    clickOpenChoosing(write("cam.txt", kWorkedExample));
+    const QString broken = write("broken.txt", "1\r\n2\r\n3\r\n\r\n4\r\n");
+    ModalScript script(form_.get());
+    script.chooseFile(broken).closeErrorBox();
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.errorText, QStringLiteral("'' is not a valid floating point value."));
+    QCOMPARE(script.errorTitle, QStringLiteral("Ostrik lift conversion"));
+    QCOMPARE(script.errorIcon, QMessageBox::Critical);
+    QCOMPARE(script.errorButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(script.errorModalToApplication);
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("1\n2\n3\n\n4"));
+    QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+    QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
+
+    const QString missing = path("missing.txt");
+    ModalScript cannotOpen(form_.get());
+    cannotOpen.chooseFile(missing).closeErrorBox();
+    form_->Button1->click();
+    QVERIFY(cannotOpen.finished());
+    QCOMPARE(cannotOpen.errorText, "Cannot open file " + missing + ".");
+    QCOMPARE(form_->memo1->toPlainText(), QString());
+
+    clickOpenChoosing(write("next.txt", "5\r\n9\r\n"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("9.0000000000\n"));
+}
+
+void AppTest::readsUnderTheSystemDecimalSeparator() {
+    if (QLocale::system().decimalPoint() != u',') {
+        QSKIP("needs a comma locale, such as LC_ALL=de_DE.UTF-8");
+    }
+    const auto* application = static_cast<Application*>(QCoreApplication::instance());
+    QCOMPARE(application->decimalSeparator(), std::string(","));
+    clickOpenChoosing(write("comma.txt", "1,5\r\n 2,25 \r\n"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
+}
+
+void AppTest::savesTheBoxesAsTheUserEditedThem() {
+    clickOpenChoosing(write("cam.txt", kWorkedExample));
+    QTextCursor cursor = form_->memo3->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText(); // the last line, 0.5000000000
+    form_->memo3->setTextCursor(cursor);
+    clickSaveChoosing(path("intake.txt"));
+    QCOMPARE(fileBytes(path("intake.txt.OPN")),
+             QByteArray("3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n"));
+    QCOMPARE(fileBytes(path("intake.txt.CLS")), QByteArray("3.0000000000\r\n2.0000000000\r\n"));
+}
+
+void AppTest::savingRightAfterStartWritesTwoEmptyFiles() {
+    clickSaveChoosing(path("empty"));
+    QCOMPARE(fileBytes(path("empty.OPN")), QByteArray());
+    QCOMPARE(fileBytes(path("empty.CLS")), QByteArray());
+}
+
+void AppTest::cancelledSaveWritesNothing() {
+    ModalScript script(form_.get());
+    script.cancelFileDialog();
+    form_->Button2->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.nameFilters, QStringList{"Cam Text Files (*.txt)"});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void AppTest::saveFailuresShowTheirMessages() {
+    QVERIFY(QDir(dir_->path()).mkdir("cam.OPN"));
+    ModalScript cannotCreate(form_.get());
+    cannotCreate.chooseFile(path("cam")).closeErrorBox();
+    form_->Button2->click();
+    QVERIFY(cannotCreate.finished());
+    QCOMPARE(cannotCreate.errorText, "Cannot create file " + path("cam.OPN") + ".");
+    QVERIFY(!QFile::exists(path("cam.CLS")));
+
+    QVERIFY(QFile::link("/dev/full", path("full.OPN")));
+    ModalScript shortWrite(form_.get());
+    shortWrite.chooseFile(path("full")).closeErrorBox();
+    form_->memo2->setPlainText("1.0000000000\n");
+    form_->Button2->click();
+    QVERIFY(shortWrite.finished());
+    QCOMPARE(shortWrite.errorText, QStringLiteral("Stream write error."));
+    QVERIFY(!QFile::exists(path("full.CLS")));
+}
+
+void AppTest::theFormMatchesItsDesign() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Split Lift in two Files "));
+    QCOMPARE(form_->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(form_->font().pointSize(), 8);
+    const struct {
+        QWidget* control;
+        const char* name;
+        QRect geometry;
+    } controls[] = {
+        {form_->Label1, "Label1", {204, 12, 23, 13}},
+        {form_->Label2, "Label2", {348, 12, 20, 13}},
+        {form_->memo1, "memo1", {8, 36, 125, 449}},
+        {form_->Button1, "Button1", {16, 4, 75, 25}},
+        {form_->Button2, "Button2", {160, 452, 261, 25}},
+        {form_->memo2, "memo2", {160, 36, 121, 405}},
+        {form_->memo3, "memo3", {296, 36, 125, 409}},
+    };
+    for (const auto& c : controls) {
+        QCOMPARE(c.control->objectName(), QString::fromLatin1(c.name));
+        QCOMPARE(c.control->geometry(), c.geometry);
+    }
+    QCOMPARE(form_->Label1->text(), QStringLiteral("OPN"));
+    QCOMPARE(form_->Label2->text(), QStringLiteral("CLS"));
+    QCOMPARE(form_->Button1->text(), QStringLiteral("Open File"));
+    QCOMPARE(form_->Button2->text(), QStringLiteral("Save Files"));
+    for (QPlainTextEdit* box : {form_->memo1, form_->memo2, form_->memo3}) {
+        QVERIFY(!box->isReadOnly());
+        QVERIFY(box->tabChangesFocus());
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->toPlainText(), QString());
+    }
+
+    QWidget* expectedOrder[] = {form_->memo1, form_->Button1, form_->Button2,
+                                form_->memo2, form_->memo3,   form_->memo1};
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    for (QWidget* expected : expectedOrder) {
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+    // Anchored top-left: a larger window moves and sizes nothing.
+    form_->resize(form_->size() + QSize(200, 100));
+    QCOMPARE(form_->memo3->geometry(), QRect(296, 36, 125, 409));
+    QCOMPARE(form_->Button2->geometry(), QRect(160, 452, 261, 25));
+}
+
+void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {
+    const struct {
+        QString message;
+        QString shown;
+    } cases[] = {
+        {"Cannot open file /cams/a.txt", "Cannot open file /cams/a.txt."},
+        {"Stream write error", "Stream write error."},
+        {"ends with a stop.", "ends with a stop."},
+        {"(closed)", "(closed)"},
+        {"blank ", "blank "},
+        {"dash-", "dash-"},
+        {"slash/", "slash/."},
+        {"'x'", "'x'"},
+        {"", ""},
+        {QStringLiteral("\u00e9"), QStringLiteral("\u00e9.")},
+    };
+    for (const auto& c : cases) {
+        QCOMPARE(errorBoxText(c.message), c.shown);
+    }
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    AppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AppTest.moc"

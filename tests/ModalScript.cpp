@@ -1,0 +1,92 @@
+#include "ModalScript.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kTickMilliseconds = 10;
+constexpr int kGiveUpTicks = 1000; // ten seconds without the expected dialog
+
+} // namespace
+
+ModalScript::ModalScript(QWidget* window) : timer_(new QTimer(window)) {
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { tick(); });
+    timer_->start(kTickMilliseconds);
+}
+
+ModalScript::~ModalScript() {
+    delete timer_;
+}
+
+ModalScript& ModalScript::chooseFile(const QString& name) {
+    steps_.push_back([this, name](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            return false;
+        }
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        noteFileDialog(dialog);
+        // A file selected in the list wins over the typed name: first drop what the dialog
+        // selected itself (which also empties the name field), then type.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+            view->selectionModel()->clearSelection();
+        }
+        nameField->setText(name);
+        static_cast<QDialog*>(dialog)->accept(); // accepts the typed name as the Open button does
+        return true;
+    });
+    return *this;
+}
+
+ModalScript& ModalScript::cancelFileDialog() {
+    steps_.push_back([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            return false;
+        }
+        noteFileDialog(dialog);
+        dialog->reject();
+        return true;
+    });
+    return *this;
+}
+
+ModalScript& ModalScript::closeErrorBox() {
+    steps_.push_back([this](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            return false;
+        }
+        errorText = box->text();
+        errorTitle = box->windowTitle();
+        errorIcon = box->icon();
+        errorButtons = box->standardButtons();
+        errorModalToApplication = box->windowModality() == Qt::ApplicationModal;
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    return *this;
+}
+
+void ModalScript::noteFileDialog(QFileDialog* dialog) {
+    nameFilters = dialog->nameFilters();
+    shownFileName = dialog->selectedFiles().value(0);
+}
+
+void ModalScript::tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!steps_.empty() && modal && steps_.front()(modal)) {
+        steps_.pop_front();
+        idleTicks_ = 0;
+        return;
+    }
+    if (modal && ++idleTicks_ > kGiveUpTicks) {
+        stuck_ = true;
+        modal->close();
+    }
+}

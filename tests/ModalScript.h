@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+
+// Answers, in order, the modal dialogs that a click opens: started before the click, it polls for
+// the active modal widget on a timer owned by the window.
+class ModalScript {
+public:
+    explicit ModalScript(QWidget* window);
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Types `name` into the file dialog's name field and accepts it.
+    ModalScript& chooseFile(const QString& name);
+    // Cancels the file dialog.
+    ModalScript& cancelFileDialog();
+    // Notes the error box's look and text, then presses OK.
+    ModalScript& closeErrorBox();
+
+    // True when every step ran and no modal widget had to be forced shut.
+    bool finished() const { return steps_.empty() && !stuck_; }
+
+    QStringList nameFilters; // of the last file dialog
+    QString shownFileName;   // selected in the last file dialog when it opened
+    QString errorText;       // of the last error box
+    QString errorTitle;
+    QMessageBox::Icon errorIcon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons errorButtons;
+    bool errorModalToApplication = false;
+
+private:
+    // Acts on the modal widget when it is the one the next step expects; true when it did.
+    using Step = std::function<bool(QWidget*)>;
+
+    void noteFileDialog(QFileDialog* dialog);
+    void tick();
+
+    std::deque<Step> steps_;
+    QPointer<QTimer> timer_;
+    int idleTicks_ = 0;
+    bool stuck_ = false;
+};

@@ -1,0 +1,101 @@
+#include "SaveHalves.h"
+#include "LockHolder.h"
+#include "ProfileError.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+using profile::MemoryTextList;
+using profile::PresetFileDialog;
+
+namespace {
+
+class SaveHalves : public ::testing::Test {
+protected:
+    // Saves under `name` in the scratch folder (or cancels); returns the error text, empty on
+    // success.
+    std::string save(std::optional<std::string> name) {
+        PresetFileDialog dialog(name ? std::optional(dir.path(*name)) : std::nullopt);
+        try {
+            profile::saveHalves(dialog, opening, closing);
+        } catch (const profile::ProfileError& error) {
+            return error.what();
+        }
+        EXPECT_EQ(dialog.filter(), "Cam Text Files|*.txt");
+        return {};
+    }
+
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.path(name)); }
+
+    TempDir dir;
+    MemoryTextList opening{"3.0000000000\r\n1.5000000000\r\n"};
+    MemoryTextList closing{"3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n"};
+};
+
+} // namespace
+
+TEST_F(SaveHalves, WritesBothListsUnderTheWholeChosenName) {
+    ASSERT_EQ(save("intake.txt"), "");
+    EXPECT_EQ(dir.read("intake.txt.OPN"), "3.0000000000\r\n1.5000000000\r\n");
+    EXPECT_EQ(dir.read("intake.txt.CLS"), "3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n");
+
+    opening.clear();
+    closing.clear();
+    closing.appendLines("7.0000000000\r\n");
+    ASSERT_EQ(save("intake.txt"), "");
+    EXPECT_TRUE(exists("intake.txt.OPN"));
+    EXPECT_EQ(dir.read("intake.txt.OPN"), "");
+    EXPECT_EQ(dir.read("intake.txt.CLS"), "7.0000000000\r\n");
+}
+
+TEST_F(SaveHalves, CancelWritesNothing) {
+    EXPECT_EQ(save(std::nullopt), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("")));
+}
+
+TEST_F(SaveHalves, AnOpeningFailureStopsBeforeTheClosingFile) {
+    std::filesystem::create_directory(dir.path("cam.OPN"));
+    EXPECT_EQ(save("cam"), "Cannot create file " + dir.path("cam.OPN"));
+    EXPECT_FALSE(exists("cam.CLS"));
+
+    EXPECT_EQ(save("missing/cam"), "Cannot create file " + dir.path("missing/cam.OPN"));
+
+    std::filesystem::create_symlink("/dev/full", dir.path("full.OPN"));
+    EXPECT_EQ(save("full"), "Stream write error");
+    EXPECT_FALSE(exists("full.CLS"));
+}
+
+TEST_F(SaveHalves, AClosingFailureKeepsTheOpeningFile) {
+    std::filesystem::create_directory(dir.path("cam.CLS"));
+    EXPECT_EQ(save("cam"), "Cannot create file " + dir.path("cam.CLS"));
+    EXPECT_EQ(dir.read("cam.OPN"), opening.text());
+}
+
+TEST_F(SaveHalves, LeavesAFileAnotherProgramHoldsUntouched) {
+    const std::string held = dir.write("cam.OPN", "theirs");
+    {
+        WriteLockHolder holder(held);
+        EXPECT_EQ(save("cam"), "Cannot create file " + held);
+    }
+    EXPECT_EQ(dir.read("cam.OPN"), "theirs");
+    EXPECT_FALSE(exists("cam.CLS"));
+}
+
+TEST_F(SaveHalves, AShortWriteKeepsWhatWasWritten) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(save("cam") == "Stream write error" ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(dir.read("cam.OPN"), "3.00000000");
+    EXPECT_FALSE(exists("cam.CLS"));
+}
