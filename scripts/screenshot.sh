@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Renders the window after opening a sample profile into docs/window.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target lift_screenshot
+mkdir -p docs
+QT_QPA_PLATFORM=offscreen build/tests/lift_screenshot docs/window.png

@@ -1,0 +1,49 @@
+// Renders the main window after opening a sample lift profile and saves it as a PNG:
+//     lift_screenshot OUTPUT.png
+
+#include "Application.h"
+#include "Lift1.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtMath>
+#include <cstdio>
+
+namespace {
+
+// Forty points of a cam lift curve, four decimals each.
+QString sampleProfile() {
+    QString text;
+    QTextStream out(&text);
+    constexpr int kPoints = 40;
+    for (int i = 0; i < kPoints; ++i) {
+        const double angle = 2 * M_PI * i / kPoints;
+        out << QString::number(4.8 * (1 - qCos(angle)), 'f', 4) << "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: lift_screenshot OUTPUT.png\n");
+        return 2;
+    }
+    int qtArgc = 1;
+    Application application(qtArgc, argv);
+    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    QTemporaryDir dir;
+    QFile sample(dir.filePath(QStringLiteral("intake.txt")));
+    if (!sample.open(QIODevice::WriteOnly) || sample.write(sampleProfile().toUtf8()) < 0) {
+        return 1;
+    }
+    sample.close();
+
+    TForm1 form;
+    form.show();
+    form.open1.answerNextWith(sample.fileName());
+    form.Button1->click();
+    QCoreApplication::processEvents();
+    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
