@@ -6,7 +6,9 @@
 #include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +166,27 @@ TEST(ConvertLift, RoundsThroughExtendedPrecision) {
     EXPECT_EQ(printLift(stored), "10000000000000000751744869165182086274714290643524082134829091023"
                                  "57765925242415204664541101097758035428265955038852526326677504"
                                  ".0000000000");
+}
+
+TEST(ConvertLift, AgreesWithCLocaleStrtoldOnRandomDecimals) {
+    std::mt19937_64 random(4000);
+    std::uniform_int_distribution<int> digitCount(1, 22);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = random() % 2 ? "-" : "";
+        const int digits = digitCount(random);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            line += d == point ? "." : "";
+            line += static_cast<char>('0' + digit(random));
+        }
+        line += "e" + std::to_string(exponent(random));
+        const double expected = static_cast<double>(std::strtold(line.c_str(), nullptr));
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(convertLift(line, ".")),
+                  std::bit_cast<std::uint64_t>(expected))
+            << line;
+    }
 }
 
 TEST(ConvertLift, KeepsTheSignOfZeroAndUnderflow) {
