@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Runs a child process that holds a write lock on `path` until the returned pipe is closed.
+// Runs a child process that holds a write lock on `path` for as long as this object lives.
 class WriteLockHolder {
 public:
     explicit WriteLockHolder(const std::string& path) {

@@ -24,33 +24,30 @@ ModalScript::~ModalScript() {
 }
 
 ModalScript& ModalScript::chooseFile(const QString& name) {
-    steps_.push_back([this, name](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) {
-            return false;
-        }
-        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        noteFileDialog(dialog);
+    return onFileDialog([name](QFileDialog* dialog) {
         // A file selected in the list wins over the typed name: first drop what the dialog
         // selected itself (which also empties the name field), then type.
         for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
             view->selectionModel()->clearSelection();
         }
-        nameField->setText(name);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
         static_cast<QDialog*>(dialog)->accept(); // accepts the typed name as the Open button does
-        return true;
     });
-    return *this;
 }
 
 ModalScript& ModalScript::cancelFileDialog() {
-    steps_.push_back([this](QWidget* modal) {
+    return onFileDialog([](QFileDialog* dialog) { dialog->reject(); });
+}
+
+ModalScript& ModalScript::onFileDialog(std::function<void(QFileDialog*)> answer) {
+    steps_.push_back([this, answer = std::move(answer)](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) {
             return false;
         }
-        noteFileDialog(dialog);
-        dialog->reject();
+        nameFilters = dialog->nameFilters();
+        shownFileName = dialog->selectedFiles().value(0);
+        answer(dialog);
         return true;
     });
     return *this;
@@ -71,11 +68,6 @@ ModalScript& ModalScript::closeErrorBox() {
         return true;
     });
     return *this;
-}
-
-void ModalScript::noteFileDialog(QFileDialog* dialog) {
-    nameFilters = dialog->nameFilters();
-    shownFileName = dialog->selectedFiles().value(0);
 }
 
 void ModalScript::tick() {

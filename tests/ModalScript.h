@@ -40,7 +40,8 @@ private:
     // Acts on the modal widget when it is the one the next step expects; true when it did.
     using Step = std::function<bool(QWidget*)>;
 
-    void noteFileDialog(QFileDialog* dialog);
+    // Notes the file dialog's filters and selection, then lets `answer` close it.
+    ModalScript& onFileDialog(std::function<void(QFileDialog*)> answer);
     void tick();
 
     std::deque<Step> steps_;
