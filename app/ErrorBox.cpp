@@ -13,8 +13,34 @@ QString errorBoxText(const QString& message) {
     return message;
 }
 
+QString elidedInTheMiddle(const QString& text, qsizetype maxLength) {
+    if (text.size() <= maxLength) {
+        return text;
+    }
+    const qsizetype kept = maxLength - 1;
+    return text.first(kept - kept / 2) + QChar(u'\u2026') + text.last(kept / 2);
+}
+
+QString breakableLongWords(const QString& text, qsizetype maxWordLength) {
+    QString result;
+    qsizetype wordLength = 0;
+    for (const QChar c : text) {
+        wordLength = c.isSpace() ? 0 : wordLength + 1;
+        if (wordLength > maxWordLength) {
+            result += kZeroWidthSpace;
+            wordLength = 1;
+        }
+        result += c;
+    }
+    return result;
+}
+
 void showErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, Application::title(), errorBoxText(message),
+    constexpr qsizetype kReadableLength = 300;
+    constexpr qsizetype kWrappableWordLength = 40;
+    QMessageBox box(QMessageBox::Critical, Application::title(),
+                    breakableLongWords(elidedInTheMiddle(errorBoxText(message), kReadableLength),
+                                       kWrappableWordLength),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();

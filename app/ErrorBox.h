@@ -7,8 +7,20 @@
 // empty and its last character's code is above that of the full stop.
 QString errorBoxText(const QString& message);
 
+// `text` as short enough to read in a box: beyond `maxLength` characters its middle gives way to
+// an ellipsis, keeping the start and the end.
+QString elidedInTheMiddle(const QString& text, qsizetype maxLength);
+
+// Where a line may break in displayed text that has no blank of its own.
+inline constexpr QChar kZeroWidthSpace(u'\u200b');
+
+// `text` with a zero-width space after every `maxWordLength` characters of a word longer than
+// that, so that a long path or number wraps instead of widening its box beyond the screen.
+QString breakableLongWords(const QString& text, qsizetype maxWordLength);
+
 // Shows `message` in the error box: stop icon, one OK button, the application title as caption,
-// modal to the whole application.
+// modal to the whole application. A long message shows elided and wrapped, so the box always fits
+// on the screen.
 void showErrorBox(const QString& message);
 
 // Runs `command`; an exception it throws is shown in the error box (a non-standard one with an

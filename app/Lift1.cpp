@@ -31,11 +31,13 @@ TForm1::TForm1(QWidget* parent)
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     const auto* application = static_cast<Application*>(QCoreApplication::instance());
+    const QtFileDialog::Busy busy(open1);
     profile::openAndSplit({sourceList_, openingList_, closingList_}, open1,
                           application->decimalSeparator());
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
+    const QtFileDialog::Busy busy(save1);
     profile::saveHalves(save1, openingList_, closingList_);
 }
 

@@ -1,6 +1,7 @@
 #include "QtFileDialog.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 
 QStringList qtNameFilters(std::string_view filter) {
     const QStringList parts = QString::fromLocal8Bit(filter.data(), std::ssize(filter)).split(u'|');
@@ -14,8 +15,7 @@ QStringList qtNameFilters(std::string_view filter) {
 
 bool QtFileDialog::execute() {
     if (!presetAnswer_.isEmpty()) {
-        fileName_ = std::exchange(presetAnswer_, QString());
-        return true;
+        return chose(std::exchange(presetAnswer_, QString()));
     }
     QFileDialog dialog(owner_);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
@@ -29,6 +29,21 @@ bool QtFileDialog::execute() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
-    fileName_ = dialog.selectedFiles().constFirst();
+    return chose(dialog.selectedFiles().constFirst());
+}
+
+bool QtFileDialog::chose(const QString& path) {
+    fileName_ = path;
+    if (!busy_) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    }
     return true;
+}
+
+void QtFileDialog::endBusy() {
+    if (busy_) {
+        QGuiApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
 }

@@ -1,13 +1,18 @@
 #include "QtTextList.h"
 
 #include "LiftText.h"
-#include "TextFile.h"
 
 namespace {
 
-QString boxText(const std::vector<std::string>& lines) {
+// The lines as box text, joined by line feeds.
+QString boxText(const std::vector<std::string_view>& lines) {
+    std::size_t size = 0;
+    for (const std::string_view each : lines) {
+        size += each.size() + 1;
+    }
     std::string joined;
-    for (const std::string& each : lines) {
+    joined.reserve(size);
+    for (const std::string_view each : lines) {
         joined += each;
         joined += '\n';
     }
@@ -21,6 +26,20 @@ QString boxText(const std::vector<std::string>& lines) {
 QString boxTextOfBlock(std::string_view block) {
     QString text = QString::fromLocal8Bit(block.data(), static_cast<qsizetype>(block.size()));
     text.remove(u'\r');
+    return text;
+}
+
+// The box text in the 8-bit encoding, each line feed turned into CR LF.
+std::string fileTextOf(const QString& boxText) {
+    const QByteArray bytes = boxText.toLocal8Bit();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes.size() + bytes.count('\n')));
+    for (const char c : bytes) {
+        if (c == '\n') {
+            text += '\r';
+        }
+        text += c;
+    }
     return text;
 }
 
@@ -39,8 +58,11 @@ void QtTextList::clear() {
 }
 
 void QtTextList::loadFromFile(const std::string& path) {
-    std::vector<std::string> fileLines = profile::cutLines(profile::loadTextFile(path));
+    // Moving the deque keeps its strings where they are, and so the views valid.
+    std::deque<std::string> text(1);
+    std::vector<std::string_view> fileLines = profile::loadLines(path, kBoxCapacity, text.front());
     box_.setPlainText(boxText(fileLines));
+    linesText_ = std::move(text);
     lines_ = std::move(fileLines);
 }
 
@@ -48,7 +70,7 @@ std::size_t QtTextList::count() const {
     return lines().size();
 }
 
-std::string QtTextList::line(std::size_t index) const {
+std::string_view QtTextList::line(std::size_t index) const {
     return lines().at(index);
 }
 
@@ -61,12 +83,13 @@ void QtTextList::appendLines(std::string_view block) {
 }
 
 std::string QtTextList::text() const {
-    return box_.toPlainText().replace(u'\n', QStringLiteral("\r\n")).toLocal8Bit().toStdString();
+    return fileTextOf(box_.toPlainText());
 }
 
-const std::vector<std::string>& QtTextList::lines() const {
+const std::vector<std::string_view>& QtTextList::lines() const {
     if (!lines_) {
-        lines_ = profile::cutLines(box_.toPlainText().toLocal8Bit().toStdString());
+        linesText_.assign(1, box_.toPlainText().toLocal8Bit().toStdString());
+        lines_ = profile::cutLines(linesText_.front());
     }
     return *lines_;
 }

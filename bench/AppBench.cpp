@@ -41,7 +41,7 @@ void bareSetPlainText(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const std::string file = smoothProfile(lines);
     std::vector<double> values;
-    for (const std::string& line : profile::cutLines(file)) {
+    for (const std::string_view line : profile::cutLines(file)) {
         values.push_back(profile::convertLift(line, "."));
     }
     const std::size_t peak = profile::findPeak(values).value_or(0);

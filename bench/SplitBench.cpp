@@ -33,7 +33,11 @@ void openAndSplit(benchmark::State& state) {
 
 void naiveBaseline(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const std::vector<std::string> cut = profile::cutLines(smoothProfile(lines));
+    const std::string text = smoothProfile(lines);
+    std::vector<std::string> cut;
+    for (const std::string_view line : profile::cutLines(text)) {
+        cut.emplace_back(line);
+    }
     char buffer[400];
     for (auto _ : state) {
         for (const std::string& line : cut) {

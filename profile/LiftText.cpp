@@ -162,13 +162,13 @@ ProfileError conversionError(std::string_view line) {
 
 } // namespace
 
-std::vector<std::string> cutLines(std::string_view text) {
+std::vector<std::string_view> cutLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t lineEnd = findLineBreak(text, pos);
-        lines.emplace_back(text.substr(pos, lineEnd - pos));
+        lines.push_back(text.substr(pos, lineEnd - pos));
         pos = lineEnd + 1;
         if (lineEnd + 1 < text.size() && text[lineEnd] == '\r' && text[lineEnd + 1] == '\n') {
             ++pos;

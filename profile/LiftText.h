@@ -12,7 +12,8 @@ inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
 
 // Cuts file text into lines. CR LF, a lone CR and a lone LF each end a line (LF then CR is two
 // breaks); one break at the very end adds no empty line, a second one does. A NUL ends the text.
-std::vector<std::string> cutLines(std::string_view text);
+// The lines are views into `text`.
+std::vector<std::string_view> cutLines(std::string_view text);
 
 // Why a line is not a lift value.
 enum class ScanFault {

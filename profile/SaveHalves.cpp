@@ -3,6 +3,8 @@
 #include "LiftText.h"
 #include "TextFile.h"
 
+#include <array>
+
 namespace profile {
 
 void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& closing) {
@@ -11,8 +13,11 @@ void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& clo
         return;
     }
     const std::string name = dialog.fileName();
-    writeTextFile(name + ".OPN", opening.text());
-    writeTextFile(name + ".CLS", closing.text());
+    const std::string openingText = opening.text();
+    const std::string closingText = closing.text();
+    const std::array<FileText, 2> files{
+        {{name + ".OPN", openingText}, {name + ".CLS", closingText}}};
+    replaceTextFiles(files);
 }
 
 } // namespace profile

@@ -6,8 +6,8 @@
 namespace profile {
 
 // Save: asks for one name, then writes the opening list's whole text to name + ".OPN" and the
-// closing list's to name + ".CLS" (see writeTextFile). Cancelling writes nothing. Throws
-// ProfileError; when the ".OPN" file fails the ".CLS" file is not attempted.
+// closing list's to name + ".CLS", both or neither (see replaceTextFiles). Cancelling writes
+// nothing. Throws ProfileError naming the ".OPN" file before the ".CLS" file when both fail.
 void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& closing);
 
 } // namespace profile

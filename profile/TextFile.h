@@ -1,25 +1,34 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
+// Reading and writing whole text files. One implementation per platform (TextFilePosix.cpp,
+// TextFileWindows.cpp) gives the same results and messages.
 namespace profile {
 
-// The most text one text list takes from a file: 32 MiB, twice a million-line profile, while the
-// window's box, which holds the text in UTF-16 with its layout, stays within a few hundred MiB.
-inline constexpr std::size_t kTextListCapacity = std::size_t{32} * 1024 * 1024;
+// Reads a regular file up to its first NUL, without ever waiting on another program, while no
+// other program may write it. Throws ProfileError "Cannot open file <path>" when the file is
+// missing, not a regular file, unreadable or held for writing by another program (on Linux: a
+// flock, fcntl or OFD write lock), and "Text exceeds memo capacity" when the text up to the first
+// NUL is longer than `maxBytes`.
+std::string readTextFile(const std::string& path, std::size_t maxBytes);
 
-// Reads a text file up to its first NUL, holding a shared lock so that no other program writes it
-// meanwhile. Throws ProfileError "Cannot open file <path>" when the file is missing, a directory,
-// unreadable or write-locked by another program, and "Text exceeds memo capacity" when the text is
-// longer than kTextListCapacity.
-std::string loadTextFile(const std::string& path);
+// One file to write: its name and its whole content.
+struct FileText {
+    std::string path;
+    std::string_view text;
+};
 
-// Creates `path` for reading and writing, or empties it if it exists, holding an exclusive lock,
-// and writes `text` byte for byte. Throws ProfileError "Cannot create file <path>" when the file
-// cannot be created or another program holds a lock on it, and "Stream write error" when the
-// write comes out short (for example a full disk); what was written then stays.
-void writeTextFile(const std::string& path, std::string_view text);
+// Writes each file's text byte for byte, all or nothing: every text goes to a new temporary file
+// beside its target and is flushed to disk before any target is replaced, so on failure every
+// target is as it was and no temporary file is left. A symbolic link stays and its target is
+// replaced; an existing file keeps its permission bits. Throws ProfileError "Cannot create file
+// <path>" for the first file that is not a regular file, cannot be written, or is locked by
+// another program, and "Stream write error" when a write comes out short (for example a full
+// disk).
+void replaceTextFiles(std::span<const FileText> files);
 
 } // namespace profile

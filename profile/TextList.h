@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +16,13 @@ public:
 
     // Removes every line.
     virtual void clear() = 0;
-    // Replaces the lines with those of a text file (see loadTextFile and cutLines); on failure
-    // throws ProfileError and keeps the lines it had.
+    // Replaces the lines with those of a text file (see loadLines); on failure throws
+    // ProfileError and keeps the lines it had.
     virtual void loadFromFile(const std::string& path) = 0;
     // The number of lines.
     virtual std::size_t count() const = 0;
-    // Line `index`, 0 <= index < count(), without its line break.
-    virtual std::string line(std::size_t index) const = 0;
+    // Line `index`, 0 <= index < count(), without its line break; valid until the list changes.
+    virtual std::string_view line(std::size_t index) const = 0;
     // Appends each line of `block`, every one of which ends with CR LF, after the last line.
     virtual void appendLines(std::string_view block) = 0;
     // The whole text: lines joined by CR LF; after appends each line ends with CR LF; empty
@@ -28,22 +30,42 @@ public:
     virtual std::string text() const = 0;
 };
 
+// How much text a list takes from a file; beyond any limit, loading fails with "Text exceeds memo
+// capacity".
+struct TextCapacity {
+    std::size_t bytes;      // up to the first NUL
+    std::size_t lines;      // as cut by cutLines
+    std::size_t lineLength; // bytes of the longest line
+};
+
+// What a list without a window takes: 1 GiB of text, any number and length of lines.
+inline constexpr TextCapacity kMemoryListCapacity{std::size_t{1} << 30, SIZE_MAX, SIZE_MAX};
+
+// Reads a text file (readTextFile) into `text` and cuts it into lines (cutLines), views into
+// `text` that a move of `text` may invalidate. Throws ProfileError: the file's own errors, and
+// "Text exceeds memo capacity" beyond `capacity`.
+std::vector<std::string_view> loadLines(const std::string& path, const TextCapacity& capacity,
+                                        std::string& text);
+
 // A text list kept in memory, for use without a window.
 class MemoryTextList : public TextList {
 public:
-    MemoryTextList() = default;
+    explicit MemoryTextList(TextCapacity capacity = kMemoryListCapacity) : capacity_(capacity) {}
     // Starts with the lines cut from `text`.
     explicit MemoryTextList(std::string_view text);
 
     void clear() override;
     void loadFromFile(const std::string& path) override;
     std::size_t count() const override;
-    std::string line(std::size_t index) const override;
+    std::string_view line(std::size_t index) const override;
     void appendLines(std::string_view block) override;
     std::string text() const override;
 
 private:
-    std::vector<std::string> lines_;
+    TextCapacity capacity_ = kMemoryListCapacity;
+    // The texts the lines were cut from; a deque never moves them, so the views stay valid.
+    std::deque<std::string> texts_;
+    std::vector<std::string_view> lines_;
 };
 
 } // namespace profile

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    ca-certificates cmake g++ make pkgconf clang-format
+    ca-certificates cmake g++ clang make pkgconf clang-format
     libgtest-dev libbenchmark-dev
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
     locales xvfb xauth

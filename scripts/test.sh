@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Installs what is missing first (Debian 12, as root).
+# and UndefinedBehaviorSanitizer, both with warnings as errors; then checks that the Release
+# configuration builds with GCC and with Clang. Installs what is missing first (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,11 +12,19 @@ jobs=$(nproc)
 # The code must be formatted with the checked-in .clang-format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_SANITIZE=ON -DLIFT_BENCHMARKS=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SANITIZE=ON \
+    -DLIFT_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure
+
+# What users build: Release, warnings as warnings, with either compiler.
+for compiler in g++ clang++; do
+    cmake -S . -B "build-release-$compiler" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_COMPILER="$compiler"
+    cmake --build "build-release-$compiler" -j "$jobs"
+done

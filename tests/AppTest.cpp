@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,6 +40,9 @@ private slots:
     void savingRightAfterStartWritesTwoEmptyFiles();
     void cancelledSaveWritesNothing();
     void saveFailuresShowTheirMessages();
+    void theBoxesRefuseAFileBeyondTheirCapacity();
+    void aLongMessageIsShownWithItsMiddleElided();
+    void theCursorIsBusyWhileACommandWorks();
     void theFormMatchesItsDesign();
     void errorBoxAppendsAFullStopAfterHigherCharacters();
 
@@ -194,14 +199,74 @@ void AppTest::saveFailuresShowTheirMessages() {
     QCOMPARE(cannotCreate.errorText, "Cannot create file " + path("cam.OPN") + ".");
     QVERIFY(!QFile::exists(path("cam.CLS")));
 
-    QVERIFY(QFile::link("/dev/full", path("full.OPN")));
+    // A full disk, as a file size limit.
     ModalScript shortWrite(form_.get());
     shortWrite.chooseFile(path("full")).closeErrorBox();
     form_->memo2->setPlainText("1.0000000000\n");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{5, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &full);
     form_->Button2->click();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     QVERIFY(shortWrite.finished());
     QCOMPARE(shortWrite.errorText, QStringLiteral("Stream write error."));
+    QVERIFY(!QFile::exists(path("full.OPN")));
     QVERIFY(!QFile::exists(path("full.CLS")));
+}
+
+void AppTest::theBoxesRefuseAFileBeyondTheirCapacity() {
+    clickOpenChoosing(write("cam.txt", kWorkedExample));
+    const QString tooLong = write("long.txt", "1\r\n" + QString(kBoxCapacity.lineLength + 1, u'0'));
+    const QString tooMany = write("many.txt", QString("0\n").repeated(kBoxCapacity.lines + 1));
+    for (const QString& file : {tooLong, tooMany}) {
+        ModalScript script(form_.get());
+        script.chooseFile(file).closeErrorBox();
+        form_->Button1->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.errorText, QStringLiteral("Text exceeds memo capacity."));
+        QCOMPARE(form_->memo1->toPlainText(), QString());
+        QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+        QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
+    }
+}
+
+void AppTest::aLongMessageIsShownWithItsMiddleElided() {
+    const QString line = "1" + QString(4000, u'x');
+    ModalScript script(form_.get());
+    script.chooseFile(write("cam.txt", line)).closeErrorBox();
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.errorText.size(), 300);
+    QVERIFY(script.errorText.startsWith("'1xxx"));
+    QVERIFY(script.errorText.endsWith(QStringLiteral("xxx' is not a valid floating point value.")));
+    QVERIFY(script.errorText.contains(QChar(u'\u2026')));
+    QVERIFY(script.errorBoxSize.width() <= form_->screen()->availableSize().width());
+    QVERIFY(script.errorBoxSize.height() <= form_->screen()->availableSize().height());
+}
+
+void AppTest::theCursorIsBusyWhileACommandWorks() {
+    std::optional<Qt::CursorShape> whileFilling;
+    connect(form_->memo3, &QPlainTextEdit::textChanged, form_.get(), [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        whileFilling = cursor ? cursor->shape() : Qt::ArrowCursor;
+    });
+    clickOpenChoosing(write("cam.txt", kWorkedExample));
+    QCOMPARE(whileFilling, std::optional(Qt::WaitCursor));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    ModalScript script(form_.get());
+    script.chooseFile(path("missing.txt")).closeErrorBox();
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    ModalScript cancelled(form_.get());
+    cancelled.cancelFileDialog();
+    form_->Button1->click();
+    QVERIFY(cancelled.finished());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void AppTest::theFormMatchesItsDesign() {

@@ -22,7 +22,7 @@ using profile::scanLift;
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = std::vector<std::string_view>;
 
 std::string messageOf(std::string_view line, std::string_view separator = ".") {
     try {

@@ -4,13 +4,30 @@
 
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Runs a child process that holds a write lock on `path` for as long as this object lives.
-class WriteLockHolder {
+// The kinds of exclusive lock another program may hold on a file.
+enum class LockKind { Flock, Fcntl, Ofd };
+
+inline const char* lockKindName(LockKind kind) {
+    switch (kind) {
+    case LockKind::Flock:
+        return "flock";
+    case LockKind::Fcntl:
+        return "fcntl";
+    case LockKind::Ofd:
+        return "OFD";
+    }
+    return "?";
+}
+
+// Runs a child process that holds an exclusive lock of `kind` on `path` for as long as this
+// object lives.
+class LockHolder {
 public:
-    explicit WriteLockHolder(const std::string& path) {
+    LockHolder(const std::string& path, LockKind kind) {
         int ready[2];
         int release[2];
         EXPECT_EQ(::pipe(ready), 0);
@@ -19,10 +36,7 @@ public:
         if (child_ == 0) {
             ::close(release[1]);
             const int fd = ::open(path.c_str(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const char status = (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0) ? 'y' : 'n';
+            const char status = (fd >= 0 && lock(fd, kind)) ? 'y' : 'n';
             (void)!::write(ready[1], &status, 1);
             char ignored;
             (void)!::read(release[0], &ignored, 1);
@@ -36,14 +50,26 @@ public:
         ::close(ready[0]);
         release_ = release[1];
     }
-    ~WriteLockHolder() {
+    ~LockHolder() {
         ::close(release_);
         ::waitpid(child_, nullptr, 0);
     }
-    WriteLockHolder(const WriteLockHolder&) = delete;
-    WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
 
 private:
+    static bool lock(int fd, LockKind kind) {
+        if (kind == LockKind::Flock) {
+            return ::flock(fd, LOCK_EX) == 0;
+        }
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(fd, kind == LockKind::Ofd ? F_OFD_SETLK : F_SETLK, &lock) == 0;
+    }
+
     pid_t child_ = -1;
     int release_ = -1;
 };
+
+inline constexpr LockKind kAllLockKinds[] = {LockKind::Flock, LockKind::Fcntl, LockKind::Ofd};

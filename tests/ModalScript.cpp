@@ -1,5 +1,7 @@
 #include "ModalScript.h"
 
+#include "ErrorBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,8 +61,9 @@ ModalScript& ModalScript::closeErrorBox() {
         if (!box) {
             return false;
         }
-        errorText = box->text();
+        errorText = box->text().remove(kZeroWidthSpace); // as read: break points are not text
         errorTitle = box->windowTitle();
+        errorBoxSize = box->frameGeometry().size();
         errorIcon = box->icon();
         errorButtons = box->standardButtons();
         errorModalToApplication = box->windowModality() == Qt::ApplicationModal;

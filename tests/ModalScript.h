@@ -30,8 +30,9 @@ public:
 
     QStringList nameFilters; // of the last file dialog
     QString shownFileName;   // selected in the last file dialog when it opened
-    QString errorText;       // of the last error box
+    QString errorText;       // of the last error box, without its added break points
     QString errorTitle;
+    QSize errorBoxSize;
     QMessageBox::Icon errorIcon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons errorButtons;
     bool errorModalToApplication = false;

@@ -1,0 +1,276 @@
+#include "TextFile.h"
+
+#include "ProfileError.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace profile {
+
+namespace {
+
+constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
+constexpr int kMaxLinkHops = 40;
+constexpr int kTemporaryNameTries = 100;
+constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
+
+// Owns a descriptor; closing it also drops the locks taken through it.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        reset();
+        fd_ = std::exchange(other.fd_, -1);
+        return *this;
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now; false when the system reports that data could not be written.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    void reset() {
+        if (fd_ >= 0) {
+            ::close(std::exchange(fd_, -1));
+        }
+    }
+    int fd_ = -1;
+};
+
+std::optional<struct stat> fileStatus(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return std::nullopt;
+    }
+    return status;
+}
+
+bool isRegularFile(int fd) {
+    const std::optional<struct stat> status = fileStatus(fd);
+    return status && S_ISREG(status->st_mode);
+}
+
+// Takes a flock and an OFD lock on the whole file, shared or exclusive, without waiting; false
+// when another program holds a conflicting lock of either kind (OFD locks also conflict with
+// classic fcntl locks). The locks last until the descriptor closes. File systems without lock
+// support count as unlocked.
+bool lockAgainstOthers(int fd, bool exclusive) {
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        return false;
+    }
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
+}
+
+// Reads until end of file, a NUL, or more than `maxBytes`; false on a read error.
+bool readUpTo(int fd, std::size_t maxBytes, std::string& text) {
+    const std::optional<struct stat> status = fileStatus(fd);
+    const auto fileSize = status ? static_cast<std::size_t>(status->st_size) : 0;
+    text.resize(std::min(fileSize, maxBytes) + kFirstReadSize);
+    std::size_t used = 0;
+    while (used <= maxBytes) {
+        if (used == text.size()) {
+            text.resize(text.size() * 2);
+        }
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        const std::size_t nul = std::string_view(text).find('\0', used);
+        if (nul < used + static_cast<std::size_t>(got)) {
+            used = nul;
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+        if (got == 0) {
+            break;
+        }
+    }
+    text.resize(used);
+    return true;
+}
+
+// Writes all of `text`, resuming after partial writes; false when the system stops taking it.
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// The folder part of `path` with its final slash, or "" for a name in the current folder.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links until `path` names no link (an existing file or a name to create); none
+// for a loop or an unreadable link.
+std::optional<std::string> followLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
+        }
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size()) {
+            return std::nullopt;
+        }
+        const std::string_view link(target.data(), static_cast<std::size_t>(length));
+        path = link.front() == '/' ? std::string(link) : folderOf(path) + std::string(link);
+    }
+    return std::nullopt;
+}
+
+// A new file beside `target`, removed again unless it was moved over the target.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target) {
+        const std::string stem =
+            folderOf(target) + "." + target.substr(folderOf(target).size()) + ".";
+        static unsigned counter = 0;
+        for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
+            path_ = stem + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+            file_ = FileDescriptor(::open(
+                path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode));
+            if (!file_.valid() && errno != EEXIST) {
+                break;
+            }
+        }
+    }
+    ~TemporaryFile() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : path_(std::exchange(other.path_, std::string())), file_(std::move(other.file_)) {}
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+
+    bool valid() const { return file_.valid(); }
+    int fd() const { return file_.get(); }
+    // Writes `text`, flushes it to disk and closes the file; false when any of it fails.
+    bool writeAndClose(std::string_view text) {
+        return writeAll(file_.get(), text) && ::fsync(file_.get()) == 0 && file_.close();
+    }
+    // Moves the file over `target`; false when the system refuses.
+    bool moveOver(const std::string& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string path_;
+    FileDescriptor file_;
+};
+
+// One target made ready to be replaced: its new content written beside it, the existing file
+// (if any) locked against other programs until the replacement is done.
+struct Replacement {
+    std::string name; // as the caller gave it, for messages
+    std::string target;
+    FileDescriptor existing;
+    TemporaryFile temporary;
+};
+
+ProfileError cannotCreate(const std::string& name) {
+    return ProfileError("Cannot create file " + name);
+}
+
+// Opens and locks the existing target for writing, without waiting; an invalid descriptor when
+// there is none yet. Throws when it exists but may not be replaced.
+FileDescriptor lockExistingTarget(const FileText& file, const std::string& target) {
+    FileDescriptor existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!existing.valid()) {
+        if (errno == ENOENT) {
+            return existing;
+        }
+        throw cannotCreate(file.path);
+    }
+    if (!isRegularFile(existing.get()) || !lockAgainstOthers(existing.get(), true)) {
+        throw cannotCreate(file.path);
+    }
+    return existing;
+}
+
+Replacement prepareReplacement(const FileText& file) {
+    const std::optional<std::string> target = followLinks(file.path);
+    if (!target) {
+        throw cannotCreate(file.path);
+    }
+    FileDescriptor existing = lockExistingTarget(file, *target);
+    TemporaryFile temporary(*target);
+    if (!temporary.valid()) {
+        throw cannotCreate(file.path);
+    }
+    if (existing.valid()) {
+        const std::optional<struct stat> status = fileStatus(existing.get());
+        if (!status || ::fchmod(temporary.fd(), status->st_mode & 07777) != 0) {
+            throw cannotCreate(file.path);
+        }
+    }
+    if (!temporary.writeAndClose(file.text)) {
+        throw ProfileError("Stream write error");
+    }
+    return {file.path, *target, std::move(existing), std::move(temporary)};
+}
+
+} // namespace
+
+std::string readTextFile(const std::string& path, std::size_t maxBytes) {
+    const ProfileError cannotOpen("Cannot open file " + path);
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid() || !isRegularFile(file.get()) || !lockAgainstOthers(file.get(), false)) {
+        throw cannotOpen;
+    }
+    std::string text;
+    if (!readUpTo(file.get(), maxBytes, text)) {
+        throw cannotOpen;
+    }
+    if (text.size() > maxBytes) {
+        throw ProfileError("Text exceeds memo capacity");
+    }
+    return text;
+}
+
+void replaceTextFiles(std::span<const FileText> files) {
+    std::vector<Replacement> replacements;
+    replacements.reserve(files.size());
+    for (const FileText& file : files) {
+        replacements.push_back(prepareReplacement(file));
+    }
+    for (Replacement& each : replacements) {
+        if (!each.temporary.moveOver(each.target)) {
+            throw cannotCreate(each.name);
+        }
+    }
+}
+
+} // namespace profile
