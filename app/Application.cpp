@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "LiftText.h"
+
 #include <QEvent>
 #include <QLocale>
 
@@ -24,11 +26,6 @@ bool Application::event(QEvent* event) {
 }
 
 void Application::readDecimalSeparator() {
-    const QString symbol = QLocale::system().decimalPoint();
-    if (symbol.isEmpty()) {
-        decimalSeparator_ = std::string(1, '.');
-        return;
-    }
-    const qsizetype firstLength = symbol.front().isHighSurrogate() && symbol.size() > 1 ? 2 : 1;
-    decimalSeparator_ = symbol.first(firstLength).toStdString();
+    const std::string symbol = QLocale::system().decimalPoint().toStdString();
+    decimalSeparator_ = symbol.empty() ? "." : std::string(profile::firstCharacter(symbol));
 }

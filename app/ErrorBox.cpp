@@ -1,16 +1,13 @@
 #include "ErrorBox.h"
 
 #include "Application.h"
+#include "ProfileError.h"
 
 #include <QMessageBox>
 #include <exception>
 
 QString errorBoxText(const QString& message) {
-    constexpr char16_t kFullStop = u'.';
-    if (!message.isEmpty() && message.back().unicode() > kFullStop) {
-        return message + QChar(kFullStop);
-    }
-    return message;
+    return QString::fromStdString(profile::withFullStop(message.toStdString()));
 }
 
 QString elidedInTheMiddle(const QString& text, qsizetype maxLength) {

@@ -162,6 +162,15 @@ ProfileError conversionError(std::string_view line) {
 
 } // namespace
 
+std::string_view firstCharacter(std::string_view utf8) {
+    if (utf8.empty()) {
+        return utf8;
+    }
+    const auto lead = static_cast<unsigned char>(utf8.front());
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return utf8.substr(0, length);
+}
+
 std::vector<std::string_view> cutLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string_view> lines;

@@ -10,6 +10,9 @@ namespace profile {
 // The filter text both file dialogs offer.
 inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
 
+// The first character of UTF-8 text, all its bytes; empty for empty text.
+std::string_view firstCharacter(std::string_view utf8);
+
 // Cuts file text into lines. CR LF, a lone CR and a lone LF each end a line (LF then CR is two
 // breaks); one break at the very end adds no empty line, a second one does. A NUL ends the text.
 // The lines are views into `text`.

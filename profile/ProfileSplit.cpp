@@ -55,11 +55,12 @@ std::string closingHalf(std::span<const double> values, std::size_t peak) {
     return block;
 }
 
-void openAndSplit(const SplitLists& lists, FileDialog& dialog, std::string_view decimalSeparator) {
+std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
+                                        std::string_view decimalSeparator) {
     lists.source.clear();
     dialog.setFilter(kLiftFileFilter);
     if (!dialog.execute()) {
-        return;
+        return std::nullopt;
     }
     lists.source.loadFromFile(dialog.fileName());
     const std::size_t lineCount = lists.source.count();
@@ -73,6 +74,7 @@ void openAndSplit(const SplitLists& lists, FileDialog& dialog, std::string_view 
     lists.closing.clear();
     lists.opening.appendLines(openingHalf(values, *peak));
     lists.closing.appendLines(closingHalf(values, *peak));
+    return peak;
 }
 
 } // namespace profile

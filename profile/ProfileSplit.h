@@ -35,9 +35,10 @@ struct SplitLists {
 
 // Open-and-split: clears the source list, asks for a lift file, loads it into the source list,
 // converts every line into LiftValues under `decimalSeparator` and refills the opening and closing
-// lists with the two halves. Cancelling ends it after the clear. Throws ProfileError; the halves
-// change only once every line converted and a peak exists ("No lift value of 0 or more in the
-// file" otherwise).
-void openAndSplit(const SplitLists& lists, FileDialog& dialog, std::string_view decimalSeparator);
+// lists with the two halves. Returns the peak's index, or none when the dialog was cancelled (the
+// command then ends after the clear). Throws ProfileError; the halves change only once every line
+// converted and a peak exists ("No lift value of 0 or more in the file" otherwise).
+std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
+                                        std::string_view decimalSeparator);
 
 } // namespace profile

@@ -1,7 +1,7 @@
 #include "SaveHalves.h"
 
 #include "LiftText.h"
-#include "TextFile.h"
+#include "Platform.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "TextList.h"
 
 #include "LiftText.h"
+#include "Platform.h"
 #include "ProfileError.h"
-#include "TextFile.h"
 
 #include <algorithm>
 

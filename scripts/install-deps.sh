@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     ca-certificates cmake g++ clang make pkgconf clang-format
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libcli11-dev dpkg-dev
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
     locales xvfb xauth
 )

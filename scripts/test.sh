@@ -16,6 +16,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure
 
+# The Debian package, unpacked as it would install, runs on its own.
+rm -f build/lift-split_*.deb
+(cd build && cpack -G DEB >/dev/null)
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x build/lift-split_*.deb "$unpacked"
+test "$("$unpacked/usr/bin/lift-split" --version)" = 1.0.0.1
+printf '0\r\n2.5\r\n1\r\n' >"$unpacked/cam.txt"
+"$unpacked/usr/bin/lift-split" --quiet -d . "$unpacked/cam.txt"
+printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$unpacked/cam.CLS"
+echo "Debian package: unpacked lift-split runs"
+
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SANITIZE=ON \
     -DLIFT_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"

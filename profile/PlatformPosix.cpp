@@ -1,11 +1,14 @@
-#include "TextFile.h"
+#include "Platform.h"
 
+#include "LiftText.h"
 #include "ProfileError.h"
 
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -271,6 +274,21 @@ void replaceTextFiles(std::span<const FileText> files) {
             throw cannotCreate(each.name);
         }
     }
+}
+
+std::string userDecimalSeparator() {
+    // A locale object from the environment (LC_ALL, LC_NUMERIC, LANG); the current one stays.
+    const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", locale_t{});
+    if (user == locale_t{}) {
+        return ".";
+    }
+    const std::string symbol = ::nl_langinfo_l(RADIXCHAR, user);
+    ::freelocale(user);
+    return symbol.empty() ? "." : std::string(firstCharacter(symbol));
+}
+
+bool standardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 } // namespace profile

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-// Reading and writing whole text files. One implementation per platform (TextFilePosix.cpp,
-// TextFileWindows.cpp) gives the same results and messages.
+// What differs between operating systems: whole text files, the user's decimal separator, the
+// terminal. One implementation per platform (PlatformPosix.cpp, PlatformWindows.cpp) gives the
+// same results and messages.
 namespace profile {
 
 // Reads a regular file up to its first NUL, without ever waiting on another program, while no
@@ -30,5 +31,12 @@ struct FileText {
 // another program, and "Stream write error" when a write comes out short (for example a full
 // disk).
 void replaceTextFiles(std::span<const FileText> files);
+
+// The first character of the user's regional decimal symbol as UTF-8, read from the user's
+// settings without touching the C library's current locale; "." when it cannot be read.
+std::string userDecimalSeparator();
+
+// True when standard error is an interactive terminal rather than a file or a pipe.
+bool standardErrorIsTerminal();
 
 } // namespace profile

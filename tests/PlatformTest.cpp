@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "Platform.h"
 #include "LockHolder.h"
 #include "ProfileError.h"
 #include "TempDir.h"
@@ -55,16 +55,6 @@ bool inChild(const std::function<bool()>& check, rlim_t limitBytes = RLIM_INFINI
     }
     int status = -1;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The names in the folder, to see that no temporary file stays behind.
-std::vector<std::string> namesIn(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path(""))) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::ranges::sort(names);
-    return names;
 }
 
 } // namespace
@@ -161,7 +151,7 @@ TEST(ReplaceTextFiles, ReplacesEveryFileKeepingItsPermissions) {
     EXPECT_EQ(dir.read("cam.OPN"), "1\r\n");
     EXPECT_EQ(dir.read("cam.CLS"), "");
     EXPECT_EQ(std::filesystem::status(old).permissions(), std::filesystem::perms(0640));
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
 }
 
 TEST(ReplaceTextFiles, ASymbolicLinkStaysAndItsTargetIsReplaced) {
@@ -190,7 +180,7 @@ TEST(ReplaceTextFiles, AFailureLeavesEveryTargetAsItWas) {
         EXPECT_EQ(replaceFailure({{opening, "new"}, {bad, "new"}}), "Cannot create file " + bad);
         EXPECT_EQ(dir.read("cam.OPN"), "old opening");
     }
-    EXPECT_EQ(namesIn(dir),
+    EXPECT_EQ(dir.names(),
               (std::vector<std::string>{"cam.OPN", "fifo.CLS", "folder.CLS", "loop.CLS"}));
 }
 
@@ -206,7 +196,7 @@ TEST(ReplaceTextFiles, LeavesAFileAnotherProgramHoldsUntouched) {
     }
     EXPECT_EQ(dir.read("cam.OPN"), "old opening");
     EXPECT_EQ(dir.read("cam.CLS"), "theirs");
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
 }
 
 TEST(ReplaceTextFiles, AShortWriteLeavesBothOldFiles) {
@@ -221,7 +211,7 @@ TEST(ReplaceTextFiles, AShortWriteLeavesBothOldFiles) {
         10));
     EXPECT_EQ(dir.read("cam.OPN"), "old opening");
     EXPECT_EQ(dir.read("cam.CLS"), "old closing");
-    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
 }
 
 TEST(ReplaceTextFiles, RefusesAReadOnlyFile) {

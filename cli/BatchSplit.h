@@ -1,0 +1,34 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+// What one run of the command does.
+struct BatchOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> outputDir; // write there instead of beside each file
+    std::string decimalSeparator = ".";
+    bool check = false;    // read and split only, write nothing
+    bool quiet = false;    // no line per file on standard output
+    bool progress = false; // a progress line on standard error (a terminal)
+};
+
+// The name the halves of `file` are written under, NAME.OPN and NAME.CLS: the file's path without
+// its last extension, or, with `outputDir`, that folder and the file's base name without it.
+std::string outputName(const std::string& file, const std::optional<std::string>& outputDir);
+
+// The first pair of files whose halves would be written under the same name, if any.
+std::optional<std::pair<std::string, std::string>>
+findNameClash(const std::vector<std::string>& files, const std::optional<std::string>& outputDir);
+
+// Splits each file in order as the window's "Open File" does and writes its halves as "Save
+// Files" would right after it: a line per file on `out`, a message per failed file on `err`
+// ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on. Returns true
+// when every file converted.
+bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace batch

@@ -1,0 +1,144 @@
+#include "BatchSplit.h"
+#include "ProfileSplit.h"
+#include "SaveHalves.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// One run of the real lift-split executable.
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs lift-split with `arguments` (shell words) in `dir`, catching its output.
+CommandRun runCommand(const TempDir& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.path("") + "' && '" LIFT_SPLIT_PATH "' " + arguments +
+                                " >.out 2>.err </dev/null";
+    const int status = std::system(command.c_str());
+    CommandRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read(".out"),
+                   dir.read(".err")};
+    std::filesystem::remove(dir.path(".out"));
+    std::filesystem::remove(dir.path(".err"));
+    return run;
+}
+
+const std::string kWorkedExample = "0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n";
+const std::string kWorkedOpening = "3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n";
+const std::string kWorkedClosing = "3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n";
+
+} // namespace
+
+TEST(OutputName, DropsTheLastExtension) {
+    const struct {
+        std::string file;
+        std::optional<std::string> outputDir;
+        std::string name;
+    } cases[] = {
+        {"cams/in1.txt", std::nullopt, "cams/in1"}, {"cams/in1", std::nullopt, "cams/in1"},
+        {"cams.d/in1", std::nullopt, "cams.d/in1"}, {"in1.old.txt", std::nullopt, "in1.old"},
+        {".profile", std::nullopt, ".profile"},     {"cams/in1.txt", "out", "out/in1"},
+        {"cams/in1.txt", "out/", "out/in1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(batch::outputName(c.file, c.outputDir), c.name) << c.file;
+    }
+}
+
+TEST(LiftSplit, ABatchConvertsTheGoodFilesAndReportsTheBad) {
+    TempDir dir;
+    dir.write("in1.txt", kWorkedExample);
+    dir.write("bad.txt", "1\n12.5x\n");
+    dir.write("negative.txt", "-1\n-2\n");
+    dir.write("bad.OPN", "older");
+    dir.write("in2", "7\n");
+    const CommandRun run = runCommand(dir, "in1.txt bad.txt missing.txt negative.txt in2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "in1.txt: 6 lines, peak index 3, 3.0000000000 -> in1.OPN, in1.CLS\n"
+                       "in2: 1 line, peak index 0, 7.0000000000 -> in2.OPN, in2.CLS\n");
+    EXPECT_EQ(run.err, "lift-split: bad.txt: '12.5x' is not a valid floating point value.\n"
+                       "lift-split: missing.txt: Cannot open file missing.txt.\n"
+                       "lift-split: negative.txt: No lift value of 0 or more in the file.\n");
+    EXPECT_EQ(dir.read("in1.OPN"), kWorkedOpening);
+    EXPECT_EQ(dir.read("in1.CLS"), kWorkedClosing);
+    EXPECT_EQ(dir.read("in2.OPN"), "");
+    EXPECT_EQ(dir.read("in2.CLS"), "7.0000000000\r\n");
+    EXPECT_EQ(dir.read("bad.OPN"), "older");
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"bad.OPN", "bad.txt", "in1.CLS", "in1.OPN", "in1.txt",
+                                        "in2", "in2.CLS", "in2.OPN", "negative.txt"}));
+}
+
+TEST(LiftSplit, WritesTheBytesTheWindowSaves) {
+    TempDir dir;
+    const std::string file = dir.write("cam.txt", "  1e-3 \n-0\n2.25E1\n.\n22.5\n7\r3\n");
+    ASSERT_EQ(runCommand(dir, "-q cam.txt").status, 0);
+
+    profile::MemoryTextList source;
+    profile::MemoryTextList opening;
+    profile::MemoryTextList closing;
+    profile::PresetFileDialog open(file);
+    profile::openAndSplit({source, opening, closing}, open, ".");
+    profile::PresetFileDialog save(dir.path("window"));
+    profile::saveHalves(save, opening, closing);
+    EXPECT_EQ(dir.read("cam.OPN"), dir.read("window.OPN"));
+    EXPECT_EQ(dir.read("cam.CLS"), dir.read("window.CLS"));
+}
+
+TEST(LiftSplit, OptionsChangeWhereAndWhetherItWrites) {
+    TempDir dir;
+    dir.write("cam.txt", kWorkedExample);
+    dir.write("comma.txt", "1,5\n2,5\n");
+    std::filesystem::create_directory(dir.path("out"));
+
+    const CommandRun check = runCommand(dir, "--check cam.txt");
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "cam.txt: 6 lines, peak index 3, 3.0000000000\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.txt", "comma.txt", "out"}));
+
+    const CommandRun quiet = runCommand(dir, "--quiet --output-dir out cam.txt");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_EQ(dir.read("out/cam.OPN"), kWorkedOpening);
+
+    const CommandRun comma = runCommand(dir, "-d , -o out comma.txt");
+    EXPECT_EQ(comma.status, 0);
+    EXPECT_EQ(dir.read("out/comma.CLS"), "2.5000000000\r\n");
+    EXPECT_EQ(runCommand(dir, "-d . -o out comma.txt").status, 1);
+    EXPECT_EQ(dir.names("out"),
+              (std::vector<std::string>{"cam.CLS", "cam.OPN", "comma.CLS", "comma.OPN"}));
+
+    const CommandRun version = runCommand(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "1.0.0.1\n");
+}
+
+TEST(LiftSplit, UsageErrorsWriteNothing) {
+    TempDir dir;
+    dir.write("a.txt", "1\n");
+    dir.write("a.dat", "2\n");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"", "lift-split: FILE is required"},
+        {"--frobnicate a.txt", "lift-split: The following argument was not expected: --frobnicate"},
+        {"-o missing a.txt", "lift-split: --output-dir: Directory does not exist: missing"},
+        {"-d ab a.txt", "lift-split: --decimal-separator takes one character"},
+        {"a.txt a.dat", "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
+        {"a.txt ./a.txt", "lift-split: a.txt and ./a.txt would write the same .OPN and .CLS files"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCommand(dir, c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split")) << run.err;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt"}));
+}
