@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     Application application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("time ratio to bare setPlainText (target at most 1.3)", "clickOpen",
-                           "bareSetPlainText", {4000, 36000, 1000000});
+    RatioReporter reporter({{"time ratio to bare setPlainText (target at most 1.3)",
+                             "clickOpen",
+                             "bareSetPlainText",
+                             {4000, 36000, 1000000}}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

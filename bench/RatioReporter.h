@@ -8,14 +8,18 @@
 #include <utility>
 #include <vector>
 
-// Reports as the console does, then for each size the ratio of one benchmark's real time to
-// another's: "<label>, <size> lines: <numerator time / denominator time>".
+// One ratio to report: for each size, the real time of `numerator` over that of `denominator`.
+struct TimeRatio {
+    std::string label;
+    std::string numerator;
+    std::string denominator;
+    std::vector<int> sizes;
+};
+
+// Reports as the console does, then each ratio: "<label>, <size> lines: <ratio>".
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(std::string label, std::string numerator, std::string denominator,
-                  std::vector<int> sizes)
-        : label_(std::move(label)), numerator_(std::move(numerator)),
-          denominator_(std::move(denominator)), sizes_(std::move(sizes)) {}
+    explicit RatioReporter(std::vector<TimeRatio> ratios) : ratios_(std::move(ratios)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -26,20 +30,19 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const int lines : sizes_) {
-            const std::string size = "/" + std::to_string(lines);
-            const double top = seconds_[numerator_ + size];
-            const double bottom = seconds_[denominator_ + size];
-            if (top > 0 && bottom > 0) {
-                std::printf("%s, %d lines: %.2f\n", label_.c_str(), lines, top / bottom);
+        for (const TimeRatio& ratio : ratios_) {
+            for (const int lines : ratio.sizes) {
+                const std::string size = "/" + std::to_string(lines);
+                const double top = seconds_[ratio.numerator + size];
+                const double bottom = seconds_[ratio.denominator + size];
+                if (top > 0 && bottom > 0) {
+                    std::printf("%s, %d lines: %.2f\n", ratio.label.c_str(), lines, top / bottom);
+                }
             }
         }
     }
 
 private:
-    std::string label_;
-    std::string numerator_;
-    std::string denominator_;
-    std::vector<int> sizes_;
+    std::vector<TimeRatio> ratios_;
     std::map<std::string, double> seconds_;
 };

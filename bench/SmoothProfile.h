@@ -7,13 +7,13 @@
 #include <numbers>
 #include <string>
 
-// A lift curve rising from 0 to 10.5 and back, printed with six decimals per CR LF line.
+// A lift curve rising from 0 to 10.5 and back, printed with ten decimals per CR LF line.
 inline std::string smoothProfile(int lines) {
     std::string text;
     char buffer[32];
     for (int i = 0; i < lines; ++i) {
         const double angle = 2 * std::numbers::pi * i / lines;
-        std::snprintf(buffer, sizeof buffer, "%.6f\r\n", 5.25 * (1 - std::cos(angle)));
+        std::snprintf(buffer, sizeof buffer, "%.10f\r\n", 5.25 * (1 - std::cos(angle)));
         text += buffer;
     }
     return text;

@@ -1,5 +1,9 @@
-// Open-and-split through in-memory lists against the plain per-line strtold and snprintf, on
-// generated smooth lift profiles. Prints lines per second and, at the end, the speed ratio.
+// The core on generated smooth lift profiles of ten-decimal values:
+//  - open-and-split from the file through in-memory lists, against the plain per-line program
+//    doing the same reading and splitting (fgets, strtold, a peak search, snprintf "%.10f");
+//  - conversion alone, against std::from_chars for double on the same lines;
+//  - printing alone, against std::to_chars fixed with ten decimals on the same values.
+// Prints each pair's speed ratio at the end.
 
 #include "LiftText.h"
 #include "ProfileSplit.h"
@@ -8,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kSizes[] = {4000, 36000, 1000000};
 
 void openAndSplit(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
@@ -31,33 +38,137 @@ void openAndSplit(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-void naiveBaseline(benchmark::State& state) {
+// The same job line by line with the C library: read, convert, find the peak, print both halves.
+void plainPerLine(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const std::string text = smoothProfile(lines);
+    const std::string path = smoothProfileFile(lines);
+    std::vector<double> values;
+    std::string opening;
+    std::string closing;
+    char line[512];
+    char printed[400];
+    for (auto _ : state) {
+        values.clear();
+        FILE* file = std::fopen(path.c_str(), "rb");
+        while (std::fgets(line, sizeof line, file)) {
+            values.push_back(static_cast<double>(std::strtold(line, nullptr)));
+        }
+        std::fclose(file);
+        std::size_t peak = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            peak = values[i] >= values[peak] ? i : peak;
+        }
+        opening.clear();
+        closing.clear();
+        for (std::size_t i = peak; i > 0; --i) {
+            opening.append(printed, static_cast<std::size_t>(std::snprintf(
+                                        printed, sizeof printed, "%.10f\r\n", values[i])));
+        }
+        for (std::size_t i = peak; i < values.size(); ++i) {
+            closing.append(printed, static_cast<std::size_t>(std::snprintf(
+                                        printed, sizeof printed, "%.10f\r\n", values[i])));
+        }
+        benchmark::DoNotOptimize(closing.data());
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    std::filesystem::remove(path);
+}
+
+std::vector<std::string> profileLines(int lines) {
     std::vector<std::string> cut;
+    const std::string text = smoothProfile(lines);
     for (const std::string_view line : profile::cutLines(text)) {
         cut.emplace_back(line);
     }
-    char buffer[400];
+    return cut;
+}
+
+void convertLift(benchmark::State& state) {
+    const std::vector<std::string> lines = profileLines(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        for (const std::string& line : cut) {
-            const long double value = std::strtold(line.c_str(), nullptr);
-            std::snprintf(buffer, sizeof buffer, "%.10f", static_cast<double>(value));
-            benchmark::DoNotOptimize(buffer);
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(profile::convertLift(line, "."));
         }
     }
-    state.SetItemsProcessed(state.iterations() * lines);
+    state.SetItemsProcessed(state.iterations() * std::ssize(lines));
+}
+
+void fromChars(benchmark::State& state) {
+    const std::vector<std::string> lines = profileLines(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            double value = 0;
+            std::from_chars(line.data(), line.data() + line.size(), value);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(lines));
+}
+
+std::vector<double> profileValues(int lines) {
+    std::vector<double> values;
+    for (const std::string& line : profileLines(lines)) {
+        values.push_back(profile::convertLift(line, "."));
+    }
+    return values;
+}
+
+void printLift(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::string block;
+    for (auto _ : state) {
+        block.clear();
+        for (const double value : values) {
+            profile::appendLiftLine(block, value);
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
+void toChars(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::string block;
+    char printed[400];
+    for (auto _ : state) {
+        block.clear();
+        for (const double value : values) {
+            char* end = std::to_chars(printed, printed + sizeof printed, value,
+                                      std::chars_format::fixed, 10)
+                            .ptr;
+            block.append(printed, end);
+            block += "\r\n";
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(naiveBaseline)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainPerLine)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(fromChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("speed ratio to baseline (target at least 1.0)", "naiveBaseline",
-                           "openAndSplit", {4000, 36000, 1000000});
+    RatioReporter reporter({
+        {"open-and-split, speed against the plain per-line program (target at least 5)",
+         "plainPerLine",
+         "openAndSplit",
+         {std::begin(kSizes), std::end(kSizes)}},
+        {"conversion, speed against std::from_chars (target at least 1)",
+         "fromChars",
+         "convertLift",
+         {1000000}},
+        {"printing, speed against std::to_chars fixed 10 (target at least 3)",
+         "toChars",
+         "printLift",
+         {1000000}},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

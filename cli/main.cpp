@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -49,8 +50,11 @@ int main(int argc, char** argv) {
                  "Read and split only, write nothing: print each file's line count and peak");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
 
+    std::vector<std::string> arguments = profile::commandLineArguments(argc, argv);
+    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+    arguments.pop_back();                             // without the program's name
     try {
-        app.parse(argc, argv);
+        app.parse(arguments);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
     } catch (const CLI::CallForVersion& version) {

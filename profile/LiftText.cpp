@@ -1,49 +1,18 @@
 #include "LiftText.h"
 
+#include "ExactDecimal.h"
 #include "ProfileError.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <locale.h>
-#include <optional>
+#include <cstring>
 
 namespace profile {
-
-// The stored values must come out exactly as from the x87 extended format.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "lift values are rounded through the 80-bit extended format: long double must be it");
 
 namespace {
 
 constexpr char kBlank = ' ';
 constexpr int kExponentDigitLimit = 500;
-constexpr int kPrintedDecimals = 10;
-// Wide enough for "%.10f" of any double: sign, 309 integer digits, point, ten decimals.
-constexpr std::size_t kPrintBufferSize = 330;
-// Smallest extended magnitude that rounds to infinity as a double (ties go to the even 2^1024).
-constexpr long double kDoubleOverflowThreshold = 0x1.fffffffffffffp+1023L + 0x1p+970L;
-
-// Up to this many significant digits the number is an exact integer in the extended format.
-constexpr std::size_t kExactDigits = 19;
-// Powers of ten up to 10^27 are exact in the extended format (5^27 < 2^64).
-constexpr int kExactPowerOfTen = 27;
-
-constexpr std::array<long double, kExactPowerOfTen + 1> exactPowersOfTen() {
-    std::array<long double, kExactPowerOfTen + 1> powers{};
-    long double power = 1;
-    for (long double& each : powers) {
-        each = power;
-        power *= 10;
-    }
-    return powers;
-}
-
-constexpr std::array<long double, kExactPowerOfTen + 1> kPowersOfTen = exactPowersOfTen();
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -63,7 +32,18 @@ std::size_t skipBlanks(std::string_view line, std::size_t pos) {
     return pos;
 }
 
+// True when the eight bytes at `bytes` are all ASCII digits.
+bool eightDigits(const char* bytes) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    return (((chunk + 0x4646464646464646) | (chunk - 0x3030303030303030)) & 0x8080808080808080) ==
+           0;
+}
+
 std::size_t skipDigits(std::string_view line, std::size_t pos) {
+    while (pos + 8 <= line.size() && eightDigits(line.data() + pos)) {
+        pos += 8;
+    }
     while (pos < line.size() && isDigit(line[pos])) {
         ++pos;
     }
@@ -87,73 +67,12 @@ std::size_t takeExponentDigits(std::string_view line, std::size_t pos) {
     return pos;
 }
 
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return locale;
-}
-
-// Writes the accepted number in the C locale's syntax, so the library rounds it.
-const char* normalisedText(const LiftScan& scan) {
-    thread_local std::string text;
-    text.clear();
-    if (scan.negative) {
-        text += '-';
+std::int64_t exponentValue(const LiftScan& scan) {
+    std::int64_t value = 0;
+    for (const char digit : scan.exponentDigits) {
+        value = value * 10 + (digit - '0');
     }
-    if (scan.integerDigits.empty() && scan.fractionDigits.empty()) {
-        text += '0';
-    }
-    text += scan.integerDigits;
-    if (!scan.fractionDigits.empty()) {
-        text += '.';
-        text += scan.fractionDigits;
-    }
-    if (!scan.exponentDigits.empty()) {
-        text += scan.exponentNegative ? "e-" : "e";
-        text += scan.exponentDigits;
-    }
-    return text.c_str();
-}
-
-using PrintBuffer = std::array<char, kPrintBufferSize>;
-
-std::string_view formatLift(double value, PrintBuffer& buffer) {
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, kPrintedDecimals);
-    return {buffer.data(), result.ptr};
-}
-
-std::uint64_t digitValue(std::string_view digits, std::uint64_t start = 0) {
-    for (const char digit : digits) {
-        start = start * 10 + static_cast<std::uint64_t>(digit - '0');
-    }
-    return start;
-}
-
-// The extended value when one exact integer times or over one exact power of ten gives it, which
-// a single correctly rounded operation then does; none when the library must round it.
-std::optional<long double> quickExtended(const LiftScan& scan) {
-    if (scan.integerDigits.size() + scan.fractionDigits.size() > kExactDigits ||
-        scan.exponentDigits.size() > 4) {
-        return std::nullopt;
-    }
-    const std::uint64_t mantissa = digitValue(scan.fractionDigits, digitValue(scan.integerDigits));
-    const auto exponent = static_cast<long>(digitValue(scan.exponentDigits));
-    const long scale =
-        (scan.exponentNegative ? -exponent : exponent) - std::ssize(scan.fractionDigits);
-    if (scale < -kExactPowerOfTen || scale > kExactPowerOfTen) {
-        return std::nullopt;
-    }
-    const auto exact = static_cast<long double>(mantissa);
-    const long double value = scale < 0 ? exact / kPowersOfTen[static_cast<std::size_t>(-scale)]
-                                        : exact * kPowersOfTen[static_cast<std::size_t>(scale)];
-    return scan.negative ? -value : value;
-}
-
-long double extendedValue(const LiftScan& scan) {
-    if (const std::optional<long double> quick = quickExtended(scan)) {
-        return *quick;
-    }
-    return strtold_l(normalisedText(scan), nullptr, cLocale());
+    return scan.exponentNegative ? -value : value;
 }
 
 ProfileError conversionError(std::string_view line) {
@@ -192,14 +111,15 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
     scan.negative = takeSign(line, pos);
     const std::size_t integerStart = pos;
     pos = skipDigits(line, pos);
-    scan.integerDigits = line.substr(integerStart, pos - integerStart);
+    scan.integerDigits = {line.data() + integerStart, pos - integerStart};
     const bool hasSeparator =
-        !decimalSeparator.empty() && line.substr(pos).starts_with(decimalSeparator);
+        !decimalSeparator.empty() && pos < line.size() && line[pos] == decimalSeparator.front() &&
+        (decimalSeparator.size() == 1 || line.substr(pos).starts_with(decimalSeparator));
     if (hasSeparator) {
         pos += decimalSeparator.size();
         const std::size_t fractionStart = pos;
         pos = skipDigits(line, pos);
-        scan.fractionDigits = line.substr(fractionStart, pos - fractionStart);
+        scan.fractionDigits = {line.data() + fractionStart, pos - fractionStart};
     }
     if (scan.integerDigits.empty() && !hasSeparator) {
         scan.fault = ScanFault::NoDigits;
@@ -211,7 +131,7 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
         scan.exponentNegative = takeSign(line, pos);
         const std::size_t exponentStart = pos;
         pos = takeExponentDigits(line, pos);
-        scan.exponentDigits = line.substr(exponentStart, pos - exponentStart);
+        scan.exponentDigits = {line.data() + exponentStart, pos - exponentStart};
         if (pos < line.size() && isDigit(line[pos])) {
             scan.fault = ScanFault::ExponentTooLong;
             scan.position = pos;
@@ -231,25 +151,30 @@ double convertLift(std::string_view line, std::string_view decimalSeparator) {
     if (scan.fault != ScanFault::None) {
         throw conversionError(line);
     }
-    const long double extended = extendedValue(scan);
-    if (std::isinf(extended)) {
+    const RoundedDouble rounded = roundThroughExtended(
+        {scan.negative, scan.integerDigits, scan.fractionDigits, exponentValue(scan)});
+    switch (rounded.rounding) {
+    case Rounding::ExtendedOverflow:
         throw conversionError(line);
-    }
-    if (std::fabs(extended) >= kDoubleOverflowThreshold) {
+    case Rounding::DoubleOverflow:
         throw ProfileError("Floating point overflow");
+    case Rounding::Stored:
+        break;
     }
-    return static_cast<double>(extended);
+    return rounded.value;
 }
 
 void appendLiftLine(std::string& block, double value) {
-    PrintBuffer buffer;
-    block += formatLift(value, buffer);
-    block += "\r\n";
+    std::array<char, kFixed10MaxLength + 2> buffer;
+    char* end = printFixed10(value, buffer.data());
+    *end++ = '\r';
+    *end++ = '\n';
+    block.append(buffer.data(), end);
 }
 
 std::string printLift(double value) {
-    PrintBuffer buffer;
-    return std::string(formatLift(value, buffer));
+    std::array<char, kFixed10MaxLength> buffer;
+    return {buffer.data(), printFixed10(value, buffer.data())};
 }
 
 } // namespace profile

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What differs between operating systems: whole text files, the user's decimal separator, the
 // terminal. One implementation per platform (PlatformPosix.cpp, PlatformWindows.cpp) gives the
@@ -38,5 +39,9 @@ std::string userDecimalSeparator();
 
 // True when standard error is an interactive terminal rather than a file or a pipe.
 bool standardErrorIsTerminal();
+
+// The program's command line as UTF-8 words, the program's name first (on Windows read again from
+// the system, since `argv` there is in the ANSI code page).
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 } // namespace profile

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, both with warnings as errors; then checks that the Release
-# configuration builds with GCC and with Clang. Installs what is missing first (Debian 12, as root).
+# and UndefinedBehaviorSanitizer, both with warnings as errors; the core, its tests and the command
+# cross-built for ARM64 Linux and 64-bit Windows and run under qemu-user and wine; then checks
+# that the Release configuration builds with GCC and with Clang. Installs what is missing first
+# (Debian 12, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +35,15 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SA
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure
+
+# The same tests, the same expected bytes, on other platforms.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+for target in aarch64-linux-gnu x86_64-w64-mingw32; do
+    cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="cmake/$target.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_GUI=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
+    cmake --build "build-$target" -j "$jobs"
+    ctest --test-dir "build-$target" --output-on-failure
+done
 
 # What users build: Release, warnings as warnings, with either compiler.
 for compiler in g++ clang++; do

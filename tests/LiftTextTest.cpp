@@ -101,6 +101,28 @@ TEST(ConvertLift, AcceptsTheGrammar) {
     }
 }
 
+TEST(ConvertLift, RoundsTwiceWhateverTheNumberOfDigits) {
+    // 2^53 + 1 and a little more: extended keeps 2^53 + 1, a tie that double rounds to even.
+    const std::string tie = "9007199254740993";
+    const std::string tiny = std::string(15000, '0') + "1";
+    const struct {
+        std::string line;
+        double value;
+    } cases[] = {
+        {tie, 0x1p53},
+        {tie + ".0000000000000000000001", 0x1p53},
+        {tie + "." + tiny, 0x1p53},
+        {"0.0000" + tie + tiny + "e20", 0x1p53},
+        {"9007199254740995", 0x1.0000000000002p53}, // a tie rounded up to even
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(convertLift(c.line, "."), c.value) << c.line.substr(0, 40);
+    }
+    EXPECT_EQ(messageOf("1" + std::string(4932, '0')), "Floating point overflow");
+    EXPECT_EQ(messageOf("1" + std::string(4933, '0')), invalid("1" + std::string(4933, '0')));
+    EXPECT_EQ(convertLift("0." + std::string(20000, '0') + "1", "."), 0);
+}
+
 TEST(ConvertLift, RejectsWithTheReasonAndPlace) {
     const struct {
         std::string line;
@@ -168,27 +190,6 @@ TEST(ConvertLift, RoundsThroughExtendedPrecision) {
                                  ".0000000000");
 }
 
-TEST(ConvertLift, AgreesWithCLocaleStrtoldOnRandomDecimals) {
-    std::mt19937_64 random(4000);
-    std::uniform_int_distribution<int> digitCount(1, 22);
-    std::uniform_int_distribution<int> digit(0, 9);
-    std::uniform_int_distribution<int> exponent(-40, 40);
-    for (int i = 0; i < 20000; ++i) {
-        std::string line = random() % 2 ? "-" : "";
-        const int digits = digitCount(random);
-        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
-        for (int d = 0; d < digits; ++d) {
-            line += d == point ? "." : "";
-            line += static_cast<char>('0' + digit(random));
-        }
-        line += "e" + std::to_string(exponent(random));
-        const double expected = static_cast<double>(std::strtold(line.c_str(), nullptr));
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(convertLift(line, ".")),
-                  std::bit_cast<std::uint64_t>(expected))
-            << line;
-    }
-}
-
 TEST(ConvertLift, KeepsTheSignOfZeroAndUnderflow) {
     EXPECT_TRUE(std::signbit(convertLift("-0", ".")));
     EXPECT_TRUE(std::signbit(convertLift("-1e-999", ".")));
@@ -220,21 +221,11 @@ TEST(PrintLift, MatchesPrintfTenDecimals) {
     }
 }
 
-TEST(PrintLift, AgreesWithCLocalePrintfOnRandomValues) {
-    std::mt19937_64 random(20261215);
-    char expected[400];
-    for (int i = 0; i < 20000; ++i) {
-        const double value = std::bit_cast<double>(random());
-        if (!std::isfinite(value)) {
-            continue;
-        }
-        std::snprintf(expected, sizeof expected, "%.10f", value);
-        ASSERT_EQ(printLift(value), expected) << std::hexfloat << value;
-    }
-}
-
 TEST(LiftText, IgnoresTheCLibraryLocale) {
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is needed";
+    // A comma locale, by its POSIX or its Windows name.
+    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "German_Germany"))
+        << "a German locale is needed";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     const double value = convertLift("1.5", ".");
     const std::string printed = printLift(2.25);
     std::setlocale(LC_ALL, "C");

@@ -1,0 +1,549 @@
+#include "ExactDecimal.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace profile {
+
+namespace {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr int kExtendedLimit = 16384; // every extended value lies below 2^16384
+constexpr int kExtendedPrecision = 64;
+constexpr int kDoubleLeastQuantum = -1074;
+constexpr int kDoubleLimit = 1024;
+constexpr int kDoublePrecision = 53;
+
+// Decimal exponents of the leading digit beyond which the result is known without arithmetic:
+// from 10^4933 up the value is beyond the extended range; from 10^310 up to 10^4931 beyond the
+// double range but within the extended one; below 10^-324 it is under half the least double
+// subnormal, whatever extended rounding did, so the extended subnormals never matter.
+constexpr std::int64_t kAboveExtended = 4933;
+constexpr std::int64_t kAboveDouble = 310;
+constexpr std::int64_t kBelowExtendedLimit = 4930;
+constexpr std::int64_t kBelowDouble = -325;
+
+// More significant digits than any midpoint between two extended values in the ranges left to
+// compute has (at most 4,933, near the top of the extended range): the digits after these only
+// tell that the value lies a little above what these give.
+constexpr std::int64_t kDecidingDigits = 5000;
+
+// The fast path: up to 19 digits (below 2^64) scaled by at most 5^27 (below 2^63).
+constexpr std::int64_t kFastDigits = 19;
+constexpr std::int64_t kFastScale = 27;
+
+constexpr std::array<std::uint64_t, kFastScale + 1> powersOfFive() {
+    std::array<std::uint64_t, kFastScale + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& each : powers) {
+        each = power;
+        power *= 5;
+    }
+    return powers;
+}
+
+constexpr std::array<std::uint64_t, kFastScale + 1> kPowersOfFive = powersOfFive();
+
+int bitLength(std::uint64_t value) {
+    return 64 - std::countl_zero(value);
+}
+
+int bitLength(UInt128 value) {
+    const auto high = static_cast<std::uint64_t>(value >> 64);
+    return high != 0 ? 64 + bitLength(high) : bitLength(static_cast<std::uint64_t>(value));
+}
+
+// `value` / 2^shift rounded to an integer, half to even; `sticky` says that a nonzero fraction
+// lies below `value`'s last bit. `shift` is at least 1.
+UInt128 roundShifted(UInt128 value, bool sticky, int shift) {
+    if (shift > 128) {
+        return 0; // below a quarter
+    }
+    const UInt128 kept = shift == 128 ? 0 : value >> shift;
+    const UInt128 half = UInt128{1} << (shift - 1);
+    const UInt128 dropped = value & ((half << 1) - 1);
+    const bool roundBit = (dropped & half) != 0;
+    const bool rest = sticky || (dropped & (half - 1)) != 0;
+    return kept + ((roundBit && (rest || (kept & 1) != 0)) ? 1 : 0);
+}
+
+// An extended value: significand * 2^quantum, the significand below 2^64.
+struct Extended {
+    std::uint64_t significand = 0;
+    int quantum = 0;
+};
+
+// Rounds (value + fraction) * 2^exponent to the extended format, where `sticky` says whether the
+// fraction is nonzero. With `sticky` set, `value` must hold at least 65 bits.
+Extended roundToExtended(UInt128 value, bool sticky, std::int64_t exponent) {
+    const std::int64_t lead = bitLength(value) - 1 + exponent;
+    const std::int64_t quantum = lead - (kExtendedPrecision - 1);
+    const std::int64_t shift = quantum - exponent;
+    UInt128 significand =
+        shift <= 0
+            ? value << -shift
+            : roundShifted(value, sticky, static_cast<int>(std::min<std::int64_t>(shift, 129)));
+    std::int64_t rounded = quantum;
+    if (significand >> kExtendedPrecision != 0) { // rounded up to 2^64
+        significand >>= 1;
+        ++rounded;
+    }
+    return {static_cast<std::uint64_t>(significand), static_cast<int>(rounded)};
+}
+
+RoundedDouble signedZero(bool negative) {
+    return {Rounding::Stored, negative ? -0.0 : 0.0};
+}
+
+// Rounds an extended value to a double, ties to even, or tells which range it lies beyond.
+RoundedDouble roundToDouble(Extended value, bool negative) {
+    if (value.significand == 0) {
+        return signedZero(negative);
+    }
+    const int lead = bitLength(value.significand) - 1 + value.quantum;
+    if (lead >= kExtendedLimit) {
+        return {Rounding::ExtendedOverflow, 0};
+    }
+    int quantum = std::max(lead - (kDoublePrecision - 1), kDoubleLeastQuantum);
+    const int shift = quantum - value.quantum;
+    auto mantissa = static_cast<std::uint64_t>(
+        shift <= 0 ? UInt128{value.significand} << -shift
+                   : roundShifted(value.significand, false, std::min(shift, 129)));
+    if (mantissa >> kDoublePrecision != 0) { // rounded up to 2^53
+        mantissa >>= 1;
+        ++quantum;
+    }
+    if (mantissa == 0) {
+        return signedZero(negative);
+    }
+    if (quantum + (kDoublePrecision - 1) >= kDoubleLimit) {
+        return {Rounding::DoubleOverflow, 0};
+    }
+    // A normal mantissa carries the hidden bit into the exponent field; a subnormal one has none.
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(quantum - kDoubleLeastQuantum) << (kDoublePrecision - 1)) +
+        mantissa + (negative ? std::uint64_t{1} << 63 : 0);
+    return {Rounding::Stored, std::bit_cast<double>(bits)};
+}
+
+// The integer and fraction digits read as one run.
+class DigitRun {
+public:
+    DigitRun(std::string_view integer, std::string_view fraction)
+        : integer_(integer), fraction_(fraction) {}
+    std::int64_t size() const { return std::ssize(integer_) + std::ssize(fraction_); }
+    int at(std::int64_t index) const {
+        const std::int64_t integerSize = std::ssize(integer_);
+        const char digit = index < integerSize
+                               ? integer_[static_cast<std::size_t>(index)]
+                               : fraction_[static_cast<std::size_t>(index - integerSize)];
+        return digit - '0';
+    }
+    // The first index whose digit is not 0, or size().
+    std::int64_t firstNonZero() const {
+        std::int64_t index = 0;
+        while (index < size() && at(index) == 0) {
+            ++index;
+        }
+        return index;
+    }
+    // The last index whose digit is not 0, or -1.
+    std::int64_t lastNonZero() const {
+        std::int64_t index = size() - 1;
+        while (index >= 0 && at(index) == 0) {
+            --index;
+        }
+        return index;
+    }
+
+private:
+    std::string_view integer_;
+    std::string_view fraction_;
+};
+
+// A nonnegative integer of any size, for the exact slow path.
+class BigInt {
+public:
+    explicit BigInt(std::uint32_t value) : limbs_{value} { trim(); }
+
+    void multiplyAdd(std::uint32_t factor, std::uint32_t addend) {
+        std::uint64_t carry = addend;
+        for (std::uint32_t& limb : limbs_) {
+            const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+        if (carry != 0) {
+            limbs_.push_back(static_cast<std::uint32_t>(carry));
+        }
+        trim();
+    }
+
+    void multiplyByPowerOfFive(std::int64_t exponent) {
+        constexpr int kFivesPerLimb = 13; // 5^13 < 2^32
+        for (; exponent >= kFivesPerLimb; exponent -= kFivesPerLimb) {
+            multiplyAdd(static_cast<std::uint32_t>(kPowersOfFive[kFivesPerLimb]), 0);
+        }
+        multiplyAdd(static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(exponent)]),
+                    0);
+    }
+
+    void shiftLeft(std::int64_t bits) {
+        if (limbs_.empty() || bits == 0) {
+            return;
+        }
+        const auto whole = static_cast<std::size_t>(bits / 32);
+        const int part = static_cast<int>(bits % 32);
+        if (part != 0) {
+            std::uint32_t carry = 0;
+            for (std::uint32_t& limb : limbs_) {
+                const std::uint32_t next = limb >> (32 - part);
+                limb = (limb << part) | carry;
+                carry = next;
+            }
+            if (carry != 0) {
+                limbs_.push_back(carry);
+            }
+        }
+        limbs_.insert(limbs_.begin(), whole, 0);
+    }
+
+    void shiftRightOne() {
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << 31 : 0;
+            limbs_[i] = (limbs_[i] >> 1) | high;
+        }
+        trim();
+    }
+
+    std::int64_t bitLength() const {
+        return limbs_.empty() ? 0
+                              : 32 * (std::ssize(limbs_) - 1) +
+                                    profile::bitLength(std::uint64_t{limbs_.back()});
+    }
+
+    bool isZero() const { return limbs_.empty(); }
+
+    bool lessThan(const BigInt& other) const {
+        if (limbs_.size() != other.limbs_.size()) {
+            return limbs_.size() < other.limbs_.size();
+        }
+        return std::lexicographical_compare(limbs_.rbegin(), limbs_.rend(), other.limbs_.rbegin(),
+                                            other.limbs_.rend());
+    }
+
+    // Subtracts `other`, which is not larger.
+    void subtract(const BigInt& other) {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            const std::int64_t difference =
+                std::int64_t{limbs_[i]} - borrow - (i < other.limbs_.size() ? other.limbs_[i] : 0);
+            limbs_[i] = static_cast<std::uint32_t>(difference);
+            borrow = difference < 0 ? 1 : 0;
+        }
+        trim();
+    }
+
+private:
+    void trim() {
+        while (!limbs_.empty() && limbs_.back() == 0) {
+            limbs_.pop_back();
+        }
+    }
+
+    std::vector<std::uint32_t> limbs_;
+};
+
+// digits[first, first + count) as a big integer, at most kDecidingDigits of them; when there are
+// more, a digit 1 stands for the rest (their last digit is nonzero) and `scale` follows.
+BigInt decidingDigits(const DigitRun& digits, std::int64_t first, std::int64_t count,
+                      std::int64_t& scale) {
+    constexpr int kDigitsPerStep = 9; // 10^9 < 2^32
+    const std::int64_t used = std::min(count, kDecidingDigits);
+    BigInt value(0);
+    for (std::int64_t i = 0; i < used;) {
+        std::uint32_t chunk = 0;
+        std::uint32_t factor = 1;
+        for (int step = 0; step < kDigitsPerStep && i < used; ++step, ++i) {
+            chunk = chunk * 10 + static_cast<std::uint32_t>(digits.at(first + i));
+            factor *= 10;
+        }
+        value.multiplyAdd(factor, chunk);
+    }
+    scale += count - used;
+    if (count > used) {
+        value.multiplyAdd(10, 1);
+        --scale;
+    }
+    return value;
+}
+
+// digits * 10^scale rounded to the extended format by exact long division.
+Extended slowExtended(const DigitRun& digits, std::int64_t first, std::int64_t count,
+                      std::int64_t scale) {
+    BigInt numerator = decidingDigits(digits, first, count, scale);
+    BigInt denominator(1);
+    if (scale >= 0) {
+        numerator.multiplyByPowerOfFive(scale);
+    } else {
+        denominator.multiplyByPowerOfFive(-scale);
+    }
+    // The value is numerator / denominator * 2^scale; scale the quotient to 65 bits.
+    std::int64_t shift = kExtendedPrecision + denominator.bitLength() - numerator.bitLength();
+    if (shift >= 0) {
+        numerator.shiftLeft(shift);
+    } else {
+        denominator.shiftLeft(-shift);
+    }
+    BigInt divisor = denominator;
+    divisor.shiftLeft(kExtendedPrecision);
+    if (numerator.lessThan(divisor)) {
+        numerator.shiftLeft(1);
+        ++shift;
+    }
+    UInt128 quotient = 0;
+    for (int bit = kExtendedPrecision; bit >= 0; --bit) {
+        quotient <<= 1;
+        if (!numerator.lessThan(divisor)) {
+            numerator.subtract(divisor);
+            quotient |= 1;
+        }
+        divisor.shiftRightOne();
+    }
+    return roundToExtended(quotient, !numerator.isZero(), scale - shift);
+}
+
+// A power of five prepared for dividing 128-bit numbers by it with two multiplications (Möller
+// and Granlund, "Improved division by invariant integers"): shifted until its top bit is set,
+// with floor((2^128 - 1) / normalized) - 2^64 as its reciprocal.
+struct FastDivisor {
+    std::uint64_t normalized = 0;
+    std::uint64_t reciprocal = 0;
+    int shift = 0;
+};
+
+constexpr std::array<FastDivisor, kFastScale + 1> fastDivisors() {
+    std::array<FastDivisor, kFastScale + 1> divisors{};
+    for (std::size_t k = 1; k <= kFastScale; ++k) {
+        FastDivisor& each = divisors[k];
+        each.shift = std::countl_zero(kPowersOfFive[k]);
+        each.normalized = kPowersOfFive[k] << each.shift;
+        each.reciprocal = static_cast<std::uint64_t>(~UInt128{0} / each.normalized);
+    }
+    return divisors;
+}
+
+constexpr std::array<FastDivisor, kFastScale + 1> kFastDivisors = fastDivisors();
+
+struct QuotientAndRemainder {
+    std::uint64_t quotient;
+    std::uint64_t remainder;
+};
+
+// numerator / 5^k for a numerator below 5^k * 2^64, so that the quotient fits 64 bits.
+QuotientAndRemainder divideByPowerOfFive(UInt128 numerator, std::size_t k) {
+    const FastDivisor& divisor = kFastDivisors[k];
+    const UInt128 shifted = numerator << divisor.shift;
+    const auto high = static_cast<std::uint64_t>(shifted >> 64);
+    const auto low = static_cast<std::uint64_t>(shifted);
+    const UInt128 estimate = UInt128{divisor.reciprocal} * high + shifted;
+    auto quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t remainder = low - quotient * divisor.normalized;
+    if (remainder > static_cast<std::uint64_t>(estimate)) {
+        --quotient;
+        remainder += divisor.normalized;
+    }
+    if (remainder >= divisor.normalized) {
+        ++quotient;
+        remainder -= divisor.normalized;
+    }
+    return {quotient, remainder >> divisor.shift};
+}
+
+// A normal extended value (its top bit set) well inside the double range, rounded to a double.
+RoundedDouble normalExtendedToDouble(std::uint64_t significand, int quantum, bool negative) {
+    constexpr int kDropped = kExtendedPrecision - kDoublePrecision;
+    std::uint64_t mantissa = significand >> kDropped;
+    const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDropped) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (kDropped - 1);
+    mantissa += (dropped > half || (dropped == half && (mantissa & 1) != 0)) ? 1 : 0;
+    int exponent = quantum + kDropped + (kDoublePrecision - 1);
+    if (mantissa >> kDoublePrecision != 0) { // rounded up to 2^53
+        mantissa >>= 1;
+        ++exponent;
+    }
+    const std::uint64_t bits = (static_cast<std::uint64_t>(exponent + 1023) << 52) +
+                               (mantissa & ((std::uint64_t{1} << 52) - 1)) +
+                               (negative ? std::uint64_t{1} << 63 : 0);
+    return {Rounding::Stored, std::bit_cast<double>(bits)};
+}
+
+// mantissa * 10^scale, |scale| <= 27, rounded through the extended format in 128-bit arithmetic.
+RoundedDouble fastDouble(std::uint64_t mantissa, std::int64_t scale, bool negative) {
+    if (scale >= 0) {
+        const UInt128 product = UInt128{mantissa} * kPowersOfFive[static_cast<std::size_t>(scale)];
+        return roundToDouble(roundToExtended(product, false, scale), negative);
+    }
+    // mantissa / 5^k scaled to a 64-bit quotient with its top bit set: 5^k is odd, so the
+    // remainder is never exactly half of it and decides the extended rounding alone.
+    const auto k = static_cast<std::size_t>(-scale);
+    const std::uint64_t divisor = kPowersOfFive[k];
+    int shift = kExtendedPrecision + bitLength(divisor) - bitLength(mantissa);
+    UInt128 numerator = UInt128{mantissa} << shift;
+    const int tooLarge = numerator >= UInt128{divisor} << kExtendedPrecision ? 1 : 0;
+    numerator >>= tooLarge; // without a branch: which way it goes is anyone's guess
+    shift -= tooLarge;
+    auto [significand, remainder] = divideByPowerOfFive(numerator, k);
+    int quantum = static_cast<int>(scale) - shift;
+    if (remainder > divisor - remainder && ++significand == 0) { // rounded up to 2^64
+        significand = std::uint64_t{1} << 63;
+        ++quantum;
+    }
+    return normalExtendedToDouble(significand, quantum, negative);
+}
+
+// Eight ASCII digits as a number, the first one most significant, in three multiplications.
+std::uint64_t eightDigitsValue(const char* digits) {
+    std::uint64_t chunk = 0; // the first digit in the lowest byte
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&chunk, digits, sizeof chunk);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            chunk |= std::uint64_t{static_cast<unsigned char>(digits[i])} << (8 * i);
+        }
+    }
+    chunk -= 0x3030303030303030;
+    chunk = (chunk * 10) + (chunk >> 8);
+    chunk = (((chunk & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+             (((chunk >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+            32;
+    return chunk;
+}
+
+// `start` followed by `digits` as one number; at most 19 digits in all.
+std::uint64_t digitsValue(std::string_view digits, std::uint64_t start) {
+    constexpr std::uint64_t kTenToTheEight = 100'000'000;
+    std::size_t i = 0;
+    for (; i + 8 <= digits.size(); i += 8) {
+        start = start * kTenToTheEight + eightDigitsValue(digits.data() + i);
+    }
+    for (; i < digits.size(); ++i) {
+        start = start * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    }
+    return start;
+}
+
+std::uint64_t digitValue(const DigitRun& digits, std::int64_t first, std::int64_t count) {
+    std::uint64_t value = 0;
+    for (std::int64_t i = first; i < first + count; ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(digits.at(i));
+    }
+    return value;
+}
+
+constexpr std::uint64_t kTenToTheTen = 10'000'000'000;
+constexpr std::uint64_t kFiveToTheTen = 9'765'625;
+
+// Two digits a pair, for writing the ten decimals.
+constexpr std::array<char, 200> digitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+constexpr std::array<char, 200> kDigitPairs = digitPairs();
+
+char* writeTenDecimals(std::uint64_t fraction, char* out) {
+    for (int pair = 4; pair >= 0; --pair) {
+        std::memcpy(out + 2 * pair, &kDigitPairs[static_cast<std::size_t>(2 * (fraction % 100))],
+                    2);
+        fraction /= 100;
+    }
+    return out + 10;
+}
+
+// |value| * 10^10 rounded half to even, when it is below 2^64.
+std::optional<std::uint64_t> scaledByTenToTheTen(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int exponentField = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa =
+        exponentField != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
+    const int exponent = (exponentField != 0 ? exponentField : 1) - 1075;
+    // |value| * 10^10 = mantissa * 5^10 * 2^(exponent + 10), exact in 128 bits before rounding.
+    const UInt128 product = UInt128{mantissa} * kFiveToTheTen;
+    const int shift = exponent + 10;
+    if (shift >= 0) {
+        return bitLength(product) + shift <= 64
+                   ? std::optional(static_cast<std::uint64_t>(product << shift))
+                   : std::nullopt;
+    }
+    const UInt128 scaled = roundShifted(product, false, std::min(-shift, 129));
+    return scaled >> 64 == 0 ? std::optional(static_cast<std::uint64_t>(scaled)) : std::nullopt;
+}
+
+} // namespace
+
+RoundedDouble roundThroughExtended(const DecimalNumber& number) {
+    // Most lift values: at most 19 digits in all and a small scale.
+    const std::int64_t digitCount =
+        std::ssize(number.integerDigits) + std::ssize(number.fractionDigits);
+    const std::int64_t plainScale = number.exponent - std::ssize(number.fractionDigits);
+    if (digitCount <= kFastDigits && plainScale >= -kFastScale && plainScale <= kFastScale) {
+        const std::uint64_t mantissa =
+            digitsValue(number.fractionDigits, digitsValue(number.integerDigits, 0));
+        return mantissa == 0 ? signedZero(number.negative)
+                             : fastDouble(mantissa, plainScale, number.negative);
+    }
+    const DigitRun digits(number.integerDigits, number.fractionDigits);
+    const std::int64_t first = digits.firstNonZero();
+    if (first == digits.size()) {
+        return signedZero(number.negative);
+    }
+    const std::int64_t last = digits.lastNonZero();
+    const std::int64_t count = last - first + 1;
+    const std::int64_t scale =
+        number.exponent - std::ssize(number.fractionDigits) + (digits.size() - 1 - last);
+    const std::int64_t leadExponent = count - 1 + scale;
+    if (leadExponent > kAboveExtended) {
+        return {Rounding::ExtendedOverflow, 0};
+    }
+    if (leadExponent >= kAboveDouble && leadExponent <= kBelowExtendedLimit) {
+        return {Rounding::DoubleOverflow, 0};
+    }
+    if (leadExponent < kBelowDouble) {
+        return signedZero(number.negative);
+    }
+    if (count <= kFastDigits && scale >= -kFastScale && scale <= kFastScale) {
+        return fastDouble(digitValue(digits, first, count), scale, number.negative);
+    }
+    return roundToDouble(slowExtended(digits, first, count, scale), number.negative);
+}
+
+char* printFixed10(double value, char* out) {
+    if (std::signbit(value)) {
+        *out++ = '-';
+    }
+    const std::optional<std::uint64_t> scaled =
+        std::isfinite(value) ? scaledByTenToTheTen(value) : std::nullopt;
+    if (!scaled) {
+        return std::to_chars(out, out + kFixed10MaxLength, std::fabs(value),
+                             std::chars_format::fixed, 10)
+            .ptr;
+    }
+    out = std::to_chars(out, out + kFixed10MaxLength, *scaled / kTenToTheTen).ptr;
+    *out++ = '.';
+    return writeTenDecimals(*scaled % kTenToTheTen, out);
+}
+
+} // namespace profile

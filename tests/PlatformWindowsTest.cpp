@@ -1,0 +1,69 @@
+// What the Windows file layer adds: share modes in place of locks, and the read-only attribute.
+
+#include "Failures.h"
+#include "Platform.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+    return utf8Path(utf8).wstring();
+}
+
+// A handle another program might hold on `path`, with its access and share mode.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD access, DWORD share)
+        : handle_(::CreateFileW(wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+    }
+    ~HeldFile() { ::CloseHandle(handle_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+TEST(ReadTextFile, RefusesAFileAnotherProgramHoldsForWriting) {
+    TempDir dir;
+    const std::string path = dir.write("held.txt", "1\n2\n");
+    {
+        HeldFile writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_EQ(readFailure(path), "Cannot open file " + path);
+    }
+    {
+        HeldFile reader(path, GENERIC_READ, FILE_SHARE_READ);
+        EXPECT_EQ(readFailure(path), "");
+    }
+}
+
+TEST(ReplaceTextFiles, LeavesAFileAnotherProgramHoldsOpenUntouched) {
+    TempDir dir;
+    const std::string opening = dir.write("cam.OPN", "old opening");
+    const std::string closing = dir.write("cam.CLS", "theirs");
+    {
+        HeldFile reader(closing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_EQ(replaceFailure({{opening, "new"}, {closing, "new"}}),
+                  "Cannot create file " + closing);
+    }
+    EXPECT_EQ(dir.read("cam.OPN"), "old opening");
+    EXPECT_EQ(dir.read("cam.CLS"), "theirs");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
+}
+
+TEST(ReplaceTextFiles, RefusesAReadOnlyFile) {
+    TempDir dir;
+    const std::string locked = dir.write("cam.OPN", "read only");
+    ASSERT_NE(::SetFileAttributesW(wide(locked).c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    EXPECT_EQ(replaceFailure({{locked, "new"}}), "Cannot create file " + locked);
+    EXPECT_EQ(dir.read("cam.OPN"), "read only");
+    ::SetFileAttributesW(wide(locked).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
