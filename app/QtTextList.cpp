@@ -74,7 +74,7 @@ std::string_view QtTextList::line(std::size_t index) const {
     return lines().at(index);
 }
 
-void QtTextList::appendLines(std::string_view block) {
+void QtTextList::appendLines(std::string block) {
     QString text = box_.toPlainText();
     if (!text.isEmpty() && !text.endsWith(u'\n')) {
         text += u'\n';

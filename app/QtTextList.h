@@ -32,7 +32,7 @@ public:
     void loadFromFile(const std::string& path) override;
     std::size_t count() const override;
     std::string_view line(std::size_t index) const override;
-    void appendLines(std::string_view block) override;
+    void appendLines(std::string block) override;
     std::string text() const override;
 
 private:

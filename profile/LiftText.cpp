@@ -18,7 +18,21 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// True when one of the eight bytes at `bytes` is a CR or an LF.
+bool eightHoldALineBreak(const char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    const std::uint64_t lineFeeds = chunk ^ (kOnes * '\n');
+    const std::uint64_t returns = chunk ^ (kOnes * '\r');
+    return ((((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs) != 0;
+}
+
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
+    while (pos + 8 <= text.size() && !eightHoldALineBreak(text.data() + pos)) {
+        pos += 8;
+    }
     while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') {
         ++pos;
     }

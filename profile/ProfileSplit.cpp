@@ -19,6 +19,14 @@ void convertSourceLines(const TextList& source, std::size_t lineCount,
     }
 }
 
+// An empty block with room for `lines` printed values as long as the peak's: no other value of
+// the file prints longer unless it is negative.
+std::string blockFor(std::span<const double> values, std::size_t peak, std::size_t lines) {
+    std::string block;
+    block.reserve(lines * (printLift(values[peak]).size() + 2));
+    return block;
+}
+
 } // namespace
 
 std::vector<double> LiftValues(kInitialLiftSlots);
@@ -40,7 +48,7 @@ std::optional<std::size_t> findPeak(std::span<const double> values) {
 }
 
 std::string openingHalf(std::span<const double> values, std::size_t peak) {
-    std::string block;
+    std::string block = blockFor(values, peak, peak);
     for (std::size_t i = peak; i > 0; --i) {
         appendLiftLine(block, values[i]);
     }
@@ -48,7 +56,7 @@ std::string openingHalf(std::span<const double> values, std::size_t peak) {
 }
 
 std::string closingHalf(std::span<const double> values, std::size_t peak) {
-    std::string block;
+    std::string block = blockFor(values, peak, values.size() - peak);
     for (std::size_t i = peak; i < values.size(); ++i) {
         appendLiftLine(block, values[i]);
     }

@@ -5,6 +5,7 @@
 #include "ProfileError.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace profile {
 
@@ -28,13 +29,15 @@ std::vector<std::string_view> loadLines(const std::string& path, const TextCapac
     return lines;
 }
 
-MemoryTextList::MemoryTextList(std::string_view text) {
-    lines_ = cutLines(texts_.emplace_back(text));
+MemoryTextList::MemoryTextList(std::string_view text) : texts_(1, std::string(text)) {
+    onlyBlocks_ = false;
 }
 
 void MemoryTextList::clear() {
-    lines_.clear();
     texts_.clear();
+    onlyBlocks_ = true;
+    lines_.clear();
+    cutTexts_ = 0;
 }
 
 void MemoryTextList::loadFromFile(const std::string& path) {
@@ -42,35 +45,47 @@ void MemoryTextList::loadFromFile(const std::string& path) {
     std::deque<std::string> texts(1);
     std::vector<std::string_view> lines = loadLines(path, capacity_, texts.front());
     texts_ = std::move(texts);
+    onlyBlocks_ = false;
     lines_ = std::move(lines);
+    cutTexts_ = 1;
 }
 
 std::size_t MemoryTextList::count() const {
-    return lines_.size();
+    return lines().size();
 }
 
 std::string_view MemoryTextList::line(std::size_t index) const {
-    return lines_.at(index);
+    return lines().at(index);
 }
 
-void MemoryTextList::appendLines(std::string_view block) {
-    for (const std::string_view added : cutLines(texts_.emplace_back(block))) {
-        lines_.push_back(added);
-    }
+void MemoryTextList::appendLines(std::string block) {
+    texts_.push_back(std::move(block));
 }
 
 std::string MemoryTextList::text() const {
-    std::size_t size = 0;
-    for (const std::string_view each : lines_) {
-        size += each.size() + 2;
-    }
     std::string whole;
-    whole.reserve(size);
-    for (const std::string_view each : lines_) {
+    if (onlyBlocks_) {
+        for (const std::string& block : texts_) {
+            whole += block;
+        }
+        return whole;
+    }
+    whole.reserve(std::accumulate(
+        lines().begin(), lines().end(), std::size_t{0},
+        [](std::size_t sum, std::string_view each) { return sum + each.size() + 2; }));
+    for (const std::string_view each : lines()) {
         whole += each;
         whole += "\r\n";
     }
     return whole;
+}
+
+const std::vector<std::string_view>& MemoryTextList::lines() const {
+    for (; cutTexts_ < texts_.size(); ++cutTexts_) {
+        const std::vector<std::string_view> cut = cutLines(texts_[cutTexts_]);
+        lines_.insert(lines_.end(), cut.begin(), cut.end());
+    }
+    return lines_;
 }
 
 } // namespace profile

@@ -24,7 +24,7 @@ public:
     // Line `index`, 0 <= index < count(), without its line break; valid until the list changes.
     virtual std::string_view line(std::size_t index) const = 0;
     // Appends each line of `block`, every one of which ends with CR LF, after the last line.
-    virtual void appendLines(std::string_view block) = 0;
+    virtual void appendLines(std::string block) = 0;
     // The whole text: lines joined by CR LF; after appends each line ends with CR LF; empty
     // when there are no lines.
     virtual std::string text() const = 0;
@@ -58,14 +58,20 @@ public:
     void loadFromFile(const std::string& path) override;
     std::size_t count() const override;
     std::string_view line(std::size_t index) const override;
-    void appendLines(std::string_view block) override;
+    void appendLines(std::string block) override;
     std::string text() const override;
 
 private:
+    const std::vector<std::string_view>& lines() const;
+
     TextCapacity capacity_ = kMemoryListCapacity;
-    // The texts the lines were cut from; a deque never moves them, so the views stay valid.
+    // The texts the lines are cut from, as given; a deque never moves them, so views stay valid.
     std::deque<std::string> texts_;
-    std::vector<std::string_view> lines_;
+    // True while texts_ is only appended blocks, whose concatenation is then the whole text.
+    bool onlyBlocks_ = true;
+    // The lines of texts_, cut when first asked for: saving appended halves never needs them.
+    mutable std::vector<std::string_view> lines_;
+    mutable std::size_t cutTexts_ = 0;
 };
 
 } // namespace profile
