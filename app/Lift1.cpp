@@ -5,6 +5,8 @@
 #include "ProfileSplit.h"
 #include "SaveHalves.h"
 
+#include <QMenu>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -27,6 +29,15 @@ TForm1::TForm1(QWidget* parent)
             [this] { runGuarded([this] { Button1Click(Button1); }); });
     connect(Button2, &QPushButton::clicked, this,
             [this] { runGuarded([this] { Button2Click(Button2); }); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
+            [this] { runGuarded([this] { showLiftPlot(); }); });
+    for (QPlainTextEdit* box : {memo1, memo2, memo3}) {
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, box](const QPoint& position) {
+                    runGuarded([this, box, position] { showBoxMenu(*box, position); });
+                });
+    }
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -39,6 +50,28 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::Button2Click(QObject* /*Sender*/) {
     const QtFileDialog::Busy busy(save1);
     profile::saveHalves(save1, openingList_, closingList_);
+}
+
+void TForm1::showLiftPlot() {
+    if (!liftPlot_) {
+        liftPlot_ = std::make_unique<LiftPlotWindow>(*memo1, *memo2, *memo3, [] {
+            return static_cast<Application*>(QCoreApplication::instance())->decimalSeparator();
+        });
+        // A window of its own, which closes with the main window.
+        liftPlot_->setParent(this, Qt::Window);
+    }
+    liftPlot_->refresh();
+    liftPlot_->show();
+    liftPlot_->raise();
+    liftPlot_->activateWindow();
+}
+
+void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu(position));
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Show Lift Plot")), &QAction::triggered, this,
+            [this] { runGuarded([this] { showLiftPlot(); }); });
+    menu->exec(box.mapToGlobal(position));
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "LiftPlot.h"
 #include "QtFileDialog.h"
 #include "QtTextList.h"
 #include "ui_Lift1.h"
 
 #include <QWidget>
+#include <memory>
 
 // The main window: the source box, the opening and closing boxes with their labels, the two
 // buttons and the two file dialogs. Its controls come from the form file Lift1.ui.
@@ -21,16 +23,24 @@ public:
     // "Save Files": asks for a name and writes the two boxes to NAME.OPN and NAME.CLS.
     void Button2Click(QObject* Sender);
 
+    // Opens the lift plot window, or raises it when it is open already (Ctrl+L, or "Show Lift
+    // Plot" in a box's context menu).
+    void showLiftPlot();
+    // The lift plot window once it was opened, else null.
+    LiftPlotWindow* liftPlot() const { return liftPlot_.get(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void fitOuterFrame();
+    void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
 
     QtTextList sourceList_;
     QtTextList openingList_;
     QtTextList closingList_;
     bool frameFitted_ = false;
+    std::unique_ptr<LiftPlotWindow> liftPlot_;
 };
 
 // The one main window.

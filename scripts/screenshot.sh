@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the window after opening a sample profile into docs/window.png.
+# Renders the window after opening a sample profile into docs/window.png, and the window with the
+# lift plot beside it into docs/window-and-plot.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,4 +8,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target lift_screenshot
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/tests/lift_screenshot docs/window.png
+QT_QPA_PLATFORM=offscreen build/tests/lift_screenshot docs/window.png docs/window-and-plot.png

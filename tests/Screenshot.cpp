@@ -1,9 +1,11 @@
-// Renders the main window after opening a sample lift profile and saves it as a PNG:
-//     lift_screenshot OUTPUT.png
+// Renders the main window after opening a sample lift profile and saves it as a PNG; with a
+// second name, also the main window with the lift plot beside it:
+//     lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png]
 
 #include "Application.h"
 #include "Lift1.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtMath>
@@ -26,8 +28,8 @@ QString sampleProfile() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: lift_screenshot OUTPUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png]\n");
         return 2;
     }
     int qtArgc = 1;
@@ -45,5 +47,21 @@ int main(int argc, char** argv) {
     form.open1.answerNextWith(sample.fileName());
     form.Button1->click();
     QCoreApplication::processEvents();
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QPixmap window = form.grab();
+    if (!window.save(QString::fromLocal8Bit(argv[1]))) {
+        return 1;
+    }
+    if (argc == 2) {
+        return 0;
+    }
+    form.showLiftPlot();
+    QCoreApplication::processEvents();
+    const QPixmap plot = form.liftPlot()->grab();
+    QPixmap both(window.width() + plot.width(), std::max(window.height(), plot.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, window);
+    painter.drawPixmap(window.width(), 0, plot);
+    painter.end();
+    return both.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

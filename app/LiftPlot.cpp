@@ -1,0 +1,154 @@
+#include "LiftPlot.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRedrawDelayMs = 300; // after typing stops
+constexpr double kZoomStep = 1.25;
+constexpr double kNarrowestView = 1e-6;
+const QSize kInitialSize(760, 620);
+
+profile::MemoryTextList listOf(const QPlainTextEdit& box) {
+    return profile::MemoryTextList(box.toPlainText().toLocal8Bit().toStdString());
+}
+
+// `view` moved by `shift` of the whole width, kept within 0 to 1.
+PlotView shifted(PlotView view, double shift) {
+    const double width = view.to - view.from;
+    view.from = std::clamp(view.from + shift, 0.0, 1.0 - width);
+    view.to = view.from + width;
+    return view;
+}
+
+} // namespace
+
+LiftPlotCanvas::LiftPlotCanvas(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(320, 240);
+}
+
+void LiftPlotCanvas::setPanes(std::vector<PlotPane> panes) {
+    panes_ = std::move(panes);
+    update();
+}
+
+void LiftPlotCanvas::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    paintLiftPlot(painter, rect(), panes_, view_);
+}
+
+void LiftPlotCanvas::wheelEvent(QWheelEvent* event) {
+    const double width = view_.to - view_.from;
+    const double factor = event->angleDelta().y() > 0 ? 1 / kZoomStep : kZoomStep;
+    const double newWidth = std::clamp(width * factor, kNarrowestView, 1.0);
+    const double anchor = view_.from + width * event->position().x() / std::max(1, this->width());
+    view_.from = anchor - (anchor - view_.from) * newWidth / width;
+    view_.to = view_.from + newWidth;
+    view_ = shifted(view_, 0);
+    update();
+}
+
+void LiftPlotCanvas::mousePressEvent(QMouseEvent* event) {
+    dragStartX_ = event->position().x();
+    dragStartView_ = view_;
+}
+
+void LiftPlotCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        const double moved = (dragStartX_ - event->position().x()) / std::max(1, width());
+        view_ = shifted(dragStartView_, moved * (dragStartView_.to - dragStartView_.from));
+        update();
+    }
+}
+
+void LiftPlotCanvas::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
+    view_ = PlotView{};
+    update();
+}
+
+LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
+                               QPlainTextEdit& closing,
+                               std::function<std::string()> decimalSeparator)
+    : source_(source), opening_(opening), closing_(closing),
+      decimalSeparator_(std::move(decimalSeparator)), canvas_(new LiftPlotCanvas(this)),
+      status_(new QLabel(this)), save_(new QPushButton(QStringLiteral("Save Plot..."), this)) {
+    setWindowTitle(QStringLiteral("Lift plot"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(status_, 1);
+    bar->addWidget(save_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(canvas_, 1);
+    layout->addLayout(bar);
+    resize(kInitialSize);
+
+    refreshSoon_.setSingleShot(true);
+    refreshSoon_.setInterval(kRedrawDelayMs);
+    connect(&refreshSoon_, &QTimer::timeout, this, &LiftPlotWindow::refresh);
+    for (QPlainTextEdit* box : {&source_, &opening_, &closing_}) {
+        connect(box->document(), &QTextDocument::contentsChanged, &refreshSoon_,
+                qOverload<>(&QTimer::start));
+    }
+    connect(save_, &QPushButton::clicked, this, &LiftPlotWindow::askAndSavePlot);
+    refresh();
+}
+
+void LiftPlotWindow::refresh() {
+    refreshSoon_.stop();
+    data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
+    canvas_->setPanes(liftPlotPanes(data_));
+    status_->setText(data_.unplotted == 0
+                         ? QString()
+                         : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
+}
+
+bool LiftPlotWindow::savePlot(const QString& path) const {
+    const QRect area(QPoint(0, 0), canvas_->size());
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(area.size());
+        svg.setViewBox(area);
+        svg.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&svg)) {
+            return false;
+        }
+        paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
+        return painter.end();
+    }
+    const qreal ratio = canvas_->devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
+    painter.end();
+    return image.save(path, "PNG");
+}
+
+void LiftPlotWindow::askAndSavePlot() {
+    QString filter;
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(),
+                                     QStringLiteral("PNG image (*.png);;SVG image (*.svg)"),
+                                     &filter, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool svg = filter.contains(QStringLiteral("svg"));
+    QString named = path;
+    if (!named.contains(u'.')) {
+        named += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    }
+    if (!savePlot(named)) {
+        status_->setText(QStringLiteral("Could not write %1").arg(named));
+    }
+}

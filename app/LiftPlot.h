@@ -1,0 +1,71 @@
+#pragma once
+
+#include "LiftPlotPainter.h"
+#include "TextList.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+// The drawing surface: both panes, zoomed with the mouse wheel along the horizontal axis, panned
+// by dragging, reset by a double click.
+class LiftPlotCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiftPlotCanvas(QWidget* parent = nullptr);
+
+    void setPanes(std::vector<PlotPane> panes);
+    const std::vector<PlotPane>& panes() const { return panes_; }
+    const PlotView& view() const { return view_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<PlotPane> panes_;
+    PlotView view_;
+    double dragStartX_ = 0;
+    PlotView dragStartView_;
+};
+
+// The "Lift plot" window: the three boxes' current text drawn as lift against line, and the two
+// flanks compared. It follows edits shortly after typing stops, and never changes a box, shows an
+// error box or touches the files.
+class LiftPlotWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The three boxes to follow and where to read the decimal separator from, when drawing.
+    LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening, QPlainTextEdit& closing,
+                   std::function<std::string()> decimalSeparator);
+
+    // Redraws from the boxes now.
+    void refresh();
+    // Writes the current view to `path`: SVG when it ends in ".svg", otherwise PNG. False when
+    // the file cannot be written.
+    bool savePlot(const QString& path) const;
+
+    const LiftPlotData& data() const { return data_; }
+    LiftPlotCanvas& canvas() { return *canvas_; }
+    QString status() const { return status_->text(); }
+
+private:
+    void askAndSavePlot();
+
+    QPlainTextEdit& source_;
+    QPlainTextEdit& opening_;
+    QPlainTextEdit& closing_;
+    std::function<std::string()> decimalSeparator_;
+    LiftPlotData data_;
+    LiftPlotCanvas* canvas_;
+    QLabel* status_;
+    QPushButton* save_;
+    QTimer refreshSoon_;
+};

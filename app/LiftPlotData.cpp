@@ -1,0 +1,70 @@
+#include "LiftPlotData.h"
+
+#include "LiftText.h"
+#include "ProfileError.h"
+#include "ProfileSplit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> listValues(const profile::TextList& list, std::string_view separator,
+                               std::size_t& unplotted) {
+    std::vector<double> values(list.count(), kNoValue);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        try {
+            values[i] = profile::convertLift(list.line(i), separator);
+        } catch (const profile::ProfileError&) {
+            ++unplotted;
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
+                          const profile::TextList& closing, std::string_view decimalSeparator) {
+    LiftPlotData data;
+    data.source = listValues(source, decimalSeparator, data.unplotted);
+    data.opening = listValues(opening, decimalSeparator, data.unplotted);
+    data.closing = listValues(closing, decimalSeparator, data.unplotted);
+    if (const std::optional<std::size_t> peak = profile::findPeak(data.source)) {
+        data.peak = *peak;
+        data.peakValue = data.source[*peak];
+    } else {
+        data.peak = data.opening.size();
+        if (!data.closing.empty() && !std::isnan(data.closing.front())) {
+            data.peakValue = data.closing.front();
+        }
+    }
+    return data;
+}
+
+std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
+                                      int columns) {
+    std::vector<ColumnRange> ranges(static_cast<std::size_t>(std::max(columns, 0)),
+                                    {kNoValue, kNoValue});
+    const double perColumn = (last - first) / columns;
+    const auto begin = static_cast<std::size_t>(std::clamp(std::floor(first), 0.0, 1e18));
+    const auto end =
+        std::min(values.size(), static_cast<std::size_t>(std::clamp(std::ceil(last), 0.0, 1e18)));
+    for (std::size_t i = begin; i < end; ++i) {
+        if (std::isnan(values[i])) {
+            continue;
+        }
+        const auto column =
+            static_cast<std::ptrdiff_t>((static_cast<double>(i) - first) / perColumn);
+        if (column < 0 || column >= columns) {
+            continue;
+        }
+        ColumnRange& range = ranges[static_cast<std::size_t>(column)];
+        range.low = std::isnan(range.low) ? values[i] : std::min(range.low, values[i]);
+        range.high = std::isnan(range.high) ? values[i] : std::max(range.high, values[i]);
+    }
+    return ranges;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TextList.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// What the lift plot shows: the three lists' values as the program converts them.
+struct LiftPlotData {
+    std::vector<double> source; // by line; NaN where a line does not convert
+    std::vector<double> opening;
+    std::vector<double> closing;
+    // Where the halves stand in the profile: the source's split point, or, without a source,
+    // the opening half's length (which the split makes equal to it).
+    std::size_t peak = 0;
+    std::optional<double> peakValue;
+    std::size_t unplotted = 0; // lines of any list that do not convert
+};
+
+// Converts every line of the three lists under `decimalSeparator`; never throws for a line.
+LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
+                          const profile::TextList& closing, std::string_view decimalSeparator);
+
+// The smallest and largest value in each of `columns` equal slices of values[first, last), for
+// drawing more points than pixel columns without losing a peak or a spike; NaNs are skipped and a
+// slice without values gives NaN for both.
+struct ColumnRange {
+    double low;
+    double high;
+};
+std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
+                                      int columns);

@@ -1,0 +1,311 @@
+#include "LiftPlotPainter.h"
+
+#include "LiftText.h"
+
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kLeftMargin = 64;
+constexpr double kRightMargin = 64;
+constexpr double kTopMargin = 26;
+constexpr double kBottomMargin = 40;
+constexpr double kPanePadding = 8;
+constexpr int kTargetTicks = 6;
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+const QColor kSourceColour(150, 150, 150);
+const QColor kOpeningColour(32, 96, 192);
+const QColor kClosingColour(208, 96, 32);
+const QColor kDifferenceColour(40, 150, 60);
+const QColor kGridColour(225, 225, 225);
+
+struct Range {
+    double low = kNoValue;
+    double high = kNoValue;
+
+    void take(double value) {
+        if (!std::isnan(value)) {
+            low = std::isnan(low) ? value : std::min(low, value);
+            high = std::isnan(high) ? value : std::max(high, value);
+        }
+    }
+    // Never empty: a flat or missing range opens around its value.
+    Range padded() const {
+        if (std::isnan(low)) {
+            return {0, 1};
+        }
+        const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low), 1.0);
+        return {low - margin, high + margin};
+    }
+};
+
+// A round step (1, 2 or 5 times a power of ten) giving about kTargetTicks ticks over `span`.
+double tickStep(double span) {
+    const double raw = span / kTargetTicks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (raw <= factor * power) {
+            return factor * power;
+        }
+    }
+    return 10 * power;
+}
+
+std::vector<double> ticks(double low, double high) {
+    std::vector<double> found;
+    const double step = tickStep(high - low);
+    for (double tick = std::ceil(low / step) * step; tick <= high; tick += step) {
+        found.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
+    }
+    return found;
+}
+
+// Maps data coordinates into the pane's plotting rectangle.
+struct Mapping {
+    QRectF plot;
+    double xLow, xHigh, yLow, yHigh;
+
+    double x(double value) const {
+        return plot.left() + (value - xLow) / (xHigh - xLow) * plot.width();
+    }
+    double y(double value) const {
+        return plot.bottom() - (value - yLow) / (yHigh - yLow) * plot.height();
+    }
+};
+
+std::size_t longestSeries(const PlotPane& pane) {
+    std::size_t longest = 0;
+    for (const PlotSeries& series : pane.series) {
+        longest = std::max(longest, series.y.size());
+    }
+    return longest;
+}
+
+Range valueRange(const PlotPane& pane, bool rightAxis, double xLow, double xHigh) {
+    Range range;
+    for (const PlotSeries& series : pane.series) {
+        if (series.rightAxis != rightAxis) {
+            continue;
+        }
+        const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(xLow)));
+        const auto last = std::min(series.y.size(),
+                                   static_cast<std::size_t>(std::max(0.0, std::ceil(xHigh)) + 1));
+        for (std::size_t i = first; i < last; ++i) {
+            range.take(series.y[i]);
+        }
+    }
+    return range.padded();
+}
+
+// One run of points without gaps: a line through them, or, with more points than pixel columns,
+// the band between each column's lowest and highest value, so that no spike is lost (filling a
+// band is also far quicker than stroking a zigzag).
+struct SeriesShape {
+    QPolygonF points;
+    bool band = false;
+};
+
+// The band over the columns in ranges[first, last), `halfWidth` wider up and down.
+QPolygonF band(const std::vector<ColumnRange>& ranges, int first, int last, const Mapping& map,
+               double halfWidth) {
+    const double columnWidth = map.plot.width() / static_cast<double>(ranges.size());
+    QPolygonF points;
+    for (int column = first; column < last; ++column) {
+        const double x = map.plot.left() + (column + 0.5) * columnWidth;
+        points << QPointF(x, map.y(ranges[static_cast<std::size_t>(column)].high) - halfWidth);
+    }
+    for (int column = last - 1; column >= first; --column) {
+        const double x = map.plot.left() + (column + 0.5) * columnWidth;
+        points << QPointF(x, map.y(ranges[static_cast<std::size_t>(column)].low) + halfWidth);
+    }
+    return points;
+}
+
+std::vector<SeriesShape> seriesShapes(const PlotSeries& series, const Mapping& map,
+                                      double pixelColumns) {
+    std::vector<SeriesShape> shapes;
+    if (map.xHigh - map.xLow > pixelColumns) {
+        const auto columns = static_cast<int>(pixelColumns);
+        const std::vector<ColumnRange> ranges =
+            columnRanges(series.y, map.xLow, map.xHigh + 1, columns);
+        int first = 0;
+        for (int column = 0; column <= columns; ++column) {
+            if (column == columns || std::isnan(ranges[static_cast<std::size_t>(column)].low)) {
+                if (column > first) {
+                    shapes.push_back({band(ranges, first, column, map, series.width / 2), true});
+                }
+                first = column + 1;
+            }
+        }
+        return shapes;
+    }
+    shapes.emplace_back();
+    const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(map.xLow)));
+    const auto last = std::min(series.y.size(), static_cast<std::size_t>(map.xHigh) + 2);
+    for (std::size_t i = first; i < last; ++i) {
+        if (!std::isnan(series.y[i])) {
+            shapes.back().points << QPointF(map.x(static_cast<double>(i)), map.y(series.y[i]));
+        } else if (!shapes.back().points.isEmpty()) {
+            shapes.emplace_back();
+        }
+    }
+    return shapes;
+}
+
+void drawAxes(QPainter& painter, const Mapping& map, const std::optional<Mapping>& right,
+              const PlotPane& pane) {
+    const QFontMetricsF metrics(painter.font());
+    for (const double x : ticks(map.xLow, map.xHigh)) {
+        painter.setPen(kGridColour);
+        painter.drawLine(QPointF(map.x(x), map.plot.top()), QPointF(map.x(x), map.plot.bottom()));
+        painter.setPen(Qt::black);
+        const QString label = QString::number(x, 'g', 7);
+        painter.drawText(QPointF(map.x(x) - metrics.horizontalAdvance(label) / 2,
+                                 map.plot.bottom() + metrics.height()),
+                         label);
+    }
+    for (const double y : ticks(map.yLow, map.yHigh)) {
+        painter.setPen(kGridColour);
+        painter.drawLine(QPointF(map.plot.left(), map.y(y)), QPointF(map.plot.right(), map.y(y)));
+        painter.setPen(Qt::black);
+        const QString label = QString::number(y, 'g', 6);
+        painter.drawText(QPointF(map.plot.left() - metrics.horizontalAdvance(label) - 4,
+                                 map.y(y) + metrics.ascent() / 2),
+                         label);
+    }
+    if (right) {
+        painter.setPen(kDifferenceColour);
+        for (const double y : ticks(right->yLow, right->yHigh)) {
+            painter.drawText(QPointF(map.plot.right() + 4, right->y(y) + metrics.ascent() / 2),
+                             QString::number(y, 'g', 4));
+        }
+        painter.drawText(QPointF(map.plot.right() + 4, map.plot.top() - 6), pane.rightLabel);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(map.plot);
+    painter.drawText(QPointF(map.plot.left(), map.plot.top() - 6), pane.title);
+    painter.drawText(QPointF(map.plot.center().x() - metrics.horizontalAdvance(pane.xLabel) / 2,
+                             map.plot.bottom() + 2 * metrics.height() + 2),
+                     pane.xLabel);
+}
+
+void drawLegend(QPainter& painter, const QRectF& plot, const PlotPane& pane) {
+    const QFontMetricsF metrics(painter.font());
+    double y = plot.top() + metrics.height();
+    for (const PlotSeries& series : pane.series) {
+        const double textWidth = metrics.horizontalAdvance(series.name);
+        const double x = plot.right() - textWidth - 34;
+        painter.setPen(QPen(series.colour, 2));
+        painter.drawLine(QPointF(x, y - metrics.ascent() / 3),
+                         QPointF(x + 24, y - metrics.ascent() / 3));
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x + 28, y), series.name);
+        y += metrics.height();
+    }
+}
+
+void paintPane(QPainter& painter, const QRectF& plot, const PlotPane& pane, const PlotView& view,
+               double pixelRatio) {
+    const double lastX = std::max<double>(1, static_cast<double>(longestSeries(pane)) - 1);
+    Mapping map{plot, view.from * lastX, view.to * lastX, 0, 1};
+    const Range left = valueRange(pane, false, map.xLow, map.xHigh);
+    map.yLow = left.low;
+    map.yHigh = left.high;
+    std::optional<Mapping> right;
+    if (!pane.rightLabel.isEmpty()) {
+        const Range own = valueRange(pane, true, map.xLow, map.xHigh);
+        right = Mapping{map.plot, map.xLow, map.xHigh, own.low, own.high};
+    }
+    drawAxes(painter, map, right, pane);
+    painter.save();
+    painter.setClipRect(map.plot);
+    if (pane.markedX) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawLine(QPointF(map.x(*pane.markedX), map.plot.top()),
+                         QPointF(map.x(*pane.markedX), map.plot.bottom()));
+    }
+    for (const PlotSeries& series : pane.series) {
+        const double columns = map.plot.width() * pixelRatio;
+        for (const SeriesShape& shape :
+             seriesShapes(series, series.rightAxis ? *right : map, columns)) {
+            if (shape.band) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(series.colour);
+                painter.drawPolygon(shape.points);
+            } else {
+                painter.setPen(QPen(series.colour, series.width));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPolyline(shape.points);
+            }
+        }
+    }
+    painter.restore();
+    drawLegend(painter, map.plot, pane);
+}
+
+// The values of `half` placed at x = peak + direction * j, the rest NaN.
+std::vector<double> placedHalf(const std::vector<double>& half, std::size_t peak, int direction) {
+    const std::size_t size = direction > 0 ? peak + half.size() : peak + 1;
+    std::vector<double> placed(size, kNoValue);
+    for (std::size_t j = 0; j < half.size() && (direction > 0 || j <= peak); ++j) {
+        placed[direction > 0 ? peak + j : peak - j] = half[j];
+    }
+    return placed;
+}
+
+std::vector<double> difference(const std::vector<double>& closing,
+                               const std::vector<double>& opening) {
+    std::vector<double> result(std::min(closing.size(), opening.size()));
+    for (std::size_t j = 0; j < result.size(); ++j) {
+        result[j] = closing[j] - opening[j];
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data) {
+    const QString peakText =
+        data.peakValue ? QStringLiteral("peak at line %1: %2")
+                             .arg(data.peak)
+                             .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
+                       : QStringLiteral("no peak");
+    PlotPane profilePane{
+        QStringLiteral("Lift by line, ") + peakText,
+        QStringLiteral("Line"),
+        {},
+        {{QStringLiteral("Source"), kSourceColour, data.source, false, 4},
+         {QStringLiteral("OPN"), kOpeningColour, placedHalf(data.opening, data.peak, -1)},
+         {QStringLiteral("CLS"), kClosingColour, placedHalf(data.closing, data.peak, 1)}},
+        static_cast<double>(data.peak)};
+    PlotPane flanksPane{QStringLiteral("Flanks compared"),
+                        QStringLiteral("Points from the peak"),
+                        QStringLiteral("CLS - OPN"),
+                        {{QStringLiteral("OPN"), kOpeningColour, data.opening},
+                         {QStringLiteral("CLS"), kClosingColour, data.closing},
+                         {QStringLiteral("CLS - OPN"), kDifferenceColour,
+                          difference(data.closing, data.opening), true}},
+                        std::nullopt};
+    return {std::move(profilePane), std::move(flanksPane)};
+}
+
+QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count) {
+    const double paneHeight = area.height() / static_cast<double>(std::max<std::size_t>(count, 1));
+    const QRectF pane(area.left(), area.top() + paneHeight * static_cast<double>(index),
+                      area.width(), paneHeight - kPanePadding);
+    return pane.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
+}
+
+void paintLiftPlot(QPainter& painter, const QRectF& area, const std::vector<PlotPane>& panes,
+                   const PlotView& view) {
+    painter.fillRect(area, Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+        paintPane(painter, liftPlotPaneRect(area, i, panes.size()), panes[i], view, pixelRatio);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "LiftPlotData.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+// One drawn line: y by x = 0, 1, 2, ...; NaN leaves a gap.
+struct PlotSeries {
+    QString name;
+    QColor colour;
+    std::vector<double> y;
+    bool rightAxis = false; // on the pane's own right-hand scale
+    double width = 1.5;     // of the pen
+};
+
+// One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any.
+struct PlotPane {
+    QString title;
+    QString xLabel;
+    QString rightLabel;
+    std::vector<PlotSeries> series;
+    std::optional<double> markedX;
+};
+
+// The two panes the lift plot shows for `data`: the profile with both halves over it, and the
+// flanks compared by their distance from the peak with their difference.
+std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data);
+
+// The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
+struct PlotView {
+    double from = 0;
+    double to = 1;
+};
+
+// Where pane `index` of `count` stacked in `area` draws its lines.
+QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count);
+
+// Draws the panes stacked in `area`: axes with round-number ticks, grid lines, a legend, and for
+// more points than pixel columns each column's lowest and highest value. The one drawing for the
+// screen, images and SVG files.
+void paintLiftPlot(QPainter& painter, const QRectF& area, const std::vector<PlotPane>& panes,
+                   const PlotView& view);

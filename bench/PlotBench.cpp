@@ -1,0 +1,67 @@
+// The lift plot on the offscreen platform: one redraw of both panes for a 300,000-point profile
+// with both halves, into an image the size of the window's canvas (the mark is 30 ms), and the
+// conversion of the three boxes' text that precedes a redraw after an edit.
+
+#include "Application.h"
+#include "LiftPlot.h"
+#include "SmoothProfile.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPoints = 300'000;
+
+LiftPlotData profileData() {
+    LiftPlotData data;
+    for (int i = 0; i < kPoints; ++i) {
+        data.source.push_back(5.25 * (1 - std::cos(2 * std::numbers::pi * i / kPoints)));
+    }
+    data.peak = kPoints / 2;
+    data.peakValue = data.source[data.peak];
+    data.opening.assign(data.source.rend() - static_cast<std::ptrdiff_t>(data.peak) - 1,
+                        data.source.rend() - 1);
+    data.closing.assign(data.source.begin() + static_cast<std::ptrdiff_t>(data.peak),
+                        data.source.end());
+    return data;
+}
+
+void redraw(benchmark::State& state) {
+    const std::vector<PlotPane> panes = liftPlotPanes(profileData());
+    QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        paintLiftPlot(painter, image.rect(), panes, PlotView{});
+    }
+}
+
+void readBoxes(benchmark::State& state) {
+    QPlainTextEdit source;
+    QPlainTextEdit opening;
+    QPlainTextEdit closing;
+    source.setPlainText(QString::fromStdString(smoothProfile(kPoints)).remove(u'\r'));
+    LiftPlotWindow plot(source, opening, closing, [] { return std::string("."); });
+    for (auto _ : state) {
+        plot.refresh();
+    }
+}
+
+} // namespace
+
+BENCHMARK(redraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(readBoxes)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    Application application(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "LiftPlot.h"
+#include "Application.h"
+#include "Lift1.h"
+#include "ModalScript.h"
+#include "ProfileSplit.h"
+
+#include <QMenu>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Lines of "1" with a spike of 50 at `spike` and the peak of 60 at `peak`.
+QString spikyProfile(int lines, int spike, int peak) {
+    QString text;
+    text.reserve(lines * 3);
+    for (int i = 0; i < lines; ++i) {
+        text += i == spike ? QStringLiteral("50\n") : i == peak ? QStringLiteral("60\n") : "1\n";
+    }
+    return text;
+}
+
+bool isGrey(QRgb pixel) {
+    return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) < 220;
+}
+
+} // namespace
+
+// Drives the lift plot window beside the real main window, on the offscreen platform.
+class LiftPlotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromCtrlLAndFromEachBoxMenu();
+    void plotsTheCoreSplitAndFollowsEdits();
+    void countsLinesThatDoNotConvertWithoutAnErrorBox();
+    void keepsAOnePointSpikeOfALargeProfileVisible();
+    void savesThePlotAsPngAndSvg();
+
+private:
+    LiftPlotWindow& openPlot();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void LiftPlotTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void LiftPlotTest::cleanup() {
+    form_.reset();
+    dir_.reset();
+}
+
+LiftPlotWindow& LiftPlotTest::openPlot() {
+    form_->showLiftPlot();
+    return *form_->liftPlot();
+}
+
+void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
+    QCOMPARE(form_->liftPlot(), nullptr);
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    QTest::keyClick(form_->memo1, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(form_->liftPlot() && form_->liftPlot()->isVisible());
+    QCOMPARE(form_->liftPlot()->windowTitle(), QStringLiteral("Lift plot"));
+    LiftPlotWindow* first = form_->liftPlot();
+    first->close();
+
+    for (QPlainTextEdit* box : {form_->memo1, form_->memo2, form_->memo3}) {
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                entries << action->text();
+            }
+            menu->actions().constLast()->trigger();
+            menu->close();
+        });
+        emit box->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(entries.constLast(), QStringLiteral("Show Lift Plot"));
+        QVERIFY(entries.filter(QStringLiteral("Copy")).size() == 1); // the standard entries stay
+        QVERIFY(form_->liftPlot()->isVisible());
+        QCOMPARE(form_->liftPlot(), first); // one plot window at a time
+        form_->liftPlot()->close();
+    }
+}
+
+void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
+    QFile file(dir_->filePath(QStringLiteral("cam.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n7e-1\r\n");
+    file.close();
+    ModalScript script(form_.get());
+    script.chooseFile(file.fileName());
+    form_->Button1->click();
+    QVERIFY(script.finished());
+
+    const LiftPlotData& data = openPlot().data();
+    const std::span<const double> values(profile::LiftValues.data(), 7);
+    QCOMPARE(data.source, std::vector<double>(values.begin(), values.end()));
+    QCOMPARE(data.peak, *profile::findPeak(values));
+    QCOMPARE(data.peakValue, std::optional(3.0));
+    QCOMPARE(data.opening, (std::vector<double>{3, 3, 1.5}));
+    QCOMPARE(data.closing, (std::vector<double>{3, 2, 0.5, 0.7}));
+
+    QTextCursor cursor = form_->memo3->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QTRY_COMPARE(form_->liftPlot()->data().closing, (std::vector<double>{3, 2, 0.5}));
+}
+
+void LiftPlotTest::countsLinesThatDoNotConvertWithoutAnErrorBox() {
+    form_->memo2->setPlainText(QStringLiteral("1\nabc\n\n2.5"));
+    LiftPlotWindow& plot = openPlot();
+    QCOMPARE(plot.data().unplotted, 2u);
+    QCOMPARE(plot.status(), QStringLiteral("2 lines could not be plotted"));
+    QVERIFY(std::isnan(plot.data().opening[1]));
+    QCOMPARE(plot.data().opening[3], 2.5);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(form_->memo2->toPlainText(), QStringLiteral("1\nabc\n\n2.5"));
+}
+
+void LiftPlotTest::keepsAOnePointSpikeOfALargeProfileVisible() {
+    constexpr int kLines = 300'000;
+    constexpr int kSpike = 100'000;
+    form_->memo1->setPlainText(spikyProfile(kLines, kSpike, 250'000));
+    LiftPlotWindow& plot = openPlot();
+    const QRect area(0, 0, 800, 600);
+    QImage image(area.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintLiftPlot(painter, area, plot.canvas().panes(), plot.canvas().view());
+    painter.end();
+
+    // Between the top of the plot and its middle, around the spike's column: the source's grey.
+    const QRectF pane = liftPlotPaneRect(area, 0, 2);
+    const int spikeX = static_cast<int>(pane.left() + pane.width() * kSpike / (kLines - 1));
+    int greyPixels = 0;
+    for (int y = static_cast<int>(pane.top()) + 4; y < static_cast<int>(pane.center().y()); ++y) {
+        for (int x = spikeX - 4; x <= spikeX + 4; ++x) {
+            greyPixels += isGrey(image.pixel(x, y)) ? 1 : 0;
+        }
+    }
+    QVERIFY2(greyPixels > 10, qPrintable(QString::number(greyPixels)));
+}
+
+void LiftPlotTest::savesThePlotAsPngAndSvg() {
+    form_->memo3->setPlainText(QStringLiteral("3\n2\n1"));
+    LiftPlotWindow& plot = openPlot();
+    const QString png = dir_->filePath(QStringLiteral("plot.png"));
+    const QString svg = dir_->filePath(QStringLiteral("plot.svg"));
+    QVERIFY(plot.savePlot(png));
+    QVERIFY(plot.savePlot(svg));
+    QVERIFY(!QImage(png).isNull());
+    QVERIFY(QSvgRenderer(svg).isValid());
+    QVERIFY(!plot.savePlot(dir_->filePath(QStringLiteral("missing/plot.png"))));
+}
+
+int main(int argc, char** argv) {
+    Application application(argc, argv);
+    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    LiftPlotTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LiftPlotTest.moc"
