@@ -6,6 +6,7 @@
 #include "Lift1.h"
 #include "LiftText.h"
 #include "ProfileSplit.h"
+#include "QtBenchmarkMain.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
 
@@ -75,17 +76,9 @@ BENCHMARK(bareSetPlainText)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark
 BENCHMARK(startToShown)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    Application application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"time ratio to bare setPlainText (target at most 1.3)",
                              "clickOpen",
                              "bareSetPlainText",
                              {4000, 36000, 1000000}}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, &reporter);
 }

@@ -2,8 +2,8 @@
 // with both halves, into an image the size of the window's canvas (the mark is 30 ms), and the
 // conversion of the three boxes' text that precedes a redraw after an edit.
 
-#include "Application.h"
 #include "LiftPlot.h"
+#include "QtBenchmarkMain.h"
 #include "SmoothProfile.h"
 
 #include <QImage>
@@ -55,13 +55,5 @@ BENCHMARK(redraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBoxes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int qtArgc = 1;
-    Application application(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }
