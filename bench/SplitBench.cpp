@@ -2,7 +2,7 @@
 //  - open-and-split from the file through in-memory lists, against the plain per-line program
 //    doing the same reading and splitting (fgets, strtold, a peak search, snprintf "%.10f");
 //  - conversion alone, against std::from_chars for double on the same lines;
-//  - printing alone, against std::to_chars fixed with ten decimals on the same values.
+//  - printing a half, against the same block built with std::to_chars fixed ten decimals.
 // Prints each pair's speed ratio at the end.
 
 #include "LiftText.h"
@@ -115,12 +115,8 @@ std::vector<double> profileValues(int lines) {
 
 void printLift(benchmark::State& state) {
     const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
-    std::string block;
     for (auto _ : state) {
-        block.clear();
-        for (const double value : values) {
-            profile::appendLiftLine(block, value);
-        }
+        const std::string block = profile::closingHalf(values, 0);
         benchmark::DoNotOptimize(block.data());
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
@@ -128,10 +124,9 @@ void printLift(benchmark::State& state) {
 
 void toChars(benchmark::State& state) {
     const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
-    std::string block;
     char printed[400];
     for (auto _ : state) {
-        block.clear();
+        std::string block;
         for (const double value : values) {
             char* end = std::to_chars(printed, printed + sizeof printed, value,
                                       std::chars_format::fixed, 10)

@@ -1,5 +1,7 @@
 #include "ExactDecimal.h"
 
+#include "EightDigits.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -35,9 +37,8 @@ constexpr std::int64_t kBelowDouble = -325;
 // tell that the value lies a little above what these give.
 constexpr std::int64_t kDecidingDigits = 5000;
 
-// The fast path: up to 19 digits (below 2^64) scaled by at most 5^27 (below 2^63).
-constexpr std::int64_t kFastDigits = 19;
-constexpr std::int64_t kFastScale = 27;
+constexpr std::int64_t kFastDigits = kSmallDecimalDigits;
+constexpr std::int64_t kFastScale = kSmallDecimalScale;
 
 constexpr std::array<std::uint64_t, kFastScale + 1> powersOfFive() {
     std::array<std::uint64_t, kFastScale + 1> powers{};
@@ -342,31 +343,6 @@ constexpr std::array<FastDivisor, kFastScale + 1> fastDivisors() {
 
 constexpr std::array<FastDivisor, kFastScale + 1> kFastDivisors = fastDivisors();
 
-struct QuotientAndRemainder {
-    std::uint64_t quotient;
-    std::uint64_t remainder;
-};
-
-// numerator / 5^k for a numerator below 5^k * 2^64, so that the quotient fits 64 bits.
-QuotientAndRemainder divideByPowerOfFive(UInt128 numerator, std::size_t k) {
-    const FastDivisor& divisor = kFastDivisors[k];
-    const UInt128 shifted = numerator << divisor.shift;
-    const auto high = static_cast<std::uint64_t>(shifted >> 64);
-    const auto low = static_cast<std::uint64_t>(shifted);
-    const UInt128 estimate = UInt128{divisor.reciprocal} * high + shifted;
-    auto quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
-    std::uint64_t remainder = low - quotient * divisor.normalized;
-    if (remainder > static_cast<std::uint64_t>(estimate)) {
-        --quotient;
-        remainder += divisor.normalized;
-    }
-    if (remainder >= divisor.normalized) {
-        ++quotient;
-        remainder -= divisor.normalized;
-    }
-    return {quotient, remainder >> divisor.shift};
-}
-
 // A normal extended value (its top bit set) well inside the double range, rounded to a double.
 RoundedDouble normalExtendedToDouble(std::uint64_t significand, int quantum, bool negative) {
     constexpr int kDropped = kExtendedPrecision - kDoublePrecision;
@@ -385,47 +361,60 @@ RoundedDouble normalExtendedToDouble(std::uint64_t significand, int quantum, boo
     return {Rounding::Stored, std::bit_cast<double>(bits)};
 }
 
-// mantissa * 10^scale, |scale| <= 27, rounded through the extended format in 128-bit arithmetic.
-RoundedDouble fastDouble(std::uint64_t mantissa, std::int64_t scale, bool negative) {
+// mantissa / 5^k for the normalized divisor, where mantissa has its top bit set: a 64-bit
+// quotient with its top bit set, its binary exponent, and whether the rest is above one half.
+struct NormalizedQuotient {
+    std::uint64_t quotient;
+    int exponent;
+    bool roundsUp;
+};
+
+NormalizedQuotient divideNormalized(std::uint64_t mantissa, std::size_t k) {
+    const FastDivisor& divisor = kFastDivisors[k];
+    // mantissa * 2^64 / divisor when the mantissa is below the divisor, else * 2^63: either way
+    // the high word stays below the divisor and the quotient has exactly 64 bits.
+    const bool below = mantissa < divisor.normalized;
+    const std::uint64_t high = below ? mantissa : mantissa >> 1;
+    const std::uint64_t low = below ? 0 : mantissa << 63;
+    const UInt128 estimate = UInt128{divisor.reciprocal} * high + ((UInt128{high} << 64) | low);
+    auto quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t remainder = low - quotient * divisor.normalized;
+    if (remainder > static_cast<std::uint64_t>(estimate)) {
+        --quotient;
+        remainder += divisor.normalized;
+    }
+    if (remainder >= divisor.normalized) {
+        ++quotient;
+        remainder -= divisor.normalized;
+    }
+    // The divisor is 5^k shifted, so the remainder is never exactly half of it.
+    return {quotient, divisor.shift - (below ? 64 : 63),
+            remainder > divisor.normalized - remainder};
+}
+
+} // namespace
+
+RoundedDouble roundSmallDecimal(std::uint64_t mantissa, int scale, bool negative) {
+    if (mantissa == 0) {
+        return signedZero(negative);
+    }
     if (scale >= 0) {
         const UInt128 product = UInt128{mantissa} * kPowersOfFive[static_cast<std::size_t>(scale)];
         return roundToDouble(roundToExtended(product, false, scale), negative);
     }
-    // mantissa / 5^k scaled to a 64-bit quotient with its top bit set: 5^k is odd, so the
-    // remainder is never exactly half of it and decides the extended rounding alone.
-    const auto k = static_cast<std::size_t>(-scale);
-    const std::uint64_t divisor = kPowersOfFive[k];
-    int shift = kExtendedPrecision + bitLength(divisor) - bitLength(mantissa);
-    UInt128 numerator = UInt128{mantissa} << shift;
-    const int tooLarge = numerator >= UInt128{divisor} << kExtendedPrecision ? 1 : 0;
-    numerator >>= tooLarge; // without a branch: which way it goes is anyone's guess
-    shift -= tooLarge;
-    auto [significand, remainder] = divideByPowerOfFive(numerator, k);
-    int quantum = static_cast<int>(scale) - shift;
-    if (remainder > divisor - remainder && ++significand == 0) { // rounded up to 2^64
+    const int leadingZeros = std::countl_zero(mantissa);
+    auto [significand, exponent, roundsUp] =
+        divideNormalized(mantissa << leadingZeros, static_cast<std::size_t>(-scale));
+    // mantissa / 10^k = (mantissa << z) / (5^k << s) * 2^(s - z - k)
+    int quantum = exponent - leadingZeros + scale;
+    if (roundsUp && ++significand == 0) { // rounded up to 2^64
         significand = std::uint64_t{1} << 63;
         ++quantum;
     }
     return normalExtendedToDouble(significand, quantum, negative);
 }
 
-// Eight ASCII digits as a number, the first one most significant, in three multiplications.
-std::uint64_t eightDigitsValue(const char* digits) {
-    std::uint64_t chunk = 0; // the first digit in the lowest byte
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&chunk, digits, sizeof chunk);
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            chunk |= std::uint64_t{static_cast<unsigned char>(digits[i])} << (8 * i);
-        }
-    }
-    chunk -= 0x3030303030303030;
-    chunk = (chunk * 10) + (chunk >> 8);
-    chunk = (((chunk & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-             (((chunk >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-            32;
-    return chunk;
-}
+namespace {
 
 // `start` followed by `digits` as one number; at most 19 digits in all.
 std::uint64_t digitsValue(std::string_view digits, std::uint64_t start) {
@@ -488,6 +477,16 @@ std::optional<std::uint64_t> scaledByTenToTheTen(double value) {
                    ? std::optional(static_cast<std::uint64_t>(product << shift))
                    : std::nullopt;
     }
+    if (-shift < 64) { // the usual case, in 64-bit steps
+        const auto kept = static_cast<std::uint64_t>(product >> -shift);
+        const auto dropped =
+            static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << -shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (-shift - 1);
+        if (product >> -shift >> 64 != 0) {
+            return std::nullopt;
+        }
+        return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
+    }
     const UInt128 scaled = roundShifted(product, false, std::min(-shift, 129));
     return scaled >> 64 == 0 ? std::optional(static_cast<std::uint64_t>(scaled)) : std::nullopt;
 }
@@ -502,8 +501,7 @@ RoundedDouble roundThroughExtended(const DecimalNumber& number) {
     if (digitCount <= kFastDigits && plainScale >= -kFastScale && plainScale <= kFastScale) {
         const std::uint64_t mantissa =
             digitsValue(number.fractionDigits, digitsValue(number.integerDigits, 0));
-        return mantissa == 0 ? signedZero(number.negative)
-                             : fastDouble(mantissa, plainScale, number.negative);
+        return roundSmallDecimal(mantissa, static_cast<int>(plainScale), number.negative);
     }
     const DigitRun digits(number.integerDigits, number.fractionDigits);
     const std::int64_t first = digits.firstNonZero();
@@ -525,7 +523,8 @@ RoundedDouble roundThroughExtended(const DecimalNumber& number) {
         return signedZero(number.negative);
     }
     if (count <= kFastDigits && scale >= -kFastScale && scale <= kFastScale) {
-        return fastDouble(digitValue(digits, first, count), scale, number.negative);
+        return roundSmallDecimal(digitValue(digits, first, count), static_cast<int>(scale),
+                                 number.negative);
     }
     return roundToDouble(slowExtended(digits, first, count, scale), number.negative);
 }

@@ -32,6 +32,14 @@ struct RoundedDouble {
 // value is set only when `rounding` is Stored.
 RoundedDouble roundThroughExtended(const DecimalNumber& number);
 
+// The fast path: up to 19 digits (below 2^64) scaled by at most 10^27 (5^27 is below 2^63).
+inline constexpr int kSmallDecimalDigits = 19;
+inline constexpr int kSmallDecimalScale = 27;
+
+// mantissa * 10^scale rounded as roundThroughExtended does, in 128-bit arithmetic, for a mantissa
+// below 10^19 and |scale| at most 27; the result always fits a double.
+RoundedDouble roundSmallDecimal(std::uint64_t mantissa, int scale, bool negative);
+
 // The longest text printFixed10 writes: a sign, 309 integer digits, a point and ten decimals.
 inline constexpr std::size_t kFixed10MaxLength = 321;
 

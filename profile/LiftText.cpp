@@ -1,11 +1,15 @@
 #include "LiftText.h"
 
+#include "EightDigits.h"
 #include "ExactDecimal.h"
 #include "ProfileError.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace profile {
 
@@ -18,20 +22,22 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// True when one of the eight bytes at `bytes` is a CR or an LF.
-bool eightHoldALineBreak(const char* bytes) {
+// The high bit of each of the eight bytes at `bytes` that is a CR or an LF, the first byte lowest;
+// the lowest bit set is exact (higher ones may be false after a true one).
+std::uint64_t lineBreakBits(const char* bytes) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, bytes, sizeof chunk);
+    const std::uint64_t chunk = eightBytes(bytes);
     const std::uint64_t lineFeeds = chunk ^ (kOnes * '\n');
     const std::uint64_t returns = chunk ^ (kOnes * '\r');
-    return ((((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs) != 0;
+    return (((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs;
 }
 
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
-    while (pos + 8 <= text.size() && !eightHoldALineBreak(text.data() + pos)) {
-        pos += 8;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        if (const std::uint64_t bits = lineBreakBits(text.data() + pos); bits != 0) {
+            return pos + static_cast<std::size_t>(std::countr_zero(bits) / 8);
+        }
     }
     while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') {
         ++pos;
@@ -89,6 +95,43 @@ std::int64_t exponentValue(const LiftScan& scan) {
     return scan.exponentNegative ? -value : value;
 }
 
+// Reads the usual shape of a lift line in one pass: blanks, a sign, digits, the separator (one
+// byte) and digits, blanks; at most 19 digits and no exponent. None for anything else, which
+// scanLift then reads in full.
+std::optional<double> quickLift(std::string_view line, char separator) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p != end && *p == kBlank) {
+        ++p;
+    }
+    const bool negative = p != end && *p == '-';
+    p += (p != end && (*p == '-' || *p == '+')) ? 1 : 0;
+    std::uint64_t mantissa = 0;
+    const char* const integerStart = p;
+    for (; p != end && isDigit(*p); ++p) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    const char* fractionStart = p;
+    if (p != end && *p == separator) {
+        fractionStart = ++p;
+        for (; end - p >= 8 && eightDigits(p); p += 8) {
+            mantissa = mantissa * 100'000'000 + eightDigitsValue(p);
+        }
+        for (; p != end && isDigit(*p); ++p) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+    }
+    const auto fractionDigits = static_cast<int>(p - fractionStart);
+    const auto digits = (fractionStart - integerStart) + fractionDigits;
+    while (p != end && *p == kBlank) {
+        ++p;
+    }
+    if (p != end || digits == 0 || digits > kSmallDecimalDigits) {
+        return std::nullopt; // an exponent, a lone separator, too many digits, or not a number
+    }
+    return roundSmallDecimal(mantissa, -fractionDigits, negative).value;
+}
+
 ProfileError conversionError(std::string_view line) {
     return ProfileError("'" + std::string(line) + "' is not a valid floating point value");
 }
@@ -107,6 +150,8 @@ std::string_view firstCharacter(std::string_view utf8) {
 std::vector<std::string_view> cutLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string_view> lines;
+    // Room for one line per line feed, the usual case, so that the views are not moved again.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t lineEnd = findLineBreak(text, pos);
@@ -161,6 +206,11 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
 }
 
 double convertLift(std::string_view line, std::string_view decimalSeparator) {
+    if (decimalSeparator.size() == 1) {
+        if (const std::optional<double> quick = quickLift(line, decimalSeparator.front())) {
+            return *quick;
+        }
+    }
     const LiftScan scan = scanLift(line, decimalSeparator);
     if (scan.fault != ScanFault::None) {
         throw conversionError(line);
@@ -176,14 +226,6 @@ double convertLift(std::string_view line, std::string_view decimalSeparator) {
         break;
     }
     return rounded.value;
-}
-
-void appendLiftLine(std::string& block, double value) {
-    std::array<char, kFixed10MaxLength + 2> buffer;
-    char* end = printFixed10(value, buffer.data());
-    *end++ = '\r';
-    *end++ = '\n';
-    block.append(buffer.data(), end);
 }
 
 std::string printLift(double value) {

@@ -52,7 +52,4 @@ double convertLift(std::string_view line, std::string_view decimalSeparator);
 // (-0 included), always a full stop, never cut.
 std::string printLift(double value);
 
-// Appends the printed value and CR LF to a block of lines.
-void appendLiftLine(std::string& block, double value);
-
 } // namespace profile

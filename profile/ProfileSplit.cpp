@@ -1,5 +1,6 @@
 #include "ProfileSplit.h"
 
+#include "ExactDecimal.h"
 #include "LiftText.h"
 #include "ProfileError.h"
 
@@ -19,11 +20,25 @@ void convertSourceLines(const TextList& source, std::size_t lineCount,
     }
 }
 
-// An empty block with room for `lines` printed values as long as the peak's: no other value of
-// the file prints longer unless it is negative.
-std::string blockFor(std::span<const double> values, std::size_t peak, std::size_t lines) {
-    std::string block;
-    block.reserve(lines * (printLift(values[peak]).size() + 2));
+// The printed values[from], values[from + step], ... (`count` of them), each line ending with
+// CR LF, written straight into one block sized up front for lines as long as the first one; no
+// other value of the file prints longer unless it is negative, and then the block grows.
+std::string printedLines(std::span<const double> values, std::size_t from, std::size_t count,
+                         std::ptrdiff_t step) {
+    constexpr std::size_t kLongestLine = kFixed10MaxLength + 2;
+    const std::size_t usual = count == 0 ? 0 : printLift(values[from]).size() + 2;
+    std::string block(count * usual + kLongestLine, '\0');
+    std::size_t used = 0;
+    for (std::size_t n = 0, i = from; n < count; ++n, i += static_cast<std::size_t>(step)) {
+        if (block.size() - used < kLongestLine) {
+            block.resize(block.size() * 2);
+        }
+        char* end = printFixed10(values[i], block.data() + used);
+        *end++ = '\r';
+        *end++ = '\n';
+        used = static_cast<std::size_t>(end - block.data());
+    }
+    block.resize(used);
     return block;
 }
 
@@ -48,19 +63,11 @@ std::optional<std::size_t> findPeak(std::span<const double> values) {
 }
 
 std::string openingHalf(std::span<const double> values, std::size_t peak) {
-    std::string block = blockFor(values, peak, peak);
-    for (std::size_t i = peak; i > 0; --i) {
-        appendLiftLine(block, values[i]);
-    }
-    return block;
+    return printedLines(values, peak, peak, -1);
 }
 
 std::string closingHalf(std::span<const double> values, std::size_t peak) {
-    std::string block = blockFor(values, peak, values.size() - peak);
-    for (std::size_t i = peak; i < values.size(); ++i) {
-        appendLiftLine(block, values[i]);
-    }
-    return block;
+    return printedLines(values, peak, values.size() - peak, 1);
 }
 
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
