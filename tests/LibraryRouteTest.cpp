@@ -25,7 +25,7 @@ static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "needs the x87 exten
 
 namespace {
 
-constexpr int kCasesPerKind = 170'000; // six kinds and the exact midpoints: a million cases
+constexpr int kCasesPerKind = 150'000; // seven kinds and the exact midpoints: a million cases
 
 // What the hardware route gives for a line: the double's bits, or the message.
 std::string hardwareRoute(const std::string& line) {
@@ -128,6 +128,19 @@ TEST(LibraryRoute, BetweenDoubles) {
         const long double high = std::nextafter(static_cast<double>(low), HUGE_VAL);
         // The midpoint is exact in the extended format: a double rounding tie.
         return nearDecimal((low + high) / 2, random);
+    });
+}
+
+TEST(LibraryRoute, ShortDecimalsNearDoubleMidpoints) {
+    std::uniform_real_distribution<double> liftRange(-7, 14);
+    compareRoutes(kCasesPerKind, [&](std::mt19937_64& random) {
+        // 11 to 16 significant digits of a midpoint: where the division path must give way.
+        const double low = std::pow(10.0, liftRange(random));
+        const long double midpoint =
+            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Le", 10 + static_cast<int>(random() % 6), midpoint);
+        return std::string(text);
     });
 }
 
