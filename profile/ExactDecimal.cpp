@@ -421,7 +421,8 @@ std::pair<double, double> exactProduct(double a, double b) {
 // nearer), and the integer path decides.
 std::optional<double> divisionIfSafe(std::uint64_t mantissa, int k) {
     constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
-    const auto numerator = static_cast<double>(mantissa);
+    // Below 2^53, so exact, and a signed conversion is one instruction where unsigned is not.
+    const auto numerator = static_cast<double>(static_cast<std::int64_t>(mantissa));
     const double divisor = kExactPowersOfTen[static_cast<std::size_t>(k)];
     const double quotient = numerator / divisor;
     const auto bits = std::bit_cast<std::uint64_t>(quotient);

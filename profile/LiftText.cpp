@@ -205,12 +205,12 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
     return scan;
 }
 
-double convertLift(std::string_view line, std::string_view decimalSeparator) {
-    if (decimalSeparator.size() == 1) {
-        if (const std::optional<double> quick = quickLift(line, decimalSeparator.front())) {
-            return *quick;
-        }
-    }
+namespace {
+
+// The full grammar for whatever quickLift leaves, kept out of line so that the usual path stays
+// light.
+[[gnu::noinline]] double convertScannedLift(std::string_view line,
+                                            std::string_view decimalSeparator) {
     const LiftScan scan = scanLift(line, decimalSeparator);
     if (scan.fault != ScanFault::None) {
         throw conversionError(line);
@@ -226,6 +226,17 @@ double convertLift(std::string_view line, std::string_view decimalSeparator) {
         break;
     }
     return rounded.value;
+}
+
+} // namespace
+
+double convertLift(std::string_view line, std::string_view decimalSeparator) {
+    if (decimalSeparator.size() == 1) {
+        if (const std::optional<double> quick = quickLift(line, decimalSeparator.front())) {
+            return *quick;
+        }
+    }
+    return convertScannedLift(line, decimalSeparator);
 }
 
 std::string printLift(double value) {
