@@ -59,8 +59,9 @@ void TForm1::showLiftPlot() {
         });
         // A window of its own, which closes with the main window.
         liftPlot_->setParent(this, Qt::Window);
+    } else {
+        liftPlot_->refresh(); // a new window has just read the boxes
     }
-    liftPlot_->refresh();
     liftPlot_->show();
     liftPlot_->raise();
     liftPlot_->activateWindow();
