@@ -1,5 +1,6 @@
 #include "ExactDecimal.h"
 
+#include "DecimalDivision.h"
 #include "EightDigits.h"
 
 #include <algorithm>
@@ -390,54 +391,6 @@ NormalizedQuotient divideNormalized(std::uint64_t mantissa, std::size_t k) {
     // The divisor is 5^k shifted, so the remainder is never exactly half of it.
     return {quotient, divisor.shift - (below ? 64 : 63),
             remainder > divisor.normalized - remainder};
-}
-
-// Powers of ten that a double holds exactly.
-constexpr std::array<double, 23> kExactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-};
-
-// a * b exactly as high + low, by Dekker's splitting: plain IEEE double operations, the same on
-// every processor (the library is built without fused multiply-add contraction).
-std::pair<double, double> exactProduct(double a, double b) {
-    constexpr double kSplitter = 134217729.0; // 2^27 + 1
-    const double high = a * b;
-    const double aScaled = a * kSplitter;
-    const double aHigh = aScaled - (aScaled - a);
-    const double aLow = a - aHigh;
-    const double bScaled = b * kSplitter;
-    const double bHigh = bScaled - (bScaled - b);
-    const double bLow = b - bHigh;
-    return {high, ((aHigh * bHigh - high) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
-}
-
-// mantissa / 10^k, for a mantissa below 2^53 and k from 1 to 22, as one correctly rounded double
-// division, when that is also what rounding through the extended format gives: it is, unless
-// the exact quotient lies within half an extended unit of a midpoint between two doubles (then
-// the extended rounding may land on the midpoint and ties to even decide). The remainder of the
-// division, exact by Dekker's product, tells how far the quotient lies from the midpoints; none
-// when it is too close to call, or the quotient is a power of two (whose lower neighbour is
-// nearer), and the integer path decides.
-std::optional<double> divisionIfSafe(std::uint64_t mantissa, int k) {
-    constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
-    // Below 2^53, so exact, and a signed conversion is one instruction where unsigned is not.
-    const auto numerator = static_cast<double>(static_cast<std::int64_t>(mantissa));
-    const double divisor = kExactPowersOfTen[static_cast<std::size_t>(k)];
-    const double quotient = numerator / divisor;
-    const auto bits = std::bit_cast<std::uint64_t>(quotient);
-    if ((bits & kFractionBits) == 0) {
-        return std::nullopt;
-    }
-    const auto [high, low] = exactProduct(quotient, divisor);
-    const double remainder = (numerator - high) - low; // numerator - quotient * divisor
-    const double unit = std::bit_cast<double>(bits + 1) - quotient;
-    const double toMidpoint = unit / 2 * divisor; // exact: a power of two times an exact power
-    // Half an extended unit is unit / 2^12; keep a margin far above the rounding of `remainder`.
-    if (std::fabs(std::fabs(remainder) - toMidpoint) <= toMidpoint * 0x1p-9) {
-        return std::nullopt;
-    }
-    return quotient;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "LiftText.h"
 
+#include "DecimalDivision.h"
 #include "EightDigits.h"
 #include "ExactDecimal.h"
 #include "ProfileError.h"
@@ -17,6 +18,10 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr int kExponentDigitLimit = 500;
+constexpr int kDoubleDigitsBits = 53; // integers below 2^53 are exact in a double
+constexpr std::array<std::uint64_t, 9> kPowersOfTenBelow9 = {
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -114,6 +119,17 @@ std::optional<double> quickLift(std::string_view line, char separator) {
     const char* fractionStart = p;
     if (p != end && *p == separator) {
         fractionStart = ++p;
+        if (const std::ptrdiff_t rest = end - p;
+            rest > 8 && rest <= 16 && eightDigits(p) && eightDigits(end - 8)) {
+            // The usual ten decimals ending the line: the first eight, then the last eight with
+            // the digits both hold masked to zeros.
+            const auto overlap = static_cast<int>(16 - rest);
+            const std::uint64_t low = eightDigitsValue(end - 8, overlap);
+            mantissa = (mantissa * 100'000'000 + eightDigitsValue(p)) *
+                           kPowersOfTenBelow9[static_cast<std::size_t>(rest - 8)] +
+                       low;
+            p = end;
+        }
         for (; end - p >= 8 && eightDigits(p); p += 8) {
             mantissa = mantissa * 100'000'000 + eightDigitsValue(p);
         }
@@ -128,6 +144,17 @@ std::optional<double> quickLift(std::string_view line, char separator) {
     }
     if (p != end || digits == 0 || digits > kSmallDecimalDigits) {
         return std::nullopt; // an exponent, a lone separator, too many digits, or not a number
+    }
+    if (mantissa >> kDoubleDigitsBits == 0) {
+        if (fractionDigits == 0) {
+            const auto value = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact
+            return negative ? -value : value;
+        }
+        if (fractionDigits < std::ssize(kSplitPowersOfTen)) {
+            if (const std::optional<double> quotient = divisionIfSafe(mantissa, fractionDigits)) {
+                return negative ? -*quotient : *quotient;
+            }
+        }
     }
     return roundSmallDecimal(mantissa, -fractionDigits, negative).value;
 }

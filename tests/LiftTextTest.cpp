@@ -94,6 +94,13 @@ TEST(ConvertLift, AcceptsTheGrammar) {
         {"12\xd9\xab"
          "5",
          "\xd9\xab", 12.5},
+        // Nine to sixteen decimals at the end of a line, read eight bytes at a time.
+        {"5.1234567890", ".", 5.1234567890},
+        {"-10.0000000001", ".", -10.0000000001},
+        {"0.123456789", ".", 0.123456789},
+        {"0.1234567890123456", ".", 0.1234567890123456},
+        {"3.1415926535 ", ".", 3.1415926535},
+        {"0.12345678901234567", ".", 0.12345678901234567},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(convertLift(c.line, c.separator), c.value) << "line: " << c.line;
@@ -148,6 +155,9 @@ TEST(ConvertLift, RejectsWithTheReasonAndPlace) {
         {"nan", ".", ScanFault::NoDigits, 0},
         {"0x1p3", ".", ScanFault::TrailingText, 1},
         {"1d3", ".", ScanFault::TrailingText, 1},
+        {"1.12345678x9", ".", ScanFault::TrailingText, 10},
+        {"1.123456789x", ".", ScanFault::TrailingText, 11},
+        {"1.1234567-90", ".", ScanFault::TrailingText, 9},
         {"\xef\xbb\xbf"
          "1",
          ".", ScanFault::NoDigits, 0},
