@@ -4,7 +4,8 @@
 #include <string>
 
 // The application object: the title shown on error boxes and the user's decimal separator, kept
-// current when the system announces a locale change.
+// current when the system announces a locale change (on Windows, a change of the regional
+// settings).
 class Application : public QApplication {
     Q_OBJECT
 public:

@@ -4,10 +4,17 @@
 #include "ProfileError.h"
 
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <exception>
 
 QString errorBoxText(const QString& message) {
     return QString::fromStdString(profile::withFullStop(message.toStdString()));
+}
+
+QString messageText(std::string_view message) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(QByteArrayView(message.data(), std::ssize(message)));
+    return utf8.hasError() ? QString::fromLocal8Bit(message.data(), std::ssize(message)) : text;
 }
 
 QString elidedInTheMiddle(const QString& text, qsizetype maxLength) {
@@ -47,7 +54,7 @@ void runGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
+        showErrorBox(messageText(error.what()));
     } catch (...) {
         showErrorBox(QString());
     }

@@ -2,10 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <string_view>
 
 // The text an error box shows for `message`: a full stop is appended when the message is not
 // empty and its last character's code is above that of the full stop.
 QString errorBoxText(const QString& message);
+
+// A message of the core as text: paths in it are UTF-8, while the text of a line is shown as the
+// boxes show the file, in the local 8-bit encoding. A message that is not valid UTF-8 is taken
+// as local 8-bit; where that encoding is UTF-8 (Linux) both readings agree.
+QString messageText(std::string_view message);
 
 // `text` as short enough to read in a box: beyond `maxLength` characters its middle gives way to
 // an ellipsis, keeping the start and the end.

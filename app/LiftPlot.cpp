@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#ifdef LIFT_PLOT_SVG
 #include <QSvgGenerator>
+#endif
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -16,6 +18,11 @@ constexpr int kRedrawDelayMs = 300; // after typing stops
 constexpr double kZoomStep = 1.25;
 constexpr double kNarrowestView = 1e-6;
 const QSize kInitialSize(760, 620);
+#ifdef LIFT_PLOT_SVG
+const QString kPlotFileFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
+#else
+const QString kPlotFileFilter = QStringLiteral("PNG image (*.png)");
+#endif
 
 profile::MemoryTextList listOf(const QPlainTextEdit& box) {
     return profile::MemoryTextList(box.toPlainText().toLocal8Bit().toStdString());
@@ -112,6 +119,7 @@ void LiftPlotWindow::refresh() {
 
 bool LiftPlotWindow::savePlot(const QString& path) const {
     const QRect area(QPoint(0, 0), canvas_->size());
+#ifdef LIFT_PLOT_SVG
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setFileName(path);
@@ -125,6 +133,7 @@ bool LiftPlotWindow::savePlot(const QString& path) const {
         paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
         return painter.end();
     }
+#endif
     const qreal ratio = canvas_->devicePixelRatioF();
     QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -137,8 +146,7 @@ bool LiftPlotWindow::savePlot(const QString& path) const {
 void LiftPlotWindow::askAndSavePlot() {
     QString filter;
     const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(),
-                                     QStringLiteral("PNG image (*.png);;SVG image (*.svg)"),
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(), kPlotFileFilter,
                                      &filter, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return;

@@ -48,8 +48,8 @@ public:
 
     // Redraws from the boxes now.
     void refresh();
-    // Writes the current view to `path`: SVG when it ends in ".svg", otherwise PNG. False when
-    // the file cannot be written.
+    // Writes the current view to `path`: SVG when it ends in ".svg" and the build has SVG,
+    // otherwise PNG. False when the file cannot be written.
     bool savePlot(const QString& path) const;
 
     const LiftPlotData& data() const { return data_; }

@@ -1,10 +1,11 @@
 #include "QtFileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 
 QStringList qtNameFilters(std::string_view filter) {
-    const QStringList parts = QString::fromLocal8Bit(filter.data(), std::ssize(filter)).split(u'|');
+    const QStringList parts = QString::fromUtf8(filter.data(), std::ssize(filter)).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
@@ -30,6 +31,10 @@ bool QtFileDialog::execute() {
         return false;
     }
     return chose(dialog.selectedFiles().constFirst());
+}
+
+std::string QtFileDialog::fileName() const {
+    return QDir::toNativeSeparators(fileName_).toUtf8().toStdString();
 }
 
 bool QtFileDialog::chose(const QString& path) {

@@ -22,7 +22,8 @@ public:
 
     void setFilter(std::string_view filter) override { nameFilters_ = qtNameFilters(filter); }
     bool execute() override;
-    std::string fileName() const override { return fileName_.toLocal8Bit().toStdString(); }
+    // The chosen path as the core takes it: UTF-8, with the platform's own separators.
+    std::string fileName() const override;
 
     // Makes the next execute() choose `path` at once without showing the dialog, for driving the
     // window from a program.

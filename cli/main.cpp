@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     CLI::App app("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
                  "NAME.CLS (the closing flank), NAME being each FILE without its extension.",
                  "lift-split");
+    // On Windows too, "/name" is a path (from the root of the current drive), never an option.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", LIFT_VERSION);
     app.add_option("FILE", options.files, "Lift files, one value per line")
         ->type_name("")

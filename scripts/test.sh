@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
 # and UndefinedBehaviorSanitizer, both with warnings as errors; the core, its tests and the command
-# cross-built for ARM64 Linux and 64-bit Windows and run under qemu-user and wine; then checks
-# that the Release configuration builds with GCC and with Clang. Installs what is missing first
-# (Debian 12, as root).
+# cross-built for ARM64 Linux and run under qemu-user; everything cross-built for 64-bit Windows
+# and run under wine, and the Windows zip run from its unpacked folder; then checks that the
+# Release configuration builds with GCC and with Clang. Installs what is missing first (Debian 12,
+# as root); the first run also builds Qt for Windows, which later runs find in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,14 +37,21 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure
 
-# The same tests, the same expected bytes, on other platforms.
+# The same tests, the same expected bytes, on other platforms: the core and the command on ARM64
+# Linux under qemu-user; everything, the window included, on Windows under wine, against Qt built
+# for Windows once per machine.
+cmake -S . -B build-aarch64-linux-gnu -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_GUI=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
+cmake --build build-aarch64-linux-gnu -j "$jobs"
+ctest --test-dir build-aarch64-linux-gnu --output-on-failure
+
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-for target in aarch64-linux-gnu x86_64-w64-mingw32; do
-    cmake -S . -B "build-$target" -DCMAKE_TOOLCHAIN_FILE="cmake/$target.cmake" \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_GUI=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
-    cmake --build "build-$target" -j "$jobs"
-    ctest --test-dir "build-$target" --output-on-failure
-done
+qt_windows=$(bash scripts/build-qt-windows.sh)
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_PLOT_SVG=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
+cmake --build build-windows -j "$jobs"
+ctest --test-dir build-windows --output-on-failure
+bash scripts/check-windows-folder.sh build-windows
 
 # What users build: Release, warnings as warnings, with either compiler.
 for compiler in g++ clang++; do

@@ -3,13 +3,21 @@
 #include "Lift1.h"
 #include "ModalScript.h"
 #include "ProfileSplit.h"
+#include "QtTestOutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <QAbstractEventDispatcher>
+#include <windows.h>
+#else
+#include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -21,6 +29,41 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// `path` as messages show it, with the platform's separators.
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+#ifdef Q_OS_WIN
+// A handle another program might hold on `path`, with its access and share mode.
+class HeldFile {
+public:
+    HeldFile(const QString& path, DWORD access, DWORD share)
+        : handle_(::CreateFileW(reinterpret_cast<const wchar_t*>(shown(path).utf16()), access,
+                                share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() { ::CloseHandle(handle_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+// Sets the user's decimal symbol in the regional settings and tells the application, as the
+// settings dialog does.
+void setRegionalDecimalSymbol(const wchar_t* symbol) {
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol);
+    MSG message{};
+    message.message = WM_SETTINGCHANGE;
+    message.lParam = reinterpret_cast<LPARAM>(L"intl");
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &message,
+                                                            &result);
+    QCoreApplication::processEvents();
+}
+#endif
 
 } // namespace
 
@@ -35,11 +78,20 @@ private slots:
     void openShowsTheFileAndBothHalves();
     void cancelEmptiesOnlyTheSourceBox();
     void anInvalidLineShowsTheErrorBoxAndKeepsTheHalves();
+#ifndef Q_OS_WIN
     void readsUnderTheSystemDecimalSeparator();
+#endif
     void savesTheBoxesAsTheUserEditedThem();
     void savingRightAfterStartWritesTwoEmptyFiles();
     void cancelledSaveWritesNothing();
     void saveFailuresShowTheirMessages();
+#ifdef Q_OS_WIN
+    void filesOtherProgramsHoldShowTheirMessages();
+    void followsTheRegionalSettings();
+#else
+    void aFullDiskShowsStreamWriteError();
+#endif
+    void worksInFoldersWithNonAsciiNames();
     void theBoxesRefuseAFileBeyondTheirCapacity();
     void aLongMessageIsShownWithItsMiddleElided();
     void theCursorIsBusyWhileACommandWorks();
@@ -48,7 +100,9 @@ private slots:
 
 private:
     QString write(const QString& name, const QString& text);
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    QString path(const QString& name) const {
+        return dir_->filePath(name);
+    }
     void clickOpenChoosing(const QString& name);
     void clickSaveChoosing(const QString& name);
 
@@ -145,13 +199,14 @@ void AppTest::anInvalidLineShowsTheErrorBoxAndKeepsTheHalves() {
     cannotOpen.chooseFile(missing).closeErrorBox();
     form_->Button1->click();
     QVERIFY(cannotOpen.finished());
-    QCOMPARE(cannotOpen.errorText, "Cannot open file " + missing + ".");
+    QCOMPARE(cannotOpen.errorText, "Cannot open file " + shown(missing) + ".");
     QCOMPARE(form_->memo1->toPlainText(), QString());
 
     clickOpenChoosing(write("next.txt", "5\r\n9\r\n"));
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("9.0000000000\n"));
 }
 
+#ifndef Q_OS_WIN
 void AppTest::readsUnderTheSystemDecimalSeparator() {
     if (QLocale::system().decimalPoint() != u',') {
         QSKIP("needs a comma locale, such as LC_ALL=de_DE.UTF-8");
@@ -161,6 +216,7 @@ void AppTest::readsUnderTheSystemDecimalSeparator() {
     clickOpenChoosing(write("comma.txt", "1,5\r\n 2,25 \r\n"));
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
 }
+#endif
 
 void AppTest::savesTheBoxesAsTheUserEditedThem() {
     clickOpenChoosing(write("cam.txt", kWorkedExample));
@@ -196,9 +252,49 @@ void AppTest::saveFailuresShowTheirMessages() {
     cannotCreate.chooseFile(path("cam")).closeErrorBox();
     form_->Button2->click();
     QVERIFY(cannotCreate.finished());
-    QCOMPARE(cannotCreate.errorText, "Cannot create file " + path("cam.OPN") + ".");
+    QCOMPARE(cannotCreate.errorText, "Cannot create file " + shown(path("cam.OPN")) + ".");
     QVERIFY(!QFile::exists(path("cam.CLS")));
+}
 
+#ifdef Q_OS_WIN
+void AppTest::filesOtherProgramsHoldShowTheirMessages() {
+    const QString cam = write("cam.txt", kWorkedExample);
+    {
+        HeldFile writer(cam, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        QVERIFY(writer.held());
+        ModalScript script(form_.get());
+        script.chooseFile(cam).closeErrorBox();
+        form_->Button1->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.errorText, "Cannot open file " + shown(cam) + ".");
+    }
+    clickOpenChoosing(cam);
+    QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
+
+    const QString closing = write("cam.CLS", "theirs");
+    HeldFile reader(closing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QVERIFY(reader.held());
+    ModalScript script(form_.get());
+    script.chooseFile(path("cam")).closeErrorBox();
+    form_->Button2->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.errorText, "Cannot create file " + shown(closing) + ".");
+    QCOMPARE(fileBytes(closing), QByteArray("theirs"));
+    QVERIFY(!QFile::exists(path("cam.OPN")));
+}
+
+void AppTest::followsTheRegionalSettings() {
+    const auto* application = static_cast<Application*>(QCoreApplication::instance());
+    setRegionalDecimalSymbol(L",");
+    const std::string separator = application->decimalSeparator();
+    clickOpenChoosing(write("comma.txt", "1,5\r\n 2,25 \r\n"));
+    setRegionalDecimalSymbol(L".");
+    QCOMPARE(separator, std::string(","));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
+    QCOMPARE(application->decimalSeparator(), std::string("."));
+}
+#else
+void AppTest::aFullDiskShowsStreamWriteError() {
     // A full disk, as a file size limit.
     ModalScript shortWrite(form_.get());
     shortWrite.chooseFile(path("full")).closeErrorBox();
@@ -214,6 +310,24 @@ void AppTest::saveFailuresShowTheirMessages() {
     QCOMPARE(shortWrite.errorText, QStringLiteral("Stream write error."));
     QVERIFY(!QFile::exists(path("full.OPN")));
     QVERIFY(!QFile::exists(path("full.CLS")));
+}
+#endif
+
+void AppTest::worksInFoldersWithNonAsciiNames() {
+    const QString folder = QStringLiteral("Nocken \u00e4\u00df \u20ac \u65e5\u672c");
+    QVERIFY(QDir(dir_->path()).mkdir(folder));
+    clickOpenChoosing(write(folder + "/cam.txt", kWorkedExample));
+    QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+    clickSaveChoosing(path(folder + "/cam"));
+    QCOMPARE(fileBytes(path(folder + "/cam.OPN")),
+             QByteArray("3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n"));
+
+    const QString missing = path(folder + "/missing.txt");
+    ModalScript script(form_.get());
+    script.chooseFile(missing).closeErrorBox();
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(script.errorText, "Cannot open file " + shown(missing) + ".");
 }
 
 void AppTest::theBoxesRefuseAFileBeyondTheirCapacity() {
@@ -340,6 +454,7 @@ void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {
 }
 
 int main(int argc, char** argv) {
+    sendTestOutputToStandardOutput();
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Ostrik lift conversion"));
     AppTest test;

@@ -3,9 +3,12 @@
 #include "Lift1.h"
 #include "ModalScript.h"
 #include "ProfileSplit.h"
+#include "QtTestOutput.h"
 
 #include <QMenu>
+#ifdef LIFT_PLOT_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -160,15 +163,18 @@ void LiftPlotTest::savesThePlotAsPngAndSvg() {
     form_->memo3->setPlainText(QStringLiteral("3\n2\n1"));
     LiftPlotWindow& plot = openPlot();
     const QString png = dir_->filePath(QStringLiteral("plot.png"));
-    const QString svg = dir_->filePath(QStringLiteral("plot.svg"));
     QVERIFY(plot.savePlot(png));
-    QVERIFY(plot.savePlot(svg));
     QVERIFY(!QImage(png).isNull());
+#ifdef LIFT_PLOT_SVG
+    const QString svg = dir_->filePath(QStringLiteral("plot.svg"));
+    QVERIFY(plot.savePlot(svg));
     QVERIFY(QSvgRenderer(svg).isValid());
+#endif
     QVERIFY(!plot.savePlot(dir_->filePath(QStringLiteral("missing/plot.png"))));
 }
 
 int main(int argc, char** argv) {
+    sendTestOutputToStandardOutput();
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Ostrik lift conversion"));
     LiftPlotTest test;

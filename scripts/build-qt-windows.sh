@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds Qt 6 (Core, Gui, Widgets and Test) for 64-bit Windows with Debian's MinGW-w64
+# compilers, from the Debian source packages of the Qt the Linux build uses, once per machine.
+# Prints the install folder. Run as root on Debian 12; the first run takes about 20 minutes on
+# two cores, later runs return at once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cache=${LIFT_QT_WINDOWS_CACHE:-/var/cache/lift/qt-windows}
+qt_version=6.4.2
+prefix="$cache/qt-$qt_version-x86_64-w64-mingw32"
+if [[ -f "$prefix/.complete" ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+log() { echo "build-qt-windows: $*" >&2; }
+
+# Source packages come from the same suite as the binary ones.
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    log "adding the Debian source archive"
+    cat >/etc/apt/sources.list.d/lift-debian-src.sources <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    apt-get update -q >&2
+fi
+for package in ninja-build xz-utils qt6-base-dev-tools; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$package" >&2
+    fi
+done
+
+work="$cache/work"
+rm -rf "$work" "$prefix"
+mkdir -p "$work/src"
+(cd "$work/src" && apt-get source --download-only -q "qt6-base=$qt_version+dfsg-10" >&2)
+tar -xf "$work/src/qt6-base_$qt_version+dfsg.orig.tar.xz" -C "$work/src"
+
+# The toolchain is kept with the installed Qt, which refers to it from its own toolchain file.
+mkdir -p "$prefix"
+cp cmake/x86_64-w64-mingw32.cmake "$prefix/toolchain.cmake"
+jobs=$(nproc)
+
+log "configuring qtbase (log: $work/qtbase.log)"
+mkdir -p "$work/qtbase"
+(
+    cd "$work/qtbase"
+    "$work/src/qtbase-everywhere-src-$qt_version/configure" -prefix "$prefix" \
+        -xplatform win32-g++ -qt-host-path /usr -release -shared -nomake examples -nomake tests \
+        -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
+        -no-opengl -no-feature-vulkan -no-icu -no-fontconfig -no-dbus -no-feature-sql \
+        -no-feature-network -no-feature-printsupport -no-feature-concurrent \
+        -no-feature-tabletevent -no-feature-direct2d \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    log "building qtbase"
+    cmake --build . --parallel "$jobs"
+    cmake --install .
+) >"$work/qtbase.log" 2>&1 || { tail -40 "$work/qtbase.log" >&2; exit 1; }
+
+# The MinGW runtime the Qt DLLs load, beside them, so that one folder runs.
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$prefix/bin/"
+done
+
+rm -rf "$work"
+touch "$prefix/.complete"
+log "installed in $prefix ($(du -sh "$prefix" | cut -f1))"
+echo "$prefix"
