@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds Qt 6 (Core, Gui, Widgets and Test) for 64-bit Windows with Debian's MinGW-w64
 # compilers, from the Debian source packages of the Qt the Linux build uses, once per machine.
-# Prints the install folder. Run as root on Debian 12; the first run takes about 20 minutes on
-# two cores, later runs return at once.
+# Prints the install folder. Run as root on Debian 12 after install-deps.sh; the first run takes
+# about 35 minutes on two cores, later runs return at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cache=${LIFT_QT_WINDOWS_CACHE:-/var/cache/lift/qt-windows}
-qt_version=6.4.2
+# The same Qt as the host's, whose moc, rcc and uic the cross build uses.
+package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_version=${package_version%%+*}
+qt_version=${qt_version%%-*}
 prefix="$cache/qt-$qt_version-x86_64-w64-mingw32"
 if [[ -f "$prefix/.complete" ]]; then
     echo "$prefix"
@@ -37,8 +40,8 @@ done
 work="$cache/work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src"
-(cd "$work/src" && apt-get source --download-only -q "qt6-base=$qt_version+dfsg-10" >&2)
-tar -xf "$work/src/qt6-base_$qt_version+dfsg.orig.tar.xz" -C "$work/src"
+(cd "$work/src" && apt-get source --download-only -q "qt6-base=$package_version" >&2)
+tar -xf "$work/src"/qt6-base_*.orig.tar.* -C "$work/src"
 
 # The toolchain is kept with the installed Qt, which refers to it from its own toolchain file.
 mkdir -p "$prefix"
