@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -217,12 +218,30 @@ public:
         limbs_.insert(limbs_.begin(), whole, 0);
     }
 
-    void shiftRightOne() {
-        for (std::size_t i = 0; i < limbs_.size(); ++i) {
-            const std::uint32_t high = i + 1 < limbs_.size() ? limbs_[i + 1] << 31 : 0;
-            limbs_[i] = (limbs_[i] >> 1) | high;
+    // This number times `factor`.
+    BigInt times(std::uint64_t factor) const {
+        BigInt product(0);
+        product.limbs_.reserve(limbs_.size() + 2);
+        UInt128 carry = 0;
+        for (const std::uint32_t limb : limbs_) {
+            carry += UInt128{limb} * factor;
+            product.limbs_.push_back(static_cast<std::uint32_t>(carry));
+            carry >>= 32;
         }
-        trim();
+        for (; carry != 0; carry >>= 32) {
+            product.limbs_.push_back(static_cast<std::uint32_t>(carry));
+        }
+        product.trim();
+        return product;
+    }
+
+    // floor(this / 2^low), which must fit 128 bits.
+    UInt128 bitsFrom(std::int64_t low) const {
+        UInt128 bits = 0;
+        for (std::int64_t bit = bitLength() - 1; bit >= low; --bit) {
+            bits = (bits << 1) | (testBit(bit) ? 1 : 0);
+        }
+        return bits;
     }
 
     std::int64_t bitLength() const {
@@ -254,6 +273,11 @@ public:
     }
 
 private:
+    bool testBit(std::int64_t bit) const {
+        const auto limb = static_cast<std::size_t>(bit / 32);
+        return limb < limbs_.size() && ((limbs_[limb] >> (bit % 32)) & 1) != 0;
+    }
+
     void trim() {
         while (!limbs_.empty() && limbs_.back() == 0) {
             limbs_.pop_back();
@@ -297,29 +321,44 @@ Extended slowExtended(const DigitRun& digits, std::int64_t first, std::int64_t c
     } else {
         denominator.multiplyByPowerOfFive(-scale);
     }
-    // The value is numerator / denominator * 2^scale; scale the quotient to 65 bits.
-    std::int64_t shift = kExtendedPrecision + denominator.bitLength() - numerator.bitLength();
+    // At least 64 bits in the denominator, for the quotient estimate below.
+    const std::int64_t widen = std::max<std::int64_t>(0, 64 - denominator.bitLength());
+    numerator.shiftLeft(widen);
+    denominator.shiftLeft(widen);
+    // The value is numerator / denominator * 2^scale; scale the quotient to 64 bits.
+    std::int64_t shift = (kExtendedPrecision - 1) + denominator.bitLength() - numerator.bitLength();
     if (shift >= 0) {
         numerator.shiftLeft(shift);
     } else {
         denominator.shiftLeft(-shift);
     }
-    BigInt divisor = denominator;
-    divisor.shiftLeft(kExtendedPrecision);
-    if (numerator.lessThan(divisor)) {
+    BigInt least = denominator;
+    least.shiftLeft(kExtendedPrecision - 1);
+    if (numerator.lessThan(least)) {
         numerator.shiftLeft(1);
         ++shift;
     }
-    UInt128 quotient = 0;
-    for (int bit = kExtendedPrecision; bit >= 0; --bit) {
-        quotient <<= 1;
-        if (!numerator.lessThan(divisor)) {
-            numerator.subtract(divisor);
-            quotient |= 1;
-        }
-        divisor.shiftRightOne();
+    // One step of long division in base 2^64 (Knuth's algorithm D): the quotient of the leading
+    // words, the divisor's top bit set, is at most 2 above the true one.
+    const std::int64_t below = denominator.bitLength() - 64;
+    const auto leading = static_cast<std::uint64_t>(denominator.bitsFrom(below));
+    const UInt128 estimate = numerator.bitsFrom(below) / leading;
+    auto quotient = static_cast<std::uint64_t>(
+        std::min<UInt128>(estimate, std::numeric_limits<std::uint64_t>::max()));
+    BigInt product = denominator.times(quotient);
+    while (numerator.lessThan(product)) {
+        product.subtract(denominator);
+        --quotient;
     }
-    return roundToExtended(quotient, !numerator.isZero(), scale - shift);
+    numerator.subtract(product);
+    // The next quotient bit rounds; what is left beyond it is the sticky bit.
+    numerator.shiftLeft(1);
+    const bool roundBit = !numerator.lessThan(denominator);
+    if (roundBit) {
+        numerator.subtract(denominator);
+    }
+    return roundToExtended((UInt128{quotient} << 1) | (roundBit ? 1 : 0), !numerator.isZero(),
+                           scale - shift - 1);
 }
 
 // A power of five prepared for dividing 128-bit numbers by it with two multiplications (Möller
