@@ -48,7 +48,7 @@ mkdir -p "$prefix"
 cp cmake/x86_64-w64-mingw32.cmake "$prefix/toolchain.cmake"
 jobs=$(nproc)
 
-log "configuring qtbase (log: $work/qtbase.log)"
+log "configuring and building qtbase (log: $work/qtbase.log)"
 mkdir -p "$work/qtbase"
 (
     cd "$work/qtbase"
@@ -57,13 +57,14 @@ mkdir -p "$work/qtbase"
         -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
         -no-opengl -no-feature-vulkan -no-icu -no-fontconfig -no-dbus -no-feature-sql \
         -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-        -no-feature-tabletevent -no-feature-direct2d \
+        -no-feature-tabletevent \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    log "building qtbase"
-    cmake --build . --parallel "$jobs"
-    cmake --install .
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
+        cmake --build . --parallel "$jobs" &&
+        cmake --install .
 ) >"$work/qtbase.log" 2>&1 || { tail -40 "$work/qtbase.log" >&2; exit 1; }
+# A build that stopped half way is never taken for a whole one.
+test -f "$prefix/plugins/platforms/qwindows.dll"
 
 # The MinGW runtime the Qt DLLs load, beside them, so that one folder runs.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
