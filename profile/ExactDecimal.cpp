@@ -442,10 +442,8 @@ RoundedDouble roundSmallDecimal(std::uint64_t mantissa, int scale, bool negative
         const UInt128 product = UInt128{mantissa} * kPowersOfFive[static_cast<std::size_t>(scale)];
         return roundToDouble(roundToExtended(product, false, scale), negative);
     }
-    if (mantissa >> kDoublePrecision == 0 && scale >= -22) {
-        if (const std::optional<double> quotient = divisionIfSafe(mantissa, -scale)) {
-            return {Rounding::Stored, negative ? -*quotient : *quotient};
-        }
+    if (const std::optional<double> quotient = divisionIfSafe(mantissa, -scale)) {
+        return {Rounding::Stored, negative ? -*quotient : *quotient};
     }
     const int leadingZeros = std::countl_zero(mantissa);
     auto [significand, exponent, roundsUp] =

@@ -116,9 +116,10 @@ std::optional<double> quickLift(std::string_view line, char separator) {
     for (; p != end && isDigit(*p); ++p) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
     }
-    const char* fractionStart = p;
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    std::ptrdiff_t fractionDigits = 0;
     if (p != end && *p == separator) {
-        fractionStart = ++p;
+        const char* const fractionStart = ++p;
         if (const std::ptrdiff_t rest = end - p;
             rest > 8 && rest <= 16 && eightDigits(p) && eightDigits(end - 8)) {
             // The usual ten decimals ending the line: the first eight, then the last eight with
@@ -129,34 +130,33 @@ std::optional<double> quickLift(std::string_view line, char separator) {
                            kPowersOfTenBelow9[static_cast<std::size_t>(rest - 8)] +
                        low;
             p = end;
-        }
-        for (; end - p >= 8 && eightDigits(p); p += 8) {
-            mantissa = mantissa * 100'000'000 + eightDigitsValue(p);
-        }
-        for (; p != end && isDigit(*p); ++p) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            fractionDigits = rest;
+        } else {
+            for (; end - p >= 8 && eightDigits(p); p += 8) {
+                mantissa = mantissa * 100'000'000 + eightDigitsValue(p);
+            }
+            for (; p != end && isDigit(*p); ++p) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            }
+            fractionDigits = p - fractionStart;
         }
     }
-    const auto fractionDigits = static_cast<int>(p - fractionStart);
-    const auto digits = (fractionStart - integerStart) + fractionDigits;
+    const std::ptrdiff_t digits = integerDigits + fractionDigits;
     while (p != end && *p == kBlank) {
         ++p;
     }
     if (p != end || digits == 0 || digits > kSmallDecimalDigits) {
         return std::nullopt; // an exponent, a lone separator, too many digits, or not a number
     }
-    if (mantissa >> kDoubleDigitsBits == 0) {
-        if (fractionDigits == 0) {
-            const auto value = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact
-            return negative ? -value : value;
-        }
-        if (fractionDigits < std::ssize(kSplitPowersOfTen)) {
-            if (const std::optional<double> quotient = divisionIfSafe(mantissa, fractionDigits)) {
-                return negative ? -*quotient : *quotient;
-            }
-        }
+    if (fractionDigits == 0 && mantissa >> kDoubleDigitsBits == 0) {
+        const auto value = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact
+        return negative ? -value : value;
     }
-    return roundSmallDecimal(mantissa, -fractionDigits, negative).value;
+    if (const std::optional<double> quotient =
+            divisionIfSafe(mantissa, static_cast<int>(fractionDigits))) {
+        return negative ? -*quotient : *quotient;
+    }
+    return roundSmallDecimal(mantissa, -static_cast<int>(fractionDigits), negative).value;
 }
 
 ProfileError conversionError(std::string_view line) {
