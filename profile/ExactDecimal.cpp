@@ -495,13 +495,39 @@ constexpr std::array<char, 200> digitPairs() {
 
 constexpr std::array<char, 200> kDigitPairs = digitPairs();
 
+// Writes digits 00 to 99 at `out`.
+void writeDigitPair(std::uint64_t pair, char* out) {
+    std::memcpy(out, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
+}
+
+// Writes `value` (below 10^4) as four digits at `out`.
+void writeFourDigits(std::uint64_t value, char* out) {
+    writeDigitPair(value / 100, out);
+    writeDigitPair(value % 100, out + 2);
+}
+
+// Writes `fraction` (below 10^10) as ten digits, leading zeros included; returns their end. The
+// digits come from independent divisions rather than one chain of them.
 char* writeTenDecimals(std::uint64_t fraction, char* out) {
-    for (int pair = 4; pair >= 0; --pair) {
-        std::memcpy(out + 2 * pair, &kDigitPairs[static_cast<std::size_t>(2 * (fraction % 100))],
-                    2);
-        fraction /= 100;
-    }
+    constexpr std::uint64_t kTenToTheEight = 100'000'000;
+    const std::uint64_t lastEight = fraction % kTenToTheEight;
+    writeDigitPair(fraction / kTenToTheEight, out);
+    writeFourDigits(lastEight / 10'000, out + 2);
+    writeFourDigits(lastEight % 10'000, out + 6);
     return out + 10;
+}
+
+// Writes the integer part of a printed value: one or two digits by table, more by to_chars.
+char* writeIntegerPart(std::uint64_t value, char* out) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    if (value < 100) {
+        writeDigitPair(value, out);
+        return out + 2;
+    }
+    return std::to_chars(out, out + kFixed10MaxLength, value).ptr;
 }
 
 // |value| * 10^10 rounded half to even, when it is below 2^64.
@@ -583,7 +609,7 @@ char* printFixed10(double value, char* out) {
                              std::chars_format::fixed, 10)
             .ptr;
     }
-    out = std::to_chars(out, out + kFixed10MaxLength, *scaled / kTenToTheTen).ptr;
+    out = writeIntegerPart(*scaled / kTenToTheTen, out);
     *out++ = '.';
     return writeTenDecimals(*scaled % kTenToTheTen, out);
 }

@@ -38,6 +38,22 @@ std::uint64_t lineBreakBits(const char* bytes) {
     return (((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs;
 }
 
+// The number of line feeds in `text`, eight bytes at a time.
+std::size_t countLineFeeds(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        const std::uint64_t chunk = eightBytes(text.data() + pos) ^ (kOnes * '\n');
+        // The high bit of exactly each zero byte, moved down to the low bit and summed.
+        const std::uint64_t zeros = ~(((chunk & kLows) + kLows) | chunk | kLows);
+        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
+    }
+    return count + static_cast<std::size_t>(std::count(
+                       text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n'));
+}
+
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
     for (; pos + 8 <= text.size(); pos += 8) {
         if (const std::uint64_t bits = lineBreakBits(text.data() + pos); bits != 0) {
@@ -178,7 +194,7 @@ std::vector<std::string_view> cutLines(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::vector<std::string_view> lines;
     // Room for one line per line feed, the usual case, so that the views are not moved again.
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    lines.reserve(countLineFeeds(text) + 1);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t lineEnd = findLineBreak(text, pos);
