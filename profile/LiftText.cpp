@@ -9,7 +9,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace profile {
@@ -73,14 +72,6 @@ std::size_t skipBlanks(std::string_view line, std::size_t pos) {
     return pos;
 }
 
-// True when the eight bytes at `bytes` are all ASCII digits.
-bool eightDigits(const char* bytes) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, bytes, sizeof chunk);
-    return (((chunk + 0x4646464646464646) | (chunk - 0x3030303030303030)) & 0x8080808080808080) ==
-           0;
-}
-
 std::size_t skipDigits(std::string_view line, std::size_t pos) {
     while (pos + 8 <= line.size() && eightDigits(line.data() + pos)) {
         pos += 8;
@@ -137,8 +128,14 @@ std::optional<double> quickLift(std::string_view line, char separator) {
     if (p != end && *p == separator) {
         const char* const fractionStart = ++p;
         if (const std::ptrdiff_t rest = end - p;
-            rest > 8 && rest <= 16 && eightDigits(p) && eightDigits(end - 8)) {
-            // The usual ten decimals ending the line: the first eight, then the last eight with
+            rest == 10 && eightDigits(p) && isDigit(p[8]) && isDigit(p[9])) {
+            // Ten decimals ending the line, as lift files are printed: eight, then two.
+            mantissa = (mantissa * 100'000'000 + eightDigitsValue(p)) * 100 +
+                       static_cast<std::uint64_t>((p[8] - '0') * 10 + (p[9] - '0'));
+            p = end;
+            fractionDigits = rest;
+        } else if (rest > 8 && rest <= 16 && eightDigits(p) && eightDigits(end - 8)) {
+            // Nine to sixteen decimals ending the line: the first eight, then the last eight with
             // the digits both hold masked to zeros.
             const auto overlap = static_cast<int>(16 - rest);
             const std::uint64_t low = eightDigitsValue(end - 8, overlap);
