@@ -56,6 +56,11 @@ TEST(CutLines, EveryLineBreakKindEndsALine) {
         {"1\r\n2\0003\r\n4", {"1", "2"}},
         {std::string("1\n\0", 3), {"1"}},
         {" 1 \t\r\n", {" 1 \t"}},
+        // Longer texts, read eight bytes at a time: breaks within and across the eight.
+        {"1\r\n2\r\n3\r\n4\n5\r6\n\r7", {"1", "2", "3", "4", "5", "6", "", "7"}},
+        {"1234567\r\n89", {"1234567", "89"}},
+        {"12345678\r\n\r\n901234567890", {"12345678", "", "901234567890"}},
+        {"123456789012345\r", {"123456789012345"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cutLines(c.text), c.lines) << "text: " << c.text;
