@@ -173,7 +173,9 @@ std::optional<double> quickLift(std::string_view line, char separator) {
 }
 
 ProfileError conversionError(std::string_view line) {
-    return ProfileError("'" + std::string(line) + "' is not a valid floating point value");
+    std::string message = "'";
+    message.append(line).append("' is not a valid floating point value");
+    return ProfileError(message);
 }
 
 } // namespace

@@ -109,8 +109,12 @@ TEST(LibraryRoute, RandomDecimalsOfOneToFortyDigits) {
         // Mostly the doubles' range, now and then the extended range's ends.
         const int exponent = random() % 8 == 0 ? static_cast<int>(random() % 9999) - 4999
                                                : static_cast<int>(random() % 700) - 350;
-        return (random() % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point) +
-               "e" + std::to_string(exponent);
+        std::string line = random() % 2 ? "-" : "";
+        return line.append(digits, 0, point)
+            .append(".")
+            .append(digits, point)
+            .append("e")
+            .append(std::to_string(exponent));
     });
 }
 
@@ -118,7 +122,10 @@ TEST(LibraryRoute, FastPathLimits) {
     compareRoutes(kCasesPerKind, [](std::mt19937_64& random) {
         const int digits = 18 + static_cast<int>(random() % 3); // 18, 19 and 20 digits
         const int scale = static_cast<int>(random() % 9) + (random() % 2 ? 23 : -31);
-        return "1" + randomDigits(random, digits - 1) + "e" + std::to_string(scale);
+        std::string line = "1";
+        return line.append(randomDigits(random, digits - 1))
+            .append("e")
+            .append(std::to_string(scale));
     });
 }
 

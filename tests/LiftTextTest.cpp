@@ -34,7 +34,8 @@ std::string messageOf(std::string_view line, std::string_view separator = ".") {
 }
 
 std::string invalid(std::string_view line) {
-    return "'" + std::string(line) + "' is not a valid floating point value";
+    std::string message = "'";
+    return message.append(line).append("' is not a valid floating point value");
 }
 
 } // namespace
