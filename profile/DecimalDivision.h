@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -15,6 +16,17 @@
 // leaves open, the exact remainder of the division.
 namespace profile {
 
+// base^k for k from 0 to N - 1; the caller keeps them below 2^64.
+template <std::size_t N> constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
+    std::array<std::uint64_t, N> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= base;
+    }
+    return powers;
+}
+
 namespace division {
 
 __extension__ typedef unsigned __int128 UInt128;
@@ -23,15 +35,8 @@ constexpr int kDoublePrecision = 53;
 constexpr int kLargestPower = 19; // 10^19 is the last power of ten below 2^64
 
 // 10^k for k from 0 to 19, as integers and as (exact) doubles.
-inline constexpr std::array<std::uint64_t, kLargestPower + 1> kPowersOfTen = [] {
-    std::array<std::uint64_t, kLargestPower + 1> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= 10;
-    }
-    return powers;
-}();
+inline constexpr std::array<std::uint64_t, kLargestPower + 1> kPowersOfTen =
+    powersOf<kLargestPower + 1>(10);
 inline constexpr std::array<double, kLargestPower + 1> kPowersOfTenAsDoubles = [] {
     std::array<double, kLargestPower + 1> powers{};
     for (std::size_t k = 0; k < powers.size(); ++k) {

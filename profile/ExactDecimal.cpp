@@ -42,17 +42,7 @@ constexpr std::int64_t kDecidingDigits = 5000;
 constexpr std::int64_t kFastDigits = kSmallDecimalDigits;
 constexpr std::int64_t kFastScale = kSmallDecimalScale;
 
-constexpr std::array<std::uint64_t, kFastScale + 1> powersOfFive() {
-    std::array<std::uint64_t, kFastScale + 1> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& each : powers) {
-        each = power;
-        power *= 5;
-    }
-    return powers;
-}
-
-constexpr std::array<std::uint64_t, kFastScale + 1> kPowersOfFive = powersOfFive();
+constexpr std::array<std::uint64_t, kFastScale + 1> kPowersOfFive = powersOf<kFastScale + 1>(5);
 
 int bitLength(std::uint64_t value) {
     return 64 - std::countl_zero(value);

@@ -17,10 +17,6 @@ namespace {
 
 constexpr char kBlank = ' ';
 constexpr int kExponentDigitLimit = 500;
-constexpr int kDoubleDigitsBits = 53; // integers below 2^53 are exact in a double
-constexpr std::array<std::uint64_t, 9> kPowersOfTenBelow9 = {
-    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
-};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -140,7 +136,7 @@ std::optional<double> quickLift(std::string_view line, char separator) {
             const auto overlap = static_cast<int>(16 - rest);
             const std::uint64_t low = eightDigitsValue(end - 8, overlap);
             mantissa = (mantissa * 100'000'000 + eightDigitsValue(p)) *
-                           kPowersOfTenBelow9[static_cast<std::size_t>(rest - 8)] +
+                           division::kPowersOfTen[static_cast<std::size_t>(rest - 8)] +
                        low;
             p = end;
             fractionDigits = rest;
@@ -161,7 +157,7 @@ std::optional<double> quickLift(std::string_view line, char separator) {
     if (p != end || digits == 0 || digits > kSmallDecimalDigits) {
         return std::nullopt; // an exponent, a lone separator, too many digits, or not a number
     }
-    if (fractionDigits == 0 && mantissa >> kDoubleDigitsBits == 0) {
+    if (fractionDigits == 0 && mantissa >> division::kDoublePrecision == 0) {
         const auto value = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact
         return negative ? -value : value;
     }
