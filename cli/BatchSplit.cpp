@@ -1,5 +1,6 @@
 #include "BatchSplit.h"
 
+#include "FactsReport.h"
 #include "LiftText.h"
 #include "ProfileError.h"
 #include "ProfileSplit.h"
@@ -38,8 +39,8 @@ std::string joined(const std::string& folder, const std::string& name) {
     return endsWithSeparator ? folder + name : folder + "/" + name;
 }
 
-// Splits one file and writes its halves; returns its summary line. Throws ProfileError when it
-// fails.
+// Splits one file and writes its halves, or reports its facts; returns what is printed for it
+// on standard output. Throws ProfileError when it fails.
 std::string splitOne(const std::string& file, const BatchOptions& options) {
     profile::MemoryTextList source;
     profile::MemoryTextList opening;
@@ -48,6 +49,11 @@ std::string splitOne(const std::string& file, const BatchOptions& options) {
     const std::size_t peak =
         *profile::openAndSplit({source, opening, closing}, open, options.decimalSeparator);
     const std::size_t lines = source.count();
+    if (options.facts) {
+        const profile::ProfileFacts facts = profile::profileFacts(
+            std::span(profile::LiftValues.data(), lines), peak, *options.facts);
+        return options.json ? factsJson(file, facts) + "\n" : factsText(file, facts);
+    }
     std::string summary = file + ": " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
                           ", peak index " + std::to_string(peak) + ", " +
                           profile::printLift(profile::LiftValues[peak]);
@@ -57,7 +63,7 @@ std::string splitOne(const std::string& file, const BatchOptions& options) {
         profile::saveHalves(save, opening, closing);
         summary += " -> " + name + ".OPN, " + name + ".CLS";
     }
-    return summary;
+    return summary + "\n";
 }
 
 // Shows "lift-split: DONE of TOTAL files" on one terminal line, redrawn in place.
@@ -118,11 +124,15 @@ bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& er
             const std::string summary = splitOne(file, options);
             if (!options.quiet) {
                 progress.clear();
-                out << summary << '\n';
+                out << summary;
             }
         } catch (const std::exception& error) {
             progress.clear();
-            err << "lift-split: " << file << ": " << profile::withFullStop(error.what()) << '\n';
+            const std::string message = profile::withFullStop(error.what());
+            if (options.json) {
+                out << failureJson(file, message) << '\n';
+            }
+            err << "lift-split: " << file << ": " << message << '\n';
             allConverted = false;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProfileFacts.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -12,7 +14,11 @@ struct BatchOptions {
     std::vector<std::string> files;
     std::optional<std::string> outputDir; // write there instead of beside each file
     std::string decimalSeparator = ".";
-    bool check = false;    // read and split only, write nothing
+    bool check = false; // read and split only, write nothing
+    // Read and split only, write nothing, and print each file's facts: a readable block, or
+    // with `json` one JSON object per line (and one per failed file, beside the message).
+    std::optional<profile::FactsOptions> facts;
+    bool json = false;
     bool quiet = false;    // no line per file on standard output
     bool progress = false; // a progress line on standard error (a terminal)
 };
@@ -26,9 +32,9 @@ std::optional<std::pair<std::string, std::string>>
 findNameClash(const std::vector<std::string>& files, const std::optional<std::string>& outputDir);
 
 // Splits each file in order as the window's "Open File" does and writes its halves as "Save
-// Files" would right after it: a line per file on `out`, a message per failed file on `err`
-// ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on. Returns true
-// when every file converted.
+// Files" would right after it: a line per file on `out` (or its facts), a message per failed file
+// on `err` ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on.
+// Returns true when every file converted.
 bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace batch

@@ -4,12 +4,14 @@
 #include "BatchSplit.h"
 #include "LiftText.h"
 #include "Platform.h"
+#include "ProfileFacts.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -22,6 +24,67 @@ int usageError(const std::string& message) {
               << "Usage: lift-split [OPTIONS] FILE...\n"
               << "Try 'lift-split --help' for more information.\n";
     return kUsageError;
+}
+
+// The facts options as written, checked once parsing is done.
+struct FactsArguments {
+    bool wanted = false;
+    std::optional<std::string> step;
+    std::optional<std::string> start;
+    std::string heights = "0.1,1";
+    bool json = false;
+};
+
+// Adds --facts and the options that go with it; returns --facts.
+CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
+    CLI::Option* wanted = app.add_flag(
+        "--facts", facts.wanted,
+        "Read and split only, write nothing: print each file's valve events at the checking "
+        "heights, the flanks' largest velocity, acceleration and jerk, and the largest difference "
+        "between the flanks");
+    CLI::Option* step =
+        app.add_option("--step", facts.step,
+                       "Degrees per line (greater than 0): positions become angles; without it "
+                       "they are line numbers")
+            ->type_name("DEG")
+            ->needs(wanted);
+    app.add_option("--start", facts.start, "The first line's angle in degrees (default: 0)")
+        ->type_name("DEG")
+        ->needs(step);
+    app.add_option("--heights", facts.heights,
+                   "Checking heights, each greater than 0, in the order reported")
+        ->type_name("H[,H...]")
+        ->default_str(facts.heights)
+        ->needs(wanted);
+    app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
+    return wanted;
+}
+
+// Puts the checked facts options into `options`; the usage error when a value is wrong. Numbers
+// are written with a full stop, whatever the decimal separator of the files.
+std::optional<std::string> factsOptions(const FactsArguments& facts, batch::BatchOptions& options) {
+    profile::FactsOptions chosen;
+    if (facts.step) {
+        chosen.step = profile::parseFactNumber(*facts.step, true);
+        if (!chosen.step) {
+            return "--step takes a number greater than 0, written with a full stop";
+        }
+    }
+    if (facts.start) {
+        const std::optional<double> start = profile::parseFactNumber(*facts.start, false);
+        if (!start) {
+            return "--start takes a number, written with a full stop";
+        }
+        chosen.start = *start;
+    }
+    std::optional<std::vector<double>> heights = profile::parseHeights(facts.heights);
+    if (!heights) {
+        return "--heights takes numbers greater than 0, separated by commas";
+    }
+    chosen.heights = std::move(*heights);
+    options.facts = std::move(chosen);
+    options.json = facts.json;
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,9 +111,13 @@ int main(int argc, char** argv) {
                    "locale's, as the window reads it; scripts should pass it)")
         ->type_name("SEP")
         ->default_str(options.decimalSeparator);
-    app.add_flag("--check", options.check,
-                 "Read and split only, write nothing: print each file's line count and peak");
-    app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
+    CLI::Option* check =
+        app.add_flag("--check", options.check,
+                     "Read and split only, write nothing: print each file's line count and peak");
+    CLI::Option* quiet =
+        app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
+    FactsArguments facts;
+    addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
 
     std::vector<std::string> arguments = profile::commandLineArguments(argc, argv);
     std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
@@ -68,7 +135,15 @@ int main(int argc, char** argv) {
         profile::firstCharacter(options.decimalSeparator) != options.decimalSeparator) {
         return usageError("--decimal-separator takes one character");
     }
-    if (const auto clash = batch::findNameClash(options.files, options.outputDir)) {
+    if (facts.wanted) {
+        const std::optional<std::string> wrong = factsOptions(facts, options);
+        if (wrong) {
+            return usageError(*wrong);
+        }
+    }
+    const bool writes = !options.check && !options.facts;
+    if (const auto clash =
+            writes ? batch::findNameClash(options.files, options.outputDir) : std::nullopt) {
         return usageError(clash->first + " and " + clash->second +
                           " would write the same .OPN and .CLS files");
     }

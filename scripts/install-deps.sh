@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     ca-certificates cmake g++ clang make pkgconf clang-format
-    libgtest-dev libbenchmark-dev libcli11-dev dpkg-dev
+    libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev dpkg-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core
     locales xvfb xauth x11-utils
     g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine wine64

@@ -1,9 +1,11 @@
 #include "BatchSplit.h"
+#include "FactsReport.h"
 #include "ProfileSplit.h"
 #include "SaveHalves.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,7 @@ CommandRun runCommand(const TempDir& dir, const std::string& arguments) {
 const std::string kWorkedExample = "0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n";
 const std::string kWorkedOpening = "3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n";
 const std::string kWorkedClosing = "3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n";
+const std::string kTriangle = "0\n1\n2\n3\n4\n3\n2\n1\n0\n";
 
 } // namespace
 
@@ -120,6 +123,10 @@ TEST(LiftSplit, OptionsChangeWhereAndWhetherItWrites) {
 }
 
 TEST(LiftSplit, UsageErrorsWriteNothing) {
+    const std::string kStepMessage =
+        "lift-split: --step takes a number greater than 0, written with a full stop";
+    const std::string kHeightsMessage =
+        "lift-split: --heights takes numbers greater than 0, separated by commas";
     TempDir dir;
     dir.write("a.txt", "1\n");
     dir.write("a.dat", "2\n");
@@ -133,6 +140,15 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"-d ab a.txt", "lift-split: --decimal-separator takes one character"},
         {"a.txt a.dat", "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
         {"a.txt ./a.txt", "lift-split: a.txt and ./a.txt would write the same .OPN and .CLS files"},
+        {"--facts --step 0 a.txt", kStepMessage},
+        {"--facts --step 0,5 a.txt", kStepMessage},
+        {"--facts --step 1 --start x a.txt",
+         "lift-split: --start takes a number, written with a full stop"},
+        {"--facts --heights 0.1,-1 a.txt", kHeightsMessage},
+        {"--facts --heights 0.1, a.txt", kHeightsMessage},
+        {"--json a.txt", "lift-split: --json requires --facts"},
+        {"--facts --start 5 a.txt", "lift-split: --start requires --step"},
+        {"--facts --check a.txt", "lift-split: --check excludes --facts"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -141,4 +157,79 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split")) << run.err;
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt"}));
+}
+
+TEST(LiftSplit, FactsAsReadableBlocks) {
+    TempDir dir;
+    dir.write("tri.txt", kTriangle);
+    dir.write("a.txt", "0\n1,5\n3\n");
+    dir.write("a.dat", "1\n");
+    const CommandRun run = runCommand(dir, "-d . --facts --heights 0.5,5 tri.txt a.txt a.dat");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "tri.txt: 9 lines, positions in lines\n"
+              "  peak: line 4 at 4, lift 4.0000000000\n"
+              "  height 0.5: opens 0.5, closes 7.5, duration 7, centre 4, offset 0\n"
+              "  height 5: opens none, closes none, duration none, centre none, "
+              "offset none\n"
+              "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2 at 4, "
+              "jerk -1 at 3\n"
+              "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
+              "jerk 1 at 5\n"
+              "  flank difference: 0 at 0 from the peak\n"
+              "a.dat: 1 line, positions in lines\n"
+              "  peak: line 0 at 0, lift 1.0000000000\n"
+              "  height 0.5: opens none, closes none, duration none, centre none, "
+              "offset none\n"
+              "  height 5: opens none, closes none, duration none, centre none, "
+              "offset none\n"
+              "  opening flank: velocity none, acceleration max none, min none, jerk none\n"
+              "  closing flank: velocity none, acceleration max none, min none, jerk none\n"
+              "  flank difference: none from the peak\n");
+    EXPECT_EQ(run.err, "lift-split: a.txt: '1,5' is not a valid floating point value.\n");
+    // Nothing is written, so files that would share their halves are no clash.
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt", "tri.txt"}));
+}
+
+TEST(LiftSplit, FactsAsJsonLines) {
+    TempDir dir;
+    dir.write("cam \"1\".txt", kTriangle);
+    dir.write("bad.txt", "1\nx\n");
+    const CommandRun run = runCommand(
+        dir, "-d . --facts --json --step 0.5 --start 10 --heights 0.5,5 'cam \"1\".txt' bad.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lift-split: bad.txt: 'x' is not a valid floating point value.\n");
+    const std::size_t lineEnd = run.out.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << run.out;
+    const auto facts = nlohmann::json::parse(run.out.substr(0, lineEnd), nullptr, false);
+    ASSERT_FALSE(facts.is_discarded()) << run.out;
+    const auto expected = nlohmann::json::parse(R"({
+        "file": "cam \"1\".txt", "lines": 9,
+        "peak": {"index": 4, "position": 12, "lift": 4}, "step": 0.5, "start": 10,
+        "events": [
+            {"height": 0.5, "opens": 10.25, "closes": 13.75, "duration": 3.5, "centre": 12,
+             "centre_offset": 0},
+            {"height": 5, "opens": null, "closes": null, "duration": null, "centre": null,
+             "centre_offset": null}],
+        "opening": {"velocity": {"value": 2, "at": 10.5},
+                    "acceleration_max": {"value": 0, "at": 10.5},
+                    "acceleration_min": {"value": -8, "at": 12},
+                    "jerk": {"value": -8, "at": 11.5}},
+        "closing": {"velocity": {"value": -2, "at": 12.5},
+                    "acceleration_max": {"value": 0, "at": 12.5},
+                    "acceleration_min": {"value": -8, "at": 12},
+                    "jerk": {"value": 8, "at": 12.5}},
+        "flank_difference": {"value": 0, "from_peak": 0}})");
+    EXPECT_EQ(facts, expected) << facts.dump();
+    EXPECT_EQ(run.out.substr(lineEnd + 1),
+              R"({"file":"bad.txt","error":"'x' is not a valid floating point value."})"
+              "\n");
+}
+
+TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
+    const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
+    const std::string line = batch::factsJson("cam\xff.txt", facts);
+    EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
+    EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
+              R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
 }

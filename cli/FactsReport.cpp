@@ -1,0 +1,110 @@
+#include "FactsReport.h"
+
+#include "LiftText.h"
+
+#include <nlohmann/json.hpp>
+
+namespace batch {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string shown(const std::optional<double>& value) {
+    return value ? profile::formatFact(*value) : "none";
+}
+
+std::string shown(const std::optional<profile::LocatedValue>& value) {
+    return value ? profile::formatFact(value->value) + " at " + profile::formatFact(value->at)
+                 : "none";
+}
+
+std::string positionsText(const profile::ProfileFacts& facts) {
+    return facts.step ? "step " + profile::formatFact(*facts.step) + " deg, start " +
+                            profile::formatFact(facts.start) + " deg"
+                      : "positions in lines";
+}
+
+std::string eventText(const profile::ValveEvent& event) {
+    return "  height " + profile::formatFact(event.height) + ": opens " + shown(event.opens) +
+           ", closes " + shown(event.closes) + ", duration " + shown(event.duration) + ", centre " +
+           shown(event.centre) + ", offset " + shown(event.centreOffset) + "\n";
+}
+
+std::string flankText(const char* name, const profile::FlankFacts& flank) {
+    return std::string("  ") + name + " flank: velocity " + shown(flank.velocity) +
+           ", acceleration max " + shown(flank.accelerationMax) + ", min " +
+           shown(flank.accelerationMin) + ", jerk " + shown(flank.jerk) + "\n";
+}
+
+Json jsonValue(const std::optional<double>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json jsonValue(const std::optional<profile::LocatedValue>& value) {
+    return value ? Json{{"value", value->value}, {"at", value->at}} : Json(nullptr);
+}
+
+Json eventJson(const profile::ValveEvent& event) {
+    return {{"height", event.height},
+            {"opens", jsonValue(event.opens)},
+            {"closes", jsonValue(event.closes)},
+            {"duration", jsonValue(event.duration)},
+            {"centre", jsonValue(event.centre)},
+            {"centre_offset", jsonValue(event.centreOffset)}};
+}
+
+Json flankJson(const profile::FlankFacts& flank) {
+    return {{"velocity", jsonValue(flank.velocity)},
+            {"acceleration_max", jsonValue(flank.accelerationMax)},
+            {"acceleration_min", jsonValue(flank.accelerationMin)},
+            {"jerk", jsonValue(flank.jerk)}};
+}
+
+std::string oneLine(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string factsText(const std::string& file, const profile::ProfileFacts& facts) {
+    std::string text = file + ": " + std::to_string(facts.lines) +
+                       (facts.lines == 1 ? " line, " : " lines, ") + positionsText(facts) + "\n";
+    text += "  peak: line " + std::to_string(facts.peak) + " at " +
+            profile::formatFact(facts.peakPosition) + ", lift " +
+            profile::printLift(facts.peakLift) + "\n";
+    for (const profile::ValveEvent& event : facts.events) {
+        text += eventText(event);
+    }
+    text += flankText("opening", facts.opening);
+    text += flankText("closing", facts.closing);
+    text += "  flank difference: " + shown(facts.flankDifference) + " from the peak\n";
+    return text;
+}
+
+std::string factsJson(const std::string& file, const profile::ProfileFacts& facts) {
+    Json events = Json::array();
+    for (const profile::ValveEvent& event : facts.events) {
+        events.push_back(eventJson(event));
+    }
+    const Json difference = facts.flankDifference ? Json{{"value", facts.flankDifference->value},
+                                                         {"from_peak", facts.flankDifference->at}}
+                                                  : Json(nullptr);
+    return oneLine(
+        {{"file", file},
+         {"lines", facts.lines},
+         {"peak",
+          {{"index", facts.peak}, {"position", facts.peakPosition}, {"lift", facts.peakLift}}},
+         {"step", jsonValue(facts.step)},
+         {"start", facts.start},
+         {"events", std::move(events)},
+         {"opening", flankJson(facts.opening)},
+         {"closing", flankJson(facts.closing)},
+         {"flank_difference", difference}});
+}
+
+std::string failureJson(const std::string& file, const std::string& message) {
+    return oneLine({{"file", file}, {"error", message}});
+}
+
+} // namespace batch

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ProfileFacts.h"
+
+#include <string>
+
+// How lift-split prints the facts of one profile: a short block for people, or one JSON object
+// on one line for scripts.
+namespace batch {
+
+// The readable block: the file and its line count, then the peak, one line per checking height,
+// one per flank and the flank difference, each indented; every line ends with "\n".
+std::string factsText(const std::string& file, const profile::ProfileFacts& facts);
+
+// One JSON object on one line, without the line break: the file, its lines, the peak, the step and
+// start, the events, both flanks and the flank difference, numbers in round-trip form and null
+// for none. Bytes of `file` that are not UTF-8 are shown as U+FFFD.
+std::string factsJson(const std::string& file, const profile::ProfileFacts& facts);
+
+// {"file": FILE, "error": MESSAGE} on one line, without the line break.
+std::string failureJson(const std::string& file, const std::string& message);
+
+} // namespace batch

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What a designer checks on a lift profile: valve events at checking heights, the flanks'
+// velocity, acceleration and jerk, and how far the two flanks differ. Positions are angles
+// (start + index * step, in degrees) when a step is given, line indices otherwise.
+namespace profile {
+
+// How positions are counted and which heights are checked.
+struct FactsOptions {
+    std::optional<double> step; // degrees per line (> 0); none: positions in lines
+    double start = 0;           // the first line's angle; used only with a step
+    std::vector<double> heights{0.1, 1.0};
+};
+
+// A value and the position where it occurs.
+struct LocatedValue {
+    double value;
+    double at;
+};
+
+// Where the lift rises through `height` before the peak and falls through it after; each part is
+// none when the crossing lies outside the file or the peak stays below the height.
+struct ValveEvent {
+    double height;
+    std::optional<double> opens;        // position
+    std::optional<double> closes;       // position
+    std::optional<double> duration;     // closes - opens, in degrees (lines)
+    std::optional<double> centre;       // position of the midpoint
+    std::optional<double> centreOffset; // midpoint minus peak, in degrees (lines)
+};
+
+// The extremes of the derivatives over one flank; none where the flank has no index at which the
+// derivative is defined. Ties go to the lowest index.
+struct FlankFacts {
+    std::optional<LocatedValue> velocity; // opening: the largest; closing: the smallest
+    std::optional<LocatedValue> accelerationMax;
+    std::optional<LocatedValue> accelerationMin;
+    std::optional<LocatedValue> jerk; // the largest in magnitude, its sign kept
+};
+
+// The facts of one split profile.
+struct ProfileFacts {
+    std::size_t lines = 0;
+    std::size_t peak = 0;
+    double peakPosition = 0;
+    double peakLift = 0;
+    std::optional<double> step; // as given
+    double start = 0;           // as used: 0 without a step
+    std::vector<ValveEvent> events;
+    FlankFacts opening; // indices 0 to the peak
+    FlankFacts closing; // the peak to the last index
+    // v[peak + k] - v[peak - k] for k = 0 .. min(peak - 1, last - peak), the largest in magnitude;
+    // `at` is its distance from the peak, k * step.
+    std::optional<LocatedValue> flankDifference;
+};
+
+// The facts of `values` split at `peak` (a valid index, as findPeak gives it). Computed in double
+// precision as the defining formulas are written.
+ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
+                          const FactsOptions& options);
+
+// Velocity and acceleration per degree (per line without a step) at each index, by central
+// differences; NaN at the ends, where the stencil does not fit, and where it meets a NaN.
+struct DerivativeSeries {
+    std::vector<double> velocity;
+    std::vector<double> acceleration;
+};
+DerivativeSeries derivativeSeries(std::span<const double> values, std::optional<double> step);
+
+// A number as facts are shown to people: six significant digits, a full stop, no locale.
+std::string formatFact(double value);
+
+// A checked option number written with a full stop: a finite value, greater than 0 when
+// `positive`. None when the text is not such a number.
+std::optional<double> parseFactNumber(std::string_view text, bool positive);
+
+// Checking heights written as "H[,H...]", each greater than 0; none when any is not.
+std::optional<std::vector<double>> parseHeights(std::string_view text);
+
+} // namespace profile
