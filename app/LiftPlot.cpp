@@ -17,7 +17,8 @@ namespace {
 constexpr int kRedrawDelayMs = 300; // after typing stops
 constexpr double kZoomStep = 1.25;
 constexpr double kNarrowestView = 1e-6;
-const QSize kInitialSize(760, 620);
+const QSize kInitialSize(1120, 760);
+constexpr int kFactsPanelWidth = 340;
 #ifdef LIFT_PLOT_SVG
 const QString kPlotFileFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
 #else
@@ -86,15 +87,20 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
                                std::function<std::string()> decimalSeparator)
     : source_(source), opening_(opening), closing_(closing),
       decimalSeparator_(std::move(decimalSeparator)), canvas_(new LiftPlotCanvas(this)),
-      status_(new QLabel(this)), save_(new QPushButton(QStringLiteral("Save Plot..."), this)) {
+      facts_(new LiftFactsPanel(this)), status_(new QLabel(this)),
+      save_(new QPushButton(QStringLiteral("Save Plot..."), this)) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* bar = new QHBoxLayout;
     bar->addWidget(status_, 1);
     bar->addWidget(save_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(canvas_, 1);
-    layout->addLayout(bar);
+    auto* plotSide = new QVBoxLayout;
+    plotSide->addWidget(canvas_, 1);
+    plotSide->addLayout(bar);
+    facts_->setFixedWidth(kFactsPanelWidth);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(plotSide, 1);
+    layout->addWidget(facts_);
     resize(kInitialSize);
 
     refreshSoon_.setSingleShot(true);
@@ -104,6 +110,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
         connect(box->document(), &QTextDocument::contentsChanged, &refreshSoon_,
                 qOverload<>(&QTimer::start));
     }
+    connect(facts_, &LiftFactsPanel::optionsEdited, &refreshSoon_, qOverload<>(&QTimer::start));
     connect(save_, &QPushButton::clicked, this, &LiftPlotWindow::askAndSavePlot);
     refresh();
 }
@@ -111,7 +118,9 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
-    canvas_->setPanes(liftPlotPanes(data_));
+    const std::optional<profile::FactsOptions> options = facts_->options();
+    canvas_->setPanes(liftPlotPanes(data_, options.value_or(profile::FactsOptions{})));
+    facts_->showFacts(data_.source, options);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiftFacts.h"
 #include "LiftPlotPainter.h"
 #include "TextList.h"
 
@@ -36,9 +37,10 @@ private:
     PlotView dragStartView_;
 };
 
-// The "Lift plot" window: the three boxes' current text drawn as lift against line, and the two
-// flanks compared. It follows edits shortly after typing stops, and never changes a box, shows an
-// error box or touches the files.
+// The "Lift plot" window: the three boxes' current text drawn as lift against line (or angle), the
+// two flanks compared, the source's velocity and acceleration, and the facts panel beside them.
+// It follows edits shortly after typing stops, and never changes a box, shows an error box or
+// touches the files.
 class LiftPlotWindow : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +56,7 @@ public:
 
     const LiftPlotData& data() const { return data_; }
     LiftPlotCanvas& canvas() { return *canvas_; }
+    LiftFactsPanel& facts() { return *facts_; }
     QString status() const { return status_->text(); }
 
 private:
@@ -65,6 +68,7 @@ private:
     std::function<std::string()> decimalSeparator_;
     LiftPlotData data_;
     LiftPlotCanvas* canvas_;
+    LiftFactsPanel* facts_;
     QLabel* status_;
     QPushButton* save_;
     QTimer refreshSoon_;

@@ -21,6 +21,8 @@ const QColor kSourceColour(150, 150, 150);
 const QColor kOpeningColour(32, 96, 192);
 const QColor kClosingColour(208, 96, 32);
 const QColor kDifferenceColour(40, 150, 60);
+const QColor kVelocityColour(120, 60, 170);
+const QColor kAccelerationColour(0, 140, 150);
 const QColor kGridColour(225, 225, 225);
 
 struct Range {
@@ -156,17 +158,29 @@ std::vector<SeriesShape> seriesShapes(const PlotSeries& series, const Mapping& m
     return shapes;
 }
 
+// The colour of the first series on the pane's right-hand scale.
+QColor rightAxisColour(const PlotPane& pane) {
+    for (const PlotSeries& series : pane.series) {
+        if (series.rightAxis) {
+            return series.colour;
+        }
+    }
+    return Qt::black;
+}
+
 void drawAxes(QPainter& painter, const Mapping& map, const std::optional<Mapping>& right,
               const PlotPane& pane) {
     const QFontMetricsF metrics(painter.font());
-    for (const double x : ticks(map.xLow, map.xHigh)) {
+    const auto labelled = [&pane](double x) { return pane.xStart + x * pane.xStep; };
+    for (const double tick : ticks(labelled(map.xLow), labelled(map.xHigh))) {
+        const double x = map.x((tick - pane.xStart) / pane.xStep);
         painter.setPen(kGridColour);
-        painter.drawLine(QPointF(map.x(x), map.plot.top()), QPointF(map.x(x), map.plot.bottom()));
+        painter.drawLine(QPointF(x, map.plot.top()), QPointF(x, map.plot.bottom()));
         painter.setPen(Qt::black);
-        const QString label = QString::number(x, 'g', 7);
-        painter.drawText(QPointF(map.x(x) - metrics.horizontalAdvance(label) / 2,
-                                 map.plot.bottom() + metrics.height()),
-                         label);
+        const QString label = QString::number(tick, 'g', 7);
+        painter.drawText(
+            QPointF(x - metrics.horizontalAdvance(label) / 2, map.plot.bottom() + metrics.height()),
+            label);
     }
     for (const double y : ticks(map.yLow, map.yHigh)) {
         painter.setPen(kGridColour);
@@ -178,12 +192,17 @@ void drawAxes(QPainter& painter, const Mapping& map, const std::optional<Mapping
                          label);
     }
     if (right) {
-        painter.setPen(kDifferenceColour);
+        painter.setPen(rightAxisColour(pane));
         for (const double y : ticks(right->yLow, right->yHigh)) {
             painter.drawText(QPointF(map.plot.right() + 4, right->y(y) + metrics.ascent() / 2),
                              QString::number(y, 'g', 4));
         }
-        painter.drawText(QPointF(map.plot.right() + 4, map.plot.top() - 6), pane.rightLabel);
+        // Ends at the pane's right edge, so that a long name stays whole.
+        const double labelWidth = metrics.horizontalAdvance(pane.rightLabel);
+        painter.drawText(
+            QPointF(std::min(map.plot.right() + 4, map.plot.right() + kRightMargin - labelWidth),
+                    map.plot.top() - 6),
+            pane.rightLabel);
     }
     painter.setPen(Qt::black);
     painter.drawRect(map.plot);
@@ -268,29 +287,53 @@ std::vector<double> difference(const std::vector<double>& closing,
 
 } // namespace
 
-std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data) {
+std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
+                                    const profile::FactsOptions& positions) {
+    const bool angles = positions.step.has_value();
+    const double step = positions.step.value_or(1.0);
+    const double start = angles ? positions.start : 0.0;
     const QString peakText =
         data.peakValue ? QStringLiteral("peak at line %1: %2")
                              .arg(data.peak)
                              .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
                        : QStringLiteral("no peak");
+    const QString positionLabel =
+        angles ? QStringLiteral("Angle (degrees)") : QStringLiteral("Line");
+    const auto peak = static_cast<double>(data.peak);
     PlotPane profilePane{
-        QStringLiteral("Lift by line, ") + peakText,
-        QStringLiteral("Line"),
+        (angles ? QStringLiteral("Lift by angle, ") : QStringLiteral("Lift by line, ")) + peakText,
+        positionLabel,
         {},
         {{QStringLiteral("Source"), kSourceColour, data.source, false, 4},
          {QStringLiteral("OPN"), kOpeningColour, placedHalf(data.opening, data.peak, -1)},
          {QStringLiteral("CLS"), kClosingColour, placedHalf(data.closing, data.peak, 1)}},
-        static_cast<double>(data.peak)};
+        peak,
+        start,
+        step};
     PlotPane flanksPane{QStringLiteral("Flanks compared"),
-                        QStringLiteral("Points from the peak"),
+                        angles ? QStringLiteral("Degrees from the peak")
+                               : QStringLiteral("Points from the peak"),
                         QStringLiteral("CLS - OPN"),
                         {{QStringLiteral("OPN"), kOpeningColour, data.opening},
                          {QStringLiteral("CLS"), kClosingColour, data.closing},
                          {QStringLiteral("CLS - OPN"), kDifferenceColour,
                           difference(data.closing, data.opening), true}},
-                        std::nullopt};
-    return {std::move(profilePane), std::move(flanksPane)};
+                        std::nullopt,
+                        0,
+                        step};
+    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, positions.step);
+    const QString perStep = angles ? QStringLiteral(" per degree") : QStringLiteral(" per line");
+    PlotPane motionPane{
+        QStringLiteral("Velocity and acceleration") + perStep,
+        positionLabel,
+        QStringLiteral("Acceleration"),
+        {{QStringLiteral("Velocity"), kVelocityColour, std::move(derivatives.velocity)},
+         {QStringLiteral("Acceleration"), kAccelerationColour, std::move(derivatives.acceleration),
+          true}},
+        peak,
+        start,
+        step};
+    return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
 }
 
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count) {

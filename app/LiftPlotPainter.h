@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "ProfileFacts.h"
 
 #include <QColor>
 #include <QPainter>
@@ -17,18 +18,23 @@ struct PlotSeries {
     double width = 1.5;     // of the pen
 };
 
-// One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any.
+// One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any. The
+// horizontal axis is labelled xStart + x * xStep (angles, or lines with 0 and 1).
 struct PlotPane {
     QString title;
     QString xLabel;
     QString rightLabel;
     std::vector<PlotSeries> series;
     std::optional<double> markedX;
+    double xStart = 0;
+    double xStep = 1;
 };
 
-// The two panes the lift plot shows for `data`: the profile with both halves over it, and the
-// flanks compared by their distance from the peak with their difference.
-std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data);
+// The three panes the lift plot shows for `data`: the profile with both halves over it, the
+// flanks compared by their distance from the peak with their difference, and the source's
+// velocity and acceleration. With a step in `positions`, the axes count degrees.
+std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
+                                    const profile::FactsOptions& positions);
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

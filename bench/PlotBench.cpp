@@ -30,7 +30,7 @@ LiftPlotData profileData() {
 }
 
 void redraw(benchmark::State& state) {
-    const std::vector<PlotPane> panes = liftPlotPanes(profileData());
+    const std::vector<PlotPane> panes = liftPlotPanes(profileData(), {0.001, 0, {}});
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);

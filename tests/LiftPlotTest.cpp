@@ -5,6 +5,7 @@
 #include "ProfileSplit.h"
 #include "QtTestOutput.h"
 
+#include <QClipboard>
 #include <QMenu>
 #ifdef LIFT_PLOT_SVG
 #include <QSvgRenderer>
@@ -45,9 +46,13 @@ private slots:
     void countsLinesThatDoNotConvertWithoutAnErrorBox();
     void keepsAOnePointSpikeOfALargeProfileVisible();
     void savesThePlotAsPngAndSvg();
+    void showsTheFactsOfTheSourceAndCopiesThem();
+    void factsFollowEditsAndSayWhyThereAreNone();
 
 private:
     LiftPlotWindow& openPlot();
+    // Writes `bytes` to a lift file and opens it with "Open File"; false when that failed.
+    bool openFile(const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TForm1> form_;
@@ -68,6 +73,18 @@ void LiftPlotTest::cleanup() {
 LiftPlotWindow& LiftPlotTest::openPlot() {
     form_->showLiftPlot();
     return *form_->liftPlot();
+}
+
+bool LiftPlotTest::openFile(const QByteArray& bytes) {
+    QFile file(dir_->filePath(QStringLiteral("cam.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return false;
+    }
+    file.close();
+    ModalScript script(form_.get());
+    script.chooseFile(file.fileName());
+    form_->Button1->click();
+    return script.finished() && form_->memo1->document()->lineCount() > 1;
 }
 
 void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
@@ -101,14 +118,7 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
 }
 
 void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
-    QFile file(dir_->filePath(QStringLiteral("cam.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n7e-1\r\n");
-    file.close();
-    ModalScript script(form_.get());
-    script.chooseFile(file.fileName());
-    form_->Button1->click();
-    QVERIFY(script.finished());
+    QVERIFY(openFile("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n7e-1\r\n"));
 
     const LiftPlotData& data = openPlot().data();
     const std::span<const double> values(profile::LiftValues.data(), 7);
@@ -148,7 +158,7 @@ void LiftPlotTest::keepsAOnePointSpikeOfALargeProfileVisible() {
     painter.end();
 
     // Between the top of the plot and its middle, around the spike's column: the source's grey.
-    const QRectF pane = liftPlotPaneRect(area, 0, 2);
+    const QRectF pane = liftPlotPaneRect(area, 0, 3);
     const int spikeX = static_cast<int>(pane.left() + pane.width() * kSpike / (kLines - 1));
     int greyPixels = 0;
     for (int y = static_cast<int>(pane.top()) + 4; y < static_cast<int>(pane.center().y()); ++y) {
@@ -171,6 +181,90 @@ void LiftPlotTest::savesThePlotAsPngAndSvg() {
     QVERIFY(QSvgRenderer(svg).isValid());
 #endif
     QVERIFY(!plot.savePlot(dir_->filePath(QStringLiteral("missing/plot.png"))));
+}
+
+void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
+    QVERIFY(openFile("0\r\n1\r\n2\r\n3\r\n4\r\n3\r\n2\r\n1\r\n0\r\n"));
+
+    LiftPlotWindow& plot = openPlot();
+    LiftFactsPanel& facts = plot.facts();
+    facts.stepField().setText(QStringLiteral("0.5"));
+    facts.startField().setText(QStringLiteral("10"));
+    facts.heightsField().setText(QStringLiteral("0.5,5"));
+    plot.refresh();
+    const QString none = QStringLiteral("\tnone\t\n");
+    const QString expected =
+        QStringLiteral("Fact\tValue\tAt\n"
+                       "Peak lift (line 4)\t4.0000000000\t12\n"
+                       "Height 0.5: opens\t10.25\t\n"
+                       "Height 0.5: closes\t13.75\t\n"
+                       "Height 0.5: duration\t3.5\t\n"
+                       "Height 0.5: centre\t12\t\n"
+                       "Height 0.5: centre offset\t0\t\n") +
+        QStringLiteral("Height 5: opens") + none + QStringLiteral("Height 5: closes") + none +
+        QStringLiteral("Height 5: duration") + none + QStringLiteral("Height 5: centre") + none +
+        QStringLiteral("Height 5: centre offset") + none +
+        QStringLiteral("Opening velocity max\t2\t10.5\n"
+                       "Opening acceleration max\t0\t10.5\n"
+                       "Opening acceleration min\t-8\t12\n"
+                       "Opening jerk\t-8\t11.5\n"
+                       "Closing velocity min\t-2\t12.5\n"
+                       "Closing acceleration max\t0\t12.5\n"
+                       "Closing acceleration min\t-8\t12\n"
+                       "Closing jerk\t8\t12.5\n"
+                       "Flank difference\t0\t0\n");
+    QCOMPARE(facts.tableText(), expected);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(&facts.copyButton(), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    // With a step the axes count degrees: from the start angle, and from the peak.
+    const std::vector<PlotPane>& panes = plot.canvas().panes();
+    QCOMPARE(panes.size(), 3u);
+    QCOMPARE(panes[0].xLabel, QStringLiteral("Angle (degrees)"));
+    QCOMPARE(panes[0].xStart, 10.0);
+    QCOMPARE(panes[1].xLabel, QStringLiteral("Degrees from the peak"));
+    QCOMPARE(panes[1].xStep, 0.5);
+    QCOMPARE(panes[2].series[0].y[1], 2.0); // velocity per degree
+    QCOMPARE(panes[2].markedX, std::optional(4.0));
+
+    // The fields keep their values while the program runs.
+    plot.close();
+    QCOMPARE(openPlot().facts().stepField().text(), QStringLiteral("0.5"));
+}
+
+void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
+    form_->memo1->setPlainText(QStringLiteral("0\n2\n1"));
+    LiftPlotWindow& plot = openPlot();
+    LiftFactsPanel& facts = plot.facts();
+    QVERIFY(facts.tableText().contains(QStringLiteral("Peak lift (line 1)\t2.0000000000\t1\n")));
+
+    form_->memo1->setPlainText(QStringLiteral("0\n2\n5\n1"));
+    QTRY_VERIFY(
+        facts.tableText().contains(QStringLiteral("Peak lift (line 2)\t5.0000000000\t2\n")));
+
+    const struct {
+        QString source;
+        QString step;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("0\n2\nx"), QString(),
+         QStringLiteral("No facts: 1 line of the source could not be read.")},
+        {QStringLiteral("-1\n-2"), QString(),
+         QStringLiteral("No lift value of 0 or more in the file.")},
+        {QString(), QString(), QStringLiteral("No lift value of 0 or more in the file.")},
+        {QStringLiteral("0\n2\n1"), QStringLiteral("0,5"),
+         QStringLiteral("Degrees per line: a number greater than 0 (with a full stop), or empty "
+                        "to count lines.")},
+    };
+    for (const auto& c : cases) {
+        form_->memo1->setPlainText(c.source);
+        facts.stepField().setText(c.step);
+        plot.refresh();
+        QCOMPARE(facts.message(), c.message);
+        QCOMPARE(facts.tableText(), QStringLiteral("Fact\tValue\tAt\n"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 int main(int argc, char** argv) {

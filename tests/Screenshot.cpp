@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.showLiftPlot();
+    form.liftPlot()->facts().stepField().setText(QStringLiteral("9")); // 40 lines make a turn
+    form.liftPlot()->refresh();
     QCoreApplication::processEvents();
     const QPixmap plot = form.liftPlot()->grab();
     QPixmap both(window.width() + plot.width(), std::max(window.height(), plot.height()));

@@ -1,0 +1,182 @@
+#include "LiftFacts.h"
+
+#include "LiftText.h"
+#include "ProfileSplit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kNone = QStringLiteral("none");
+const QStringList kColumns{QStringLiteral("Fact"), QStringLiteral("Value"), QStringLiteral("At")};
+
+QString number(double value) {
+    return QString::fromStdString(profile::formatFact(value));
+}
+
+QString number(const std::optional<double>& value) {
+    return value ? number(*value) : kNone;
+}
+
+FactRow locatedRow(const QString& fact, const std::optional<profile::LocatedValue>& value) {
+    return value ? FactRow{fact, number(value->value), number(value->at)}
+                 : FactRow{fact, kNone, QString()};
+}
+
+void addEventRows(std::vector<FactRow>& rows, const profile::ValveEvent& event) {
+    const QString height = QStringLiteral("Height %1: ").arg(number(event.height));
+    rows.push_back({height + QStringLiteral("opens"), number(event.opens), QString()});
+    rows.push_back({height + QStringLiteral("closes"), number(event.closes), QString()});
+    rows.push_back({height + QStringLiteral("duration"), number(event.duration), QString()});
+    rows.push_back({height + QStringLiteral("centre"), number(event.centre), QString()});
+    rows.push_back(
+        {height + QStringLiteral("centre offset"), number(event.centreOffset), QString()});
+}
+
+void addFlankRows(std::vector<FactRow>& rows, const QString& flank,
+                  const profile::FlankFacts& facts, const QString& velocity) {
+    rows.push_back(locatedRow(flank + velocity, facts.velocity));
+    rows.push_back(locatedRow(flank + QStringLiteral(" acceleration max"), facts.accelerationMax));
+    rows.push_back(locatedRow(flank + QStringLiteral(" acceleration min"), facts.accelerationMin));
+    rows.push_back(locatedRow(flank + QStringLiteral(" jerk"), facts.jerk));
+}
+
+// The fields' reading of a number written with a full stop.
+std::optional<double> fieldNumber(const QLineEdit& field, bool positive) {
+    return profile::parseFactNumber(field.text().toStdString(), positive);
+}
+
+} // namespace
+
+std::vector<FactRow> factRows(const profile::ProfileFacts& facts) {
+    std::vector<FactRow> rows{{QStringLiteral("Peak lift (line %1)").arg(facts.peak),
+                               QString::fromStdString(profile::printLift(facts.peakLift)),
+                               number(facts.peakPosition)}};
+    for (const profile::ValveEvent& event : facts.events) {
+        addEventRows(rows, event);
+    }
+    addFlankRows(rows, QStringLiteral("Opening"), facts.opening, QStringLiteral(" velocity max"));
+    addFlankRows(rows, QStringLiteral("Closing"), facts.closing, QStringLiteral(" velocity min"));
+    rows.push_back(locatedRow(QStringLiteral("Flank difference"), facts.flankDifference));
+    return rows;
+}
+
+LiftFactsPanel::LiftFactsPanel(QWidget* parent)
+    : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
+      heights_(new QLineEdit(QStringLiteral("0.1,1"), this)), message_(new QLabel(this)),
+      table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
+      copy_(new QPushButton(QStringLiteral("Copy"), this)) {
+    step_->setPlaceholderText(QStringLiteral("empty: by line"));
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Degrees per line:"), step_);
+    fields->addRow(QStringLiteral("Start angle:"), start_);
+    fields->addRow(QStringLiteral("Checking heights:"), heights_);
+    message_->setWordWrap(true);
+    table_->setHorizontalHeaderLabels(kColumns);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(fields);
+    layout->addWidget(message_);
+    layout->addWidget(table_, 1);
+    layout->addWidget(copy_, 0, Qt::AlignRight);
+
+    for (QLineEdit* field : {step_, start_, heights_}) {
+        connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
+    }
+    connect(copy_, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(tableText()); });
+}
+
+std::optional<profile::FactsOptions> LiftFactsPanel::options() {
+    profile::FactsOptions chosen;
+    if (!step_->text().trimmed().isEmpty()) {
+        chosen.step = fieldNumber(*step_, true);
+        if (!chosen.step) {
+            fieldProblem_ = QStringLiteral("Degrees per line: a number greater than 0 (with a "
+                                           "full stop), or empty to count lines.");
+            return std::nullopt;
+        }
+    }
+    const std::optional<double> start = fieldNumber(*start_, false);
+    if (!start) {
+        fieldProblem_ = QStringLiteral("Start angle: a number (with a full stop).");
+        return std::nullopt;
+    }
+    chosen.start = *start;
+    std::optional<std::vector<double>> heights =
+        profile::parseHeights(heights_->text().toStdString());
+    if (!heights) {
+        fieldProblem_ = QStringLiteral("Checking heights: numbers greater than 0, separated by "
+                                       "commas.");
+        return std::nullopt;
+    }
+    chosen.heights = std::move(*heights);
+    fieldProblem_.clear();
+    return chosen;
+}
+
+void LiftFactsPanel::showFacts(const std::vector<double>& source,
+                               const std::optional<profile::FactsOptions>& options) {
+    if (!options) {
+        showNoFacts(fieldProblem_);
+        return;
+    }
+    const auto unread =
+        std::count_if(source.begin(), source.end(), [](double value) { return std::isnan(value); });
+    if (unread > 0) {
+        showNoFacts(unread == 1
+                        ? QStringLiteral("No facts: 1 line of the source could not be read.")
+                        : QStringLiteral("No facts: %1 lines of the source could not be read.")
+                              .arg(unread));
+        return;
+    }
+    const std::optional<std::size_t> peak = profile::findPeak(source);
+    if (!peak) {
+        showNoFacts(QStringLiteral("No lift value of 0 or more in the file."));
+        return;
+    }
+    message_->clear();
+    showRows(factRows(profile::profileFacts(source, *peak, *options)));
+}
+
+void LiftFactsPanel::showNoFacts(const QString& reason) {
+    message_->setText(reason);
+    showRows({});
+}
+
+void LiftFactsPanel::showRows(const std::vector<FactRow>& rows) {
+    table_->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        const FactRow& fact = rows[static_cast<std::size_t>(row)];
+        int column = 0;
+        for (const QString& text : {fact.fact, fact.value, fact.at}) {
+            table_->setItem(row, column++, new QTableWidgetItem(text));
+        }
+    }
+    table_->resizeColumnToContents(1);
+    table_->resizeColumnToContents(2);
+    copy_->setEnabled(!rows.empty());
+}
+
+QString LiftFactsPanel::tableText() const {
+    QString text = kColumns.join(u'\t') + u'\n';
+    for (int row = 0; row < table_->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table_->columnCount(); ++column) {
+            cells << table_->item(row, column)->text();
+        }
+        text += cells.join(u'\t') + u'\n';
+    }
+    return text;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ProfileFacts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+// One row of the facts table: what, its value, and where (empty where it has no position).
+struct FactRow {
+    QString fact;
+    QString value;
+    QString at;
+};
+
+// The facts of a profile as table rows: the peak, five rows per checking height, four per flank
+// and the flank difference; "none" where a fact does not exist.
+std::vector<FactRow> factRows(const profile::ProfileFacts& facts);
+
+// The facts panel beside the lift plot: fields for degrees per line, the start angle and the
+// checking heights, the facts of the source box as a table, and "Copy", which puts the table on
+// the clipboard as tab-separated text. The fields keep their values while the window lives.
+class LiftFactsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiftFactsPanel(QWidget* parent = nullptr);
+
+    // The fields as options; none, with the reason shown, when a field does not hold a valid
+    // number.
+    std::optional<profile::FactsOptions> options();
+    // Shows the facts of `source` (by line, NaN where a line does not convert) under `options`,
+    // or why there are none.
+    void showFacts(const std::vector<double>& source,
+                   const std::optional<profile::FactsOptions>& options);
+
+    // The table as tab-separated lines, a header first, each ending with "\n".
+    QString tableText() const;
+    QString message() const { return message_->text(); }
+
+    QLineEdit& stepField() { return *step_; }
+    QLineEdit& startField() { return *start_; }
+    QLineEdit& heightsField() { return *heights_; }
+    QPushButton& copyButton() { return *copy_; }
+
+signals:
+    // A field changed: the plot and the facts are to be recomputed.
+    void optionsEdited();
+
+private:
+    void showRows(const std::vector<FactRow>& rows);
+    void showNoFacts(const QString& reason);
+
+    QLineEdit* step_;
+    QLineEdit* start_;
+    QLineEdit* heights_;
+    QLabel* message_;
+    QTableWidget* table_;
+    QPushButton* copy_;
+    QString fieldProblem_;
+};
