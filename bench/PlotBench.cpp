@@ -1,6 +1,7 @@
-// The lift plot on the offscreen platform: one redraw of both panes for a 300,000-point profile
-// with both halves, into an image the size of the window's canvas (the mark is 30 ms), and the
-// conversion of the three boxes' text that precedes a redraw after an edit.
+// The lift plot on the offscreen platform: one redraw of the three panes for a 300,000-point
+// profile with both halves, into an image the size of the window's canvas (the mark is 30 ms), and
+// the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
+// edit.
 
 #include "LiftPlot.h"
 #include "QtBenchmarkMain.h"

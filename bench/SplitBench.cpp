@@ -3,9 +3,12 @@
 //    doing the same reading and splitting (fgets, strtold, a peak search, snprintf "%.10f");
 //  - conversion alone, against std::from_chars for double on the same lines;
 //  - printing a half, against the same block built with std::to_chars fixed ten decimals.
+//  - the facts of a profile: valve events at two heights, the flanks' derivatives, the flank
+//    difference (the mark is 10 ms for 300,000 lines).
 // Prints each pair's speed ratio at the end.
 
 #include "LiftText.h"
+#include "ProfileFacts.h"
 #include "ProfileSplit.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
@@ -139,6 +142,16 @@ void toChars(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+void profileFacts(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::FactsOptions options{0.001, 0, {0.1, 1}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::profileFacts(values, peak, options));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -147,6 +160,7 @@ BENCHMARK(convertLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(fromChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(profileFacts)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
