@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Times lift-split as whole processes against the plain per-line program doing the same job:
-# 1,000 profiles of 3,600 lines, and one profile of 1,000,000 lines.
-#     bench/command_bench.sh [BUILD_DIR]
+# Times lift-split as whole processes against the plain per-line program doing the same job, as it
+# is and with the same safe save (a temporary file, fsync, rename): 1,000 profiles of 3,600 lines,
+# and one profile of 1,000,000 lines; lift-split with -j 1 and with -j at the core count, and, to
+# show what flushing to disk costs, under eatmydata (fsync does nothing) where it is installed.
+# The runs are interleaved over several rounds; the table gives medians, the speed against the
+# safe plain program, and the peak memory of each (GNU time, where installed).
+#     bench/command_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
+rounds=${2:-5}
+cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,23 +24,50 @@ profile 3600 >"$work/small/cam0000.txt"
 for i in $(seq -f '%04g' 1 999); do cp "$work/small/cam0000.txt" "$work/small/cam$i.txt"; done
 profile 1000000 >"$work/large/cam.txt"
 
-seconds() { # best of three runs of the command, in seconds
-    local best=
-    for _ in 1 2 3; do
-        local start end
-        start=$(date +%s.%N)
-        "$@" >/dev/null
-        end=$(date +%s.%N)
-        best=$(echo "$end - $start" | bc -l | awk -v b="$best" '{ print (b == "" || $1 < b) ? $1 : b }')
-    done
-    echo "$best"
+variants=("lift-split -j 1" "lift-split -j $cores" "plain" "plain, safe save")
+command_of() { # the command line of variant $1 for the files after it
+    local variant=$1
+    shift
+    case $variant in
+    "lift-split -j "*) echo "$build/cli/lift-split" -q -d . -j "${variant##* }" "$@" ;;
+    "plain") echo "$build/bench/plain_split" "$@" ;;
+    "plain, safe save") echo "$build/bench/plain_split" --safe "$@" ;;
+    "unflushed "*) echo eatmydata "$(command_of "${variant#unflushed }" "$@")" ;;
+    esac
 }
+if command -v eatmydata >/dev/null; then
+    variants+=("unflushed lift-split -j 1" "unflushed lift-split -j $cores")
+fi
 
-printf '%-32s %12s %12s %8s\n' "job" "lift-split" "plain" "speed"
+now() { date +%s.%N; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+printf '%-28s %-30s %10s %8s %10s\n' "job" "program" "median" "speed" "peak"
 for job in small large; do
     files=("$work/$job"/*.txt)
-    ours=$(seconds "$build/cli/lift-split" -q -d . "${files[@]}")
-    plain=$(seconds "$build/bench/plain_split" "${files[@]}")
+    size=$(cat "${files[@]}" | wc -c)
+    declare -A times=()
+    for ((round = 0; round < rounds; round++)); do
+        for variant in "${variants[@]}"; do
+            # shellcheck disable=SC2046 # the command line is split into words on purpose
+            start=$(now); $(command_of "$variant" "${files[@]}") >/dev/null; end=$(now)
+            times[$variant]+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
+        done
+    done
+    safe=$(echo "${times["plain, safe save"]}" | tr ' ' '\n' | grep . | median)
     label=$([ "$job" = small ] && echo "1,000 files of 3,600 lines" || echo "1 file of 1,000,000 lines")
-    printf '%-32s %10.3f s %10.3f s %7.2fx\n' "$label" "$ours" "$plain" "$(echo "$plain / $ours" | bc -l)"
+    for variant in "${variants[@]}"; do
+        seconds=$(echo "${times[$variant]}" | tr ' ' '\n' | grep . | median)
+        peak="-"
+        if [[ -x /usr/bin/time ]]; then
+            # shellcheck disable=SC2046
+            kib=$(/usr/bin/time -f %M $(command_of "$variant" "${files[@]}") 2>&1 >/dev/null | tail -1)
+            peak=$(awk -v k="$kib" -v s="$size" -v j="$job" 'BEGIN {
+                printf (j == "large") ? "%.1f MiB (%.2fx)" : "%.1f MiB", k / 1024, k * 1024 / s }')
+        fi
+        printf '%-28s %-30s %8.3f s %7.2fx %s\n' "$label" "$variant" "$seconds" \
+            "$(awk -v a="$safe" -v b="$seconds" 'BEGIN { print a / b }')" "$peak"
+        label=""
+    done
+    unset times
 done

@@ -21,6 +21,7 @@ struct BatchOptions {
     bool json = false;
     bool quiet = false;    // no line per file on standard output
     bool progress = false; // a progress line on standard error (a terminal)
+    unsigned jobs = 1;     // files read, split and saved at once
 };
 
 // The name the halves of `file` are written under, NAME.OPN and NAME.CLS: the file's path without
@@ -31,10 +32,11 @@ std::string outputName(const std::string& file, const std::optional<std::string>
 std::optional<std::pair<std::string, std::string>>
 findNameClash(const std::vector<std::string>& files, const std::optional<std::string>& outputDir);
 
-// Splits each file in order as the window's "Open File" does and writes its halves as "Save
-// Files" would right after it: a line per file on `out` (or its facts), a message per failed file
-// on `err` ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on.
-// Returns true when every file converted.
+// Splits each file as the window's "Open File" does and writes its halves as "Save Files" would
+// right after it: a line per file on `out` (or its facts), a message per failed file on `err`
+// ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on. Up to
+// `options.jobs` files are worked on at once; what is printed comes in the order of the files
+// all the same. Returns true when every file converted.
 bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace batch

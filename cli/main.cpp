@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 namespace {
 
 constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
+constexpr unsigned kMostJobs = 1024;
 
 int usageError(const std::string& message) {
     std::cerr << "lift-split: " << message << "\n"
@@ -116,6 +118,13 @@ int main(int argc, char** argv) {
                      "Read and split only, write nothing: print each file's line count and peak");
     CLI::Option* quiet =
         app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    app.add_option("-j,--jobs", options.jobs,
+                   "Work on N files at once (default: the number of processors); the output "
+                   "stays in the order of the files")
+        ->type_name("N")
+        ->default_str(std::to_string(options.jobs))
+        ->check(CLI::Range(1u, kMostJobs));
     FactsArguments facts;
     addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
 

@@ -33,22 +33,6 @@ std::uint64_t lineBreakBits(const char* bytes) {
     return (((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs;
 }
 
-// The number of line feeds in `text`, eight bytes at a time.
-std::size_t countLineFeeds(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    for (; pos + 8 <= text.size(); pos += 8) {
-        const std::uint64_t chunk = eightBytes(text.data() + pos) ^ (kOnes * '\n');
-        // The high bit of exactly each zero byte, moved down to the low bit and summed.
-        const std::uint64_t zeros = ~(((chunk & kLows) + kLows) | chunk | kLows);
-        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
-    }
-    return count + static_cast<std::size_t>(std::count(
-                       text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n'));
-}
-
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
     for (; pos + 8 <= text.size(); pos += 8) {
         if (const std::uint64_t bits = lineBreakBits(text.data() + pos); bits != 0) {
@@ -185,19 +169,44 @@ std::string_view firstCharacter(std::string_view utf8) {
     return utf8.substr(0, length);
 }
 
+// Eight bytes at a time: std::count compiles to a widening vector loop of about 40 instructions a
+// line.
+std::size_t countLineFeeds(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        const std::uint64_t chunk = eightBytes(text.data() + pos) ^ (kOnes * '\n');
+        // The high bit of exactly each zero byte, moved down to the low bit and summed.
+        const std::uint64_t zeros = ~(((chunk & kLows) + kLows) | chunk | kLows);
+        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
+    }
+    return count + static_cast<std::size_t>(std::count(
+                       text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n'));
+}
+
+std::string_view textBeforeNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+std::string_view takeLine(std::string_view text, std::size_t& pos) {
+    const std::size_t lineEnd = findLineBreak(text, pos);
+    const std::string_view line = text.substr(pos, lineEnd - pos);
+    pos = lineEnd + 1;
+    if (lineEnd + 1 < text.size() && text[lineEnd] == '\r' && text[lineEnd + 1] == '\n') {
+        ++pos;
+    }
+    return line;
+}
+
 std::vector<std::string_view> cutLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
+    text = textBeforeNul(text);
     std::vector<std::string_view> lines;
     // Room for one line per line feed, the usual case, so that the views are not moved again.
     lines.reserve(countLineFeeds(text) + 1);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t lineEnd = findLineBreak(text, pos);
-        lines.push_back(text.substr(pos, lineEnd - pos));
-        pos = lineEnd + 1;
-        if (lineEnd + 1 < text.size() && text[lineEnd] == '\r' && text[lineEnd + 1] == '\n') {
-            ++pos;
-        }
+    for (std::size_t pos = 0; pos < text.size();) {
+        lines.push_back(takeLine(text, pos));
     }
     return lines;
 }

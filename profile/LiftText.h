@@ -18,6 +18,16 @@ std::string_view firstCharacter(std::string_view utf8);
 // The lines are views into `text`.
 std::vector<std::string_view> cutLines(std::string_view text);
 
+// The number of line feeds in `text`: the usual number of lines, to reserve room for.
+std::size_t countLineFeeds(std::string_view text);
+
+// The text before its first NUL: what cutLines cuts.
+std::string_view textBeforeNul(std::string_view text);
+
+// The line of `text` (cut at its first NUL) that starts at `pos`, without its break, moving `pos`
+// past the break; for pos < text.size(). Taking lines until `pos` reaches the end gives cutLines.
+std::string_view takeLine(std::string_view text, std::size_t& pos);
+
 // Why a line is not a lift value.
 enum class ScanFault {
     None,            // the line is a lift value

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,17 +16,33 @@ namespace profile {
 // other program may write it. Throws ProfileError "Cannot open file <path>" when the file is
 // missing, not a regular file, unreadable or held for writing by another program (on Linux: a
 // flock, fcntl or OFD write lock), and "Text exceeds memo capacity" when the text up to the first
-// NUL is longer than `maxBytes`.
-std::string readTextFile(const std::string& path, std::size_t maxBytes);
+// NUL is longer than `maxBytes`. The text goes into `text`, whose memory is reused.
+void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
-// One file to write: its name and its whole content.
+// The same, into a new string.
+inline std::string readTextFile(const std::string& path, std::size_t maxBytes) {
+    std::string text;
+    readTextFile(path, maxBytes, text);
+    return text;
+}
+
+// Gives a file's content: passes it to `write` piece by piece, in order, and stops and returns
+// false as soon as `write` does.
+using ContentWriter = std::function<bool(const std::function<bool(std::string_view)>& write)>;
+
+// The content of one whole text, which must outlive the writer.
+inline ContentWriter wholeText(std::string_view text) {
+    return [text](const std::function<bool(std::string_view)>& write) { return write(text); };
+}
+
+// One file to write: its name and its content.
 struct FileText {
     std::string path;
-    std::string_view text;
+    ContentWriter content;
 };
 
-// Writes each file's text byte for byte, all or nothing: every text goes to a new temporary file
-// beside its target and is flushed to disk before any target is replaced, so on failure every
+// Writes each file's content byte for byte, all or nothing: every content goes to a new temporary
+// file beside its target and is flushed to disk before any target is replaced, so on failure every
 // target is as it was and no temporary file is left. A symbolic link stays and its target is
 // replaced; an existing file keeps its permission bits. Throws ProfileError "Cannot create file
 // <path>" for the first file that is not a regular file, cannot be written, or is locked by

@@ -4,6 +4,7 @@
 #include "ProfileError.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -155,7 +156,7 @@ public:
     explicit TemporaryFile(const std::string& target) {
         const std::string stem =
             folderOf(target) + "." + target.substr(folderOf(target).size()) + ".";
-        static unsigned counter = 0;
+        static std::atomic<unsigned> counter = 0; // threads of one process save at once
         for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
             path_ = stem + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
             file_ = FileDescriptor(::open(
@@ -176,9 +177,11 @@ public:
 
     bool valid() const { return file_.valid(); }
     int fd() const { return file_.get(); }
-    // Writes `text`, flushes it to disk and closes the file; false when any of it fails.
-    bool writeAndClose(std::string_view text) {
-        return writeAll(file_.get(), text) && ::fsync(file_.get()) == 0 && file_.close();
+    // Writes the content, flushes it to disk and closes the file; false when any of it fails.
+    bool writeAndClose(const ContentWriter& content) {
+        const int fd = file_.get();
+        return content([fd](std::string_view piece) { return writeAll(fd, piece); }) &&
+               ::fsync(fd) == 0 && file_.close();
     }
     // Moves the file over `target`; false when the system refuses.
     bool moveOver(const std::string& target) {
@@ -239,7 +242,7 @@ Replacement prepareReplacement(const FileText& file) {
             throw cannotCreate(file.path);
         }
     }
-    if (!temporary.writeAndClose(file.text)) {
+    if (!temporary.writeAndClose(file.content)) {
         throw ProfileError("Stream write error");
     }
     return {file.path, *target, std::move(existing), std::move(temporary)};
@@ -247,20 +250,18 @@ Replacement prepareReplacement(const FileText& file) {
 
 } // namespace
 
-std::string readTextFile(const std::string& path, std::size_t maxBytes) {
+void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const ProfileError cannotOpen("Cannot open file " + path);
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.valid() || !isRegularFile(file.get()) || !lockAgainstOthers(file.get(), false)) {
         throw cannotOpen;
     }
-    std::string text;
     if (!readUpTo(file.get(), maxBytes, text)) {
         throw cannotOpen;
     }
     if (text.size() > maxBytes) {
         throw ProfileError("Text exceeds memo capacity");
     }
-    return text;
 }
 
 void replaceTextFiles(std::span<const FileText> files) {

@@ -3,6 +3,7 @@
 #include "LiftText.h"
 #include "ProfileError.h"
 
+#include <atomic>
 #include <cstdio>
 #include <io.h>
 #include <string>
@@ -120,7 +121,7 @@ public:
     explicit TemporaryFile(const std::string& target) : file_(INVALID_HANDLE_VALUE) {
         const std::string folder = folderOf(target);
         const std::string stem = folder + "." + target.substr(folder.size()) + ".";
-        static unsigned counter = 0;
+        static std::atomic<unsigned> counter = 0; // threads of one process save at once
         for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
             path_ = wide(stem + std::to_string(::GetCurrentProcessId()) + "-" +
                          std::to_string(++counter) + ".tmp");
@@ -146,8 +147,10 @@ public:
 
     bool valid() const { return file_.valid(); }
     // Writes `text`, flushes it to disk and closes the file; false when any of it fails.
-    bool writeAndClose(std::string_view text) {
-        return writeAll(file_.get(), text) && ::FlushFileBuffers(file_.get()) != 0 && file_.close();
+    bool writeAndClose(const ContentWriter& content) {
+        const HANDLE file = file_.get();
+        return content([file](std::string_view piece) { return writeAll(file, piece); }) &&
+               ::FlushFileBuffers(file) != 0 && file_.close();
     }
     // Moves the file over `target`; false when the system refuses.
     bool moveOver(const std::wstring& target) {
@@ -202,7 +205,7 @@ Replacement prepareReplacement(const FileText& file) {
     if (!temporary.valid()) {
         throw cannotCreate(file.path);
     }
-    if (!temporary.writeAndClose(file.text)) {
+    if (!temporary.writeAndClose(file.content)) {
         throw ProfileError("Stream write error");
     }
     return {file.path, std::move(target), std::move(temporary)};
@@ -210,7 +213,7 @@ Replacement prepareReplacement(const FileText& file) {
 
 } // namespace
 
-std::string readTextFile(const std::string& path, std::size_t maxBytes) {
+void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const ProfileError cannotOpen("Cannot open file " + path);
     // Others may read the file meanwhile but not write it: a file another program holds open
     // for writing cannot be opened this way at all.
@@ -219,14 +222,12 @@ std::string readTextFile(const std::string& path, std::size_t maxBytes) {
     if (!file.valid() || !isDiskFile(file.get())) {
         throw cannotOpen;
     }
-    std::string text;
     if (!readUpTo(file.get(), maxBytes, text)) {
         throw cannotOpen;
     }
     if (text.size() > maxBytes) {
         throw ProfileError("Text exceeds memo capacity");
     }
-    return text;
 }
 
 void replaceTextFiles(std::span<const FileText> files) {

@@ -2,7 +2,12 @@
 
 #include "ExactDecimal.h"
 #include "LiftText.h"
+#include "Platform.h"
 #include "ProfileError.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
 
 namespace profile {
 
@@ -20,12 +25,22 @@ void convertSourceLines(const TextList& source, std::size_t lineCount,
     }
 }
 
+constexpr std::size_t kLongestLine = kFixed10MaxLength + 2;
+constexpr std::size_t kWriteChunk = std::size_t{1} << 17;
+
+// Prints one value and its CR LF at `at`, which has room for kLongestLine; returns the end.
+char* printLine(double value, char* at) {
+    char* end = printFixed10(value, at);
+    *end++ = '\r';
+    *end++ = '\n';
+    return end;
+}
+
 // The printed values[from], values[from + step], ... (`count` of them), each line ending with
 // CR LF, written straight into one block sized up front for lines as long as the first one; no
 // other value of the file prints longer unless it is negative, and then the block grows.
 std::string printedLines(std::span<const double> values, std::size_t from, std::size_t count,
                          std::ptrdiff_t step) {
-    constexpr std::size_t kLongestLine = kFixed10MaxLength + 2;
     const std::size_t usual = count == 0 ? 0 : printLift(values[from]).size() + 2;
     std::string block(count * usual + kLongestLine, '\0');
     std::size_t used = 0;
@@ -33,13 +48,37 @@ std::string printedLines(std::span<const double> values, std::size_t from, std::
         if (block.size() - used < kLongestLine) {
             block.resize(block.size() * 2);
         }
-        char* end = printFixed10(values[i], block.data() + used);
-        *end++ = '\r';
-        *end++ = '\n';
-        used = static_cast<std::size_t>(end - block.data());
+        used = static_cast<std::size_t>(printLine(values[i], block.data() + used) - block.data());
     }
     block.resize(used);
     return block;
+}
+
+// The same lines passed to `write` a chunk at a time through `buffer`; false when `write` failed.
+bool writePrintedLines(std::span<const double> values, std::size_t from, std::size_t count,
+                       std::ptrdiff_t step, std::string& buffer,
+                       const std::function<bool(std::string_view)>& write) {
+    buffer.resize(kWriteChunk + kLongestLine);
+    char* const start = buffer.data();
+    char* end = start;
+    for (std::size_t n = 0, i = from; n < count; ++n, i += static_cast<std::size_t>(step)) {
+        end = printLine(values[i], end);
+        if (static_cast<std::size_t>(end - start) >= kWriteChunk) {
+            if (!write({start, end})) {
+                return false;
+            }
+            end = start;
+        }
+    }
+    return end == start || write({start, end});
+}
+
+std::size_t peakOrThrow(std::span<const double> values) {
+    const std::optional<std::size_t> peak = findPeak(values);
+    if (!peak) {
+        throw ProfileError("No lift value of 0 or more in the file");
+    }
+    return *peak;
 }
 
 } // namespace
@@ -81,15 +120,39 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
     const std::size_t lineCount = lists.source.count();
     convertSourceLines(lists.source, lineCount, decimalSeparator);
     const std::span<const double> values(LiftValues.data(), lineCount);
-    const std::optional<std::size_t> peak = findPeak(values);
-    if (!peak) {
-        throw ProfileError("No lift value of 0 or more in the file");
-    }
+    const std::size_t peak = peakOrThrow(values);
     lists.opening.clear();
     lists.closing.clear();
-    lists.opening.appendLines(openingHalf(values, *peak));
-    lists.closing.appendLines(closingHalf(values, *peak));
+    lists.opening.appendLines(openingHalf(values, peak));
+    lists.closing.appendLines(closingHalf(values, peak));
     return peak;
+}
+
+std::size_t FileSplitter::split(const std::string& path, std::string_view decimalSeparator) {
+    readTextFile(path, kMemoryListCapacity.bytes, text_);
+    const std::string_view text = textBeforeNul(text_);
+    values_.clear();
+    values_.reserve(countLineFeeds(text) + 1);
+    for (std::size_t pos = 0; pos < text.size();) {
+        values_.push_back(convertLift(takeLine(text, pos), decimalSeparator));
+    }
+    peak_ = peakOrThrow(values_);
+    return peak_;
+}
+
+void FileSplitter::save(const std::string& name) {
+    const std::size_t peak = peak_;
+    const std::span<const double> values = values_;
+    const auto half = [this, values, peak](bool opening) -> ContentWriter {
+        return [this, values, peak, opening](const std::function<bool(std::string_view)>& write) {
+            return opening
+                       ? writePrintedLines(values, peak, peak, -1, chunk_, write)
+                       : writePrintedLines(values, peak, values.size() - peak, 1, chunk_, write);
+        };
+    };
+    const std::array<FileText, 2> files{
+        {{name + ".OPN", half(true)}, {name + ".CLS", half(false)}}};
+    replaceTextFiles(files);
 }
 
 } // namespace profile

@@ -41,4 +41,25 @@ struct SplitLists {
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
                                         std::string_view decimalSeparator);
 
+// Open-and-split and save for one file at a time without text lists or LiftValues, for batches:
+// the same values, errors and written bytes as openAndSplit followed by saveHalves, in buffers
+// that are reused from file to file. One splitter per thread.
+class FileSplitter {
+public:
+    // Reads the lift file at `path` (up to kMemoryListCapacity) and converts every line under
+    // `decimalSeparator`; returns the peak's index. Throws ProfileError as openAndSplit does.
+    std::size_t split(const std::string& path, std::string_view decimalSeparator);
+    // The values of the last split, by line.
+    std::span<const double> values() const { return values_; }
+    // Writes the halves of the last split to name + ".OPN" and name + ".CLS" as saveHalves would,
+    // printed straight into the files a chunk at a time.
+    void save(const std::string& name);
+
+private:
+    std::string text_;  // the file's text
+    std::string chunk_; // the halves on their way to the files
+    std::vector<double> values_;
+    std::size_t peak_ = 0;
+};
+
 } // namespace profile

@@ -16,7 +16,7 @@ void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& clo
     const std::string openingText = opening.text();
     const std::string closingText = closing.text();
     const std::array<FileText, 2> files{
-        {{name + ".OPN", openingText}, {name + ".CLS", closingText}}};
+        {{name + ".OPN", wholeText(openingText)}, {name + ".CLS", wholeText(closingText)}}};
     replaceTextFiles(files);
 }
 

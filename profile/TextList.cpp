@@ -21,7 +21,7 @@ bool exceeds(const std::vector<std::string_view>& lines, const TextCapacity& cap
 
 std::vector<std::string_view> loadLines(const std::string& path, const TextCapacity& capacity,
                                         std::string& text) {
-    text = readTextFile(path, capacity.bytes);
+    readTextFile(path, capacity.bytes, text);
     std::vector<std::string_view> lines = cutLines(text);
     if (exceeds(lines, capacity)) {
         throw ProfileError("Text exceeds memo capacity");

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -17,6 +19,8 @@ struct CommandRun {
     int status;
     std::string out;
     std::string err;
+
+    bool operator==(const CommandRun&) const = default;
 };
 
 // Runs lift-split with `arguments` (shell words) in `dir`, catching its output.
@@ -149,6 +153,10 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--json a.txt", "lift-split: --json requires --facts"},
         {"--facts --start 5 a.txt", "lift-split: --start requires --step"},
         {"--facts --check a.txt", "lift-split: --check excludes --facts"},
+        {"-j 4 a.txt a.dat",
+         "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
+        {"-j 0 a.txt", "lift-split: --jobs: Value 0 not in range 1 to 1024"},
+        {"--jobs x a.txt", "lift-split: --jobs: Value x not in range 1 to 1024"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -232,4 +240,76 @@ TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
     EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
     EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
               R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
+}
+
+TEST(LiftSplit, JobsKeepTheOrderOfTheFiles) {
+    TempDir dir;
+    // A large first file, so that the small ones after it finish first when run at once.
+    std::string large;
+    for (int i = 0; i < 200'000; ++i) {
+        large += i == 150'000 ? "9.5\n" : "1.25\n";
+    }
+    dir.write("f00.txt", large);
+    std::string names = "f00.txt";
+    for (int i = 1; i < 12; ++i) {
+        const std::string name = (i < 10 ? "f0" : "f") + std::to_string(i) + ".txt";
+        if (i % 3 != 2) {
+            dir.write(name, i % 3 == 0 ? "0\n" + std::to_string(i) + "\n1\n" : "1\nbad\n");
+        }
+        names += " " + name;
+    }
+    const CommandRun one = runCommand(dir, "-d . -j 1 " + names);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.out,
+              "f00.txt: 200000 lines, peak index 150000, 9.5000000000 -> f00.OPN, f00.CLS\n"
+              "f03.txt: 3 lines, peak index 1, 3.0000000000 -> f03.OPN, f03.CLS\n"
+              "f06.txt: 3 lines, peak index 1, 6.0000000000 -> f06.OPN, f06.CLS\n"
+              "f09.txt: 3 lines, peak index 1, 9.0000000000 -> f09.OPN, f09.CLS\n");
+    EXPECT_EQ(one.err, "lift-split: f01.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f02.txt: Cannot open file f02.txt.\n"
+                       "lift-split: f04.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f05.txt: Cannot open file f05.txt.\n"
+                       "lift-split: f07.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f08.txt: Cannot open file f08.txt.\n"
+                       "lift-split: f10.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f11.txt: Cannot open file f11.txt.\n");
+    const std::string halves = dir.read("f00.OPN") + dir.read("f00.CLS") + dir.read("f09.CLS");
+    for (const char* jobs : {"-j 4 ", "--jobs=3 ", ""}) {
+        const CommandRun many = runCommand(dir, "-d . " + std::string(jobs) + names);
+        EXPECT_EQ(many.status, one.status) << jobs;
+        EXPECT_EQ(many.out, one.out) << jobs;
+        EXPECT_EQ(many.err, one.err) << jobs;
+        EXPECT_EQ(dir.read("f00.OPN") + dir.read("f00.CLS") + dir.read("f09.CLS"), halves);
+    }
+    const CommandRun json = runCommand(dir, "-d . --facts --json -j 4 " + names);
+    EXPECT_EQ(json.err, one.err);
+    EXPECT_EQ(json, runCommand(dir, "-d . --facts --json -j 1 " + names));
+}
+
+TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
+    TempDir dir;
+    batch::BatchOptions options;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+        options.files.push_back(dir.write(name, name[0] == 'c' ? "x\n" : "1\n2\n"));
+    }
+    options.check = true;
+    options.progress = true;
+    options.jobs = 2;
+    std::ostringstream both; // standard output and error as a terminal shows them together
+    EXPECT_FALSE(batch::splitFiles(options, both, both));
+
+    // Without the progress line: the plain lines, in order; each drawing of it was removed before
+    // a line was printed, and at the end.
+    const std::string shown = both.str();
+    const std::regex progress("\r\x1b\\[K|\rlift-split: [0-5] of 5 files");
+    EXPECT_EQ(std::regex_replace(shown, progress, ""),
+              options.files[0] + ": 2 lines, peak index 1, 2.0000000000\n" + options.files[1] +
+                  ": 2 lines, peak index 1, 2.0000000000\nlift-split: " + options.files[2] +
+                  ": 'x' is not a valid floating point value.\n" + options.files[3] +
+                  ": 2 lines, peak index 1, 2.0000000000\n" + options.files[4] +
+                  ": 2 lines, peak index 1, 2.0000000000\n");
+    EXPECT_TRUE(shown.starts_with("\rlift-split: 0 of 5 files")) << shown;
+    EXPECT_TRUE(shown.ends_with("\n\r\x1b[K")) << shown;
+    // Nothing is printed on the progress line: a redraw or its removal follows each drawing.
+    EXPECT_FALSE(std::regex_search(shown, std::regex("files[^\r]"))) << shown;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The message of the ProfileError that `action` throws, or "" when it throws none.
@@ -22,6 +24,12 @@ inline std::string readFailure(const std::string& path) {
     return failureOf([&] { profile::readTextFile(path, std::size_t{1} << 20); });
 }
 
-inline std::string replaceFailure(std::initializer_list<profile::FileText> files) {
-    return failureOf([&] { profile::replaceTextFiles(std::vector<profile::FileText>(files)); });
+// The message of replaceTextFiles for {path, text} pairs, or "" when it succeeds.
+inline std::string
+replaceFailure(std::initializer_list<std::pair<std::string, std::string_view>> texts) {
+    std::vector<profile::FileText> files;
+    for (const auto& [path, text] : texts) {
+        files.push_back({path, profile::wholeText(text)});
+    }
+    return failureOf([&] { profile::replaceTextFiles(files); });
 }
