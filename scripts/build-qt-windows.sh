@@ -22,10 +22,11 @@ log() { echo "build-qt-windows: $*" >&2; }
 # Source packages come from the same suite as the binary ones.
 if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     log "adding the Debian source archive"
-    cat >/etc/apt/sources.list.d/lift-debian-src.sources <<'EOF'
+    suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    cat >/etc/apt/sources.list.d/lift-debian-src.sources <<EOF
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: bookworm
+Suites: $suite
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF

@@ -4,6 +4,10 @@
 # one conversion, then the window on a virtual X server until its caption shows. Checks the
 # version resource of both programs first.
 set -euo pipefail
+if (($# != 1)); then
+    echo "usage: bash scripts/check-windows-folder.sh WINDOWS_BUILD_DIR" >&2
+    exit 2
+fi
 build=$1
 
 rm -f "$build"/lift-*-windows-x86_64.zip

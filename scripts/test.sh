@@ -15,7 +15,7 @@ jobs=$(nproc)
 # The code must be formatted with the checked-in .clang-format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_WERROR=ON -DLIFT_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure
 
@@ -31,8 +31,7 @@ printf '0\r\n2.5\r\n1\r\n' >"$unpacked/cam.txt"
 printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$unpacked/cam.CLS"
 echo "Debian package: unpacked lift-split runs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SANITIZE=ON \
-    -DLIFT_BENCHMARKS=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure
@@ -41,21 +40,21 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # Linux under qemu-user; everything, the window included, on Windows under wine, against Qt built
 # for Windows once per machine.
 cmake -S . -B build-aarch64-linux-gnu -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_GUI=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_GUI=OFF -DLIFT_WERROR=ON
 cmake --build build-aarch64-linux-gnu -j "$jobs"
 ctest --test-dir build-aarch64-linux-gnu --output-on-failure
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 qt_windows=$(bash scripts/build-qt-windows.sh)
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_PLOT_SVG=OFF -DLIFT_BENCHMARKS=OFF -DLIFT_WERROR=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIFT_PLOT_SVG=OFF -DLIFT_WERROR=ON
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure
 bash scripts/check-windows-folder.sh build-windows
 
-# What users build: Release, warnings as warnings, with either compiler.
+# What users build: Release without tests, warnings as warnings, with either compiler.
 for compiler in g++ clang++; do
-    cmake -S . -B "build-release-$compiler" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "build-release-$compiler" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DCMAKE_CXX_COMPILER="$compiler"
     cmake --build "build-release-$compiler" -j "$jobs"
 done
