@@ -2,6 +2,7 @@
 
 #include "FactsReport.h"
 #include "LiftText.h"
+#include "Platform.h"
 #include "ProfileError.h"
 #include "ProfileSplit.h"
 
@@ -20,16 +21,10 @@ namespace batch {
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "/\\";
-#else
-constexpr const char* kSeparators = "/";
-#endif
-
 constexpr std::size_t kProgressFromFiles = 4;
 
 std::size_t baseNameStart(const std::string& path) {
-    const std::size_t separator = path.find_last_of(kSeparators);
+    const std::size_t separator = path.find_last_of(profile::pathSeparators());
     return separator == std::string::npos ? 0 : separator + 1;
 }
 
@@ -41,7 +36,7 @@ std::string withoutExtension(const std::string& path) {
 
 std::string joined(const std::string& folder, const std::string& name) {
     const bool endsWithSeparator =
-        !folder.empty() && std::string_view(kSeparators).find(folder.back()) != std::string::npos;
+        !folder.empty() && profile::pathSeparators().find(folder.back()) != std::string::npos;
     return endsWithSeparator ? folder + name : folder + "/" + name;
 }
 

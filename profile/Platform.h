@@ -54,6 +54,9 @@ void replaceTextFiles(std::span<const FileText> files);
 // settings without touching the C library's current locale; "." when it cannot be read.
 std::string userDecimalSeparator();
 
+// The characters that end a folder's name in a path: "/", and on Windows "\\" too.
+std::string_view pathSeparators();
+
 // True when standard error is an interactive terminal rather than a file or a pipe.
 bool standardErrorIsTerminal();
 

@@ -288,6 +288,10 @@ std::string userDecimalSeparator() {
     return symbol.empty() ? "." : std::string(firstCharacter(symbol));
 }
 
+std::string_view pathSeparators() {
+    return "/";
+}
+
 bool standardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

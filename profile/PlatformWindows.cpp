@@ -251,6 +251,10 @@ std::string userDecimalSeparator() {
     return std::string(firstCharacter(narrow(symbol)));
 }
 
+std::string_view pathSeparators() {
+    return "/\\";
+}
+
 bool standardErrorIsTerminal() {
     return ::_isatty(::_fileno(stderr)) != 0;
 }

@@ -105,6 +105,8 @@ private:
     }
     void clickOpenChoosing(const QString& name);
     void clickSaveChoosing(const QString& name);
+    // Clicks `button`, chooses `name` and closes the error box that follows; returns its text.
+    QString errorOfClick(QPushButton* button, const QString& name);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TForm1> form_;
@@ -145,6 +147,13 @@ void AppTest::clickSaveChoosing(const QString& name) {
     script.chooseFile(name);
     form_->Button2->click();
     QVERIFY(script.finished());
+}
+
+QString AppTest::errorOfClick(QPushButton* button, const QString& name) {
+    ModalScript script(form_.get());
+    script.chooseFile(name).closeErrorBox();
+    button->click();
+    return script.finished() ? script.errorText : QStringLiteral("<no file dialog and error box>");
 }
 
 void AppTest::openShowsTheFileAndBothHalves() {
@@ -195,11 +204,7 @@ void AppTest::anInvalidLineShowsTheErrorBoxAndKeepsTheHalves() {
     QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
 
     const QString missing = path("missing.txt");
-    ModalScript cannotOpen(form_.get());
-    cannotOpen.chooseFile(missing).closeErrorBox();
-    form_->Button1->click();
-    QVERIFY(cannotOpen.finished());
-    QCOMPARE(cannotOpen.errorText, "Cannot open file " + shown(missing) + ".");
+    QCOMPARE(errorOfClick(form_->Button1, missing), "Cannot open file " + shown(missing) + ".");
     QCOMPARE(form_->memo1->toPlainText(), QString());
 
     clickOpenChoosing(write("next.txt", "5\r\n9\r\n"));
@@ -248,11 +253,8 @@ void AppTest::cancelledSaveWritesNothing() {
 
 void AppTest::saveFailuresShowTheirMessages() {
     QVERIFY(QDir(dir_->path()).mkdir("cam.OPN"));
-    ModalScript cannotCreate(form_.get());
-    cannotCreate.chooseFile(path("cam")).closeErrorBox();
-    form_->Button2->click();
-    QVERIFY(cannotCreate.finished());
-    QCOMPARE(cannotCreate.errorText, "Cannot create file " + shown(path("cam.OPN")) + ".");
+    QCOMPARE(errorOfClick(form_->Button2, path("cam")),
+             "Cannot create file " + shown(path("cam.OPN")) + ".");
     QVERIFY(!QFile::exists(path("cam.CLS")));
 }
 
@@ -262,11 +264,7 @@ void AppTest::filesOtherProgramsHoldShowTheirMessages() {
     {
         HeldFile writer(cam, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         QVERIFY(writer.held());
-        ModalScript script(form_.get());
-        script.chooseFile(cam).closeErrorBox();
-        form_->Button1->click();
-        QVERIFY(script.finished());
-        QCOMPARE(script.errorText, "Cannot open file " + shown(cam) + ".");
+        QCOMPARE(errorOfClick(form_->Button1, cam), "Cannot open file " + shown(cam) + ".");
     }
     clickOpenChoosing(cam);
     QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
@@ -274,11 +272,8 @@ void AppTest::filesOtherProgramsHoldShowTheirMessages() {
     const QString closing = write("cam.CLS", "theirs");
     HeldFile reader(closing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     QVERIFY(reader.held());
-    ModalScript script(form_.get());
-    script.chooseFile(path("cam")).closeErrorBox();
-    form_->Button2->click();
-    QVERIFY(script.finished());
-    QCOMPARE(script.errorText, "Cannot create file " + shown(closing) + ".");
+    QCOMPARE(errorOfClick(form_->Button2, path("cam")),
+             "Cannot create file " + shown(closing) + ".");
     QCOMPARE(fileBytes(closing), QByteArray("theirs"));
     QVERIFY(!QFile::exists(path("cam.OPN")));
 }
@@ -323,11 +318,7 @@ void AppTest::worksInFoldersWithNonAsciiNames() {
              QByteArray("3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n"));
 
     const QString missing = path(folder + "/missing.txt");
-    ModalScript script(form_.get());
-    script.chooseFile(missing).closeErrorBox();
-    form_->Button1->click();
-    QVERIFY(script.finished());
-    QCOMPARE(script.errorText, "Cannot open file " + shown(missing) + ".");
+    QCOMPARE(errorOfClick(form_->Button1, missing), "Cannot open file " + shown(missing) + ".");
 }
 
 void AppTest::theBoxesRefuseAFileBeyondTheirCapacity() {
@@ -335,11 +326,7 @@ void AppTest::theBoxesRefuseAFileBeyondTheirCapacity() {
     const QString tooLong = write("long.txt", "1\r\n" + QString(kBoxCapacity.lineLength + 1, u'0'));
     const QString tooMany = write("many.txt", QString("0\n").repeated(kBoxCapacity.lines + 1));
     for (const QString& file : {tooLong, tooMany}) {
-        ModalScript script(form_.get());
-        script.chooseFile(file).closeErrorBox();
-        form_->Button1->click();
-        QVERIFY(script.finished());
-        QCOMPARE(script.errorText, QStringLiteral("Text exceeds memo capacity."));
+        QCOMPARE(errorOfClick(form_->Button1, file), QStringLiteral("Text exceeds memo capacity."));
         QCOMPARE(form_->memo1->toPlainText(), QString());
         QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
         QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
@@ -370,10 +357,8 @@ void AppTest::theCursorIsBusyWhileACommandWorks() {
     QCOMPARE(whileFilling, std::optional(Qt::WaitCursor));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-    ModalScript script(form_.get());
-    script.chooseFile(path("missing.txt")).closeErrorBox();
-    form_->Button1->click();
-    QVERIFY(script.finished());
+    QCOMPARE(errorOfClick(form_->Button1, path("missing.txt")),
+             "Cannot open file " + shown(path("missing.txt")) + ".");
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     ModalScript cancelled(form_.get());

@@ -1,7 +1,3 @@
-#include "BatchSplit.h"
-#include "FactsReport.h"
-#include "ProfileSplit.h"
-#include "SaveHalves.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
-#include <sstream>
 
 namespace {
 
@@ -42,22 +36,6 @@ const std::string kTriangle = "0\n1\n2\n3\n4\n3\n2\n1\n0\n";
 
 } // namespace
 
-TEST(OutputName, DropsTheLastExtension) {
-    const struct {
-        std::string file;
-        std::optional<std::string> outputDir;
-        std::string name;
-    } cases[] = {
-        {"cams/in1.txt", std::nullopt, "cams/in1"}, {"cams/in1", std::nullopt, "cams/in1"},
-        {"cams.d/in1", std::nullopt, "cams.d/in1"}, {"in1.old.txt", std::nullopt, "in1.old"},
-        {".profile", std::nullopt, ".profile"},     {"cams/in1.txt", "out", "out/in1"},
-        {"cams/in1.txt", "out/", "out/in1"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(batch::outputName(c.file, c.outputDir), c.name) << c.file;
-    }
-}
-
 TEST(LiftSplit, ABatchConvertsTheGoodFilesAndReportsTheBad) {
     TempDir dir;
     dir.write("in1.txt", kWorkedExample);
@@ -83,19 +61,13 @@ TEST(LiftSplit, ABatchConvertsTheGoodFilesAndReportsTheBad) {
 }
 
 TEST(LiftSplit, WritesTheBytesTheWindowSaves) {
+    // Every shape of line the grammar takes; the peak is the last of two equal values.
     TempDir dir;
-    const std::string file = dir.write("cam.txt", "  1e-3 \n-0\n2.25E1\n.\n22.5\n7\r3\n");
-    ASSERT_EQ(runCommand(dir, "-q cam.txt").status, 0);
-
-    profile::MemoryTextList source;
-    profile::MemoryTextList opening;
-    profile::MemoryTextList closing;
-    profile::PresetFileDialog open(file);
-    profile::openAndSplit({source, opening, closing}, open, ".");
-    profile::PresetFileDialog save(dir.path("window"));
-    profile::saveHalves(save, opening, closing);
-    EXPECT_EQ(dir.read("cam.OPN"), dir.read("window.OPN"));
-    EXPECT_EQ(dir.read("cam.CLS"), dir.read("window.CLS"));
+    dir.write("cam.txt", "  1e-3 \n-0\n2.25E1\n.\n22.5\n7\r3\n");
+    ASSERT_EQ(runCommand(dir, "-q -d . cam.txt").status, 0);
+    EXPECT_EQ(dir.read("cam.OPN"),
+              "22.5000000000\r\n0.0000000000\r\n22.5000000000\r\n-0.0000000000\r\n");
+    EXPECT_EQ(dir.read("cam.CLS"), "22.5000000000\r\n7.0000000000\r\n3.0000000000\r\n");
 }
 
 TEST(LiftSplit, OptionsChangeWhereAndWhetherItWrites) {
@@ -234,14 +206,6 @@ TEST(LiftSplit, FactsAsJsonLines) {
               "\n");
 }
 
-TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
-    const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
-    const std::string line = batch::factsJson("cam\xff.txt", facts);
-    EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
-    EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
-              R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
-}
-
 TEST(LiftSplit, JobsKeepTheOrderOfTheFiles) {
     TempDir dir;
     // A large first file, so that the small ones after it finish first when run at once.
@@ -284,32 +248,4 @@ TEST(LiftSplit, JobsKeepTheOrderOfTheFiles) {
     const CommandRun json = runCommand(dir, "-d . --facts --json -j 4 " + names);
     EXPECT_EQ(json.err, one.err);
     EXPECT_EQ(json, runCommand(dir, "-d . --facts --json -j 1 " + names));
-}
-
-TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
-    TempDir dir;
-    batch::BatchOptions options;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
-        options.files.push_back(dir.write(name, name[0] == 'c' ? "x\n" : "1\n2\n"));
-    }
-    options.check = true;
-    options.progress = true;
-    options.jobs = 2;
-    std::ostringstream both; // standard output and error as a terminal shows them together
-    EXPECT_FALSE(batch::splitFiles(options, both, both));
-
-    // Without the progress line: the plain lines, in order; each drawing of it was removed before
-    // a line was printed, and at the end.
-    const std::string shown = both.str();
-    const std::regex progress("\r\x1b\\[K|\rlift-split: [0-5] of 5 files");
-    EXPECT_EQ(std::regex_replace(shown, progress, ""),
-              options.files[0] + ": 2 lines, peak index 1, 2.0000000000\n" + options.files[1] +
-                  ": 2 lines, peak index 1, 2.0000000000\nlift-split: " + options.files[2] +
-                  ": 'x' is not a valid floating point value.\n" + options.files[3] +
-                  ": 2 lines, peak index 1, 2.0000000000\n" + options.files[4] +
-                  ": 2 lines, peak index 1, 2.0000000000\n");
-    EXPECT_TRUE(shown.starts_with("\rlift-split: 0 of 5 files")) << shown;
-    EXPECT_TRUE(shown.ends_with("\n\r\x1b[K")) << shown;
-    // Nothing is printed on the progress line: a redraw or its removal follows each drawing.
-    EXPECT_FALSE(std::regex_search(shown, std::regex("files[^\r]"))) << shown;
 }

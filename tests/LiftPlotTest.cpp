@@ -101,7 +101,9 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
         QStringList entries;
         QTimer::singleShot(50, [&entries] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
+            if (!menu) {
+                return; // no entries: checked below, where a failure can end the test
+            }
             for (QAction* action : menu->actions()) {
                 entries << action->text();
             }
@@ -109,6 +111,7 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
             menu->close();
         });
         emit box->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY2(!entries.isEmpty(), "no context menu showed");
         QCOMPARE(entries.constLast(), QStringLiteral("Show Lift Plot"));
         QVERIFY(entries.filter(QStringLiteral("Copy")).size() == 1); // the standard entries stay
         QVERIFY(form_->liftPlot()->isVisible());
@@ -121,9 +124,8 @@ void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
     QVERIFY(openFile("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n7e-1\r\n"));
 
     const LiftPlotData& data = openPlot().data();
-    const std::span<const double> values(profile::LiftValues.data(), 7);
-    QCOMPARE(data.source, std::vector<double>(values.begin(), values.end()));
-    QCOMPARE(data.peak, *profile::findPeak(values));
+    QCOMPARE(data.source, (std::vector<double>{0, 1.5, 3, 3, 2, 0.5, 0.7}));
+    QCOMPARE(data.peak, 3u);
     QCOMPARE(data.peakValue, std::optional(3.0));
     QCOMPARE(data.opening, (std::vector<double>{3, 3, 1.5}));
     QCOMPARE(data.closing, (std::vector<double>{3, 2, 0.5, 0.7}));

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,20 +233,46 @@ TEST(PrintLift, MatchesPrintfTenDecimals) {
         {-12345678.25, "-12345678.2500000000"},
         {-10000000, "-10000000.0000000000"},
         {123456789012.5, "123456789012.5000000000"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(printLift(c.value), c.text);
     }
 }
 
+// Sets the C library's locale for the life of the object; the "C" locale again after it, however
+// the test ends.
+class CLocale {
+public:
+    explicit CLocale(std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (std::setlocale(LC_ALL, name)) {
+                set_ = true;
+                return;
+            }
+        }
+    }
+    ~CLocale() { std::setlocale(LC_ALL, "C"); }
+    CLocale(const CLocale&) = delete;
+    CLocale& operator=(const CLocale&) = delete;
+
+    bool set() const { return set_; }
+
+private:
+    bool set_ = false;
+};
+
 TEST(LiftText, IgnoresTheCLibraryLocale) {
-    // A comma locale, by its POSIX or its Windows name.
-    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "German_Germany"))
-        << "a German locale is needed";
-    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
-    const double value = convertLift("1.5", ".");
-    const std::string printed = printLift(2.25);
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(value, 1.5);
-    EXPECT_EQ(printed, "2.2500000000");
+    {
+        // A comma locale, by its POSIX or its Windows name.
+        const CLocale german({"de_DE.UTF-8", "German_Germany"});
+        ASSERT_TRUE(german.set()) << "a German locale is needed";
+        ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+        EXPECT_EQ(convertLift("1.5", "."), 1.5);
+        EXPECT_EQ(printLift(2.25), "2.2500000000");
+    }
+    EXPECT_EQ(*std::localeconv()->decimal_point, '.');
 }

@@ -1,0 +1,89 @@
+// The batch run in the same process, on every platform.
+
+#include "BatchSplit.h"
+#include "FactsReport.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+TEST(OutputName, DropsTheLastExtension) {
+    const struct {
+        std::string file;
+        std::optional<std::string> outputDir;
+        std::string name;
+    } cases[] = {
+        {"cams/in1.txt", std::nullopt, "cams/in1"},
+        {"cams/in1", std::nullopt, "cams/in1"},
+        {"cams.d/in1", std::nullopt, "cams.d/in1"},
+        {"in1.old.txt", std::nullopt, "in1.old"},
+        {".profile", std::nullopt, ".profile"},
+        {"cams/in1.txt", "out", "out/in1"},
+        {"cams/in1.txt", "out/", "out/in1"},
+#ifdef _WIN32
+        {"cams\\in1.txt", std::nullopt, "cams\\in1"},
+        {"C:\\cams.d\\in1", std::nullopt, "C:\\cams.d\\in1"},
+        {"C:\\cams\\in1.txt", "out\\", "out\\in1"},
+        {"C:\\cams\\in1.txt", "D:\\out", "D:\\out/in1"},
+#else
+        {"cams\\in1.txt", "out", "out/cams\\in1"}, // a backslash is part of a name
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(batch::outputName(c.file, c.outputDir), c.name) << c.file;
+    }
+}
+
+TEST(NameClash, FilesThatWouldWriteTheSameHalves) {
+    using Files = std::vector<std::string>;
+    using Clash = std::optional<std::pair<std::string, std::string>>;
+    EXPECT_EQ(batch::findNameClash(Files{"a.txt", "b.txt", "a.dat"}, std::nullopt),
+              Clash(std::pair("a.txt", "a.dat")));
+    EXPECT_EQ(batch::findNameClash(Files{"cams/a.txt", "./cams/b/../a.txt"}, std::nullopt),
+              Clash(std::pair("cams/a.txt", "./cams/b/../a.txt")));
+    EXPECT_EQ(batch::findNameClash(Files{"x/a.txt", "y/a.txt"}, std::nullopt), Clash());
+    EXPECT_EQ(batch::findNameClash(Files{"x/a.txt", "y/a.txt"}, "out"),
+              Clash(std::pair("x/a.txt", "y/a.txt")));
+#ifdef _WIN32
+    EXPECT_EQ(batch::findNameClash(Files{"x\\a.txt", "y/a.dat"}, "out"),
+              Clash(std::pair("x\\a.txt", "y/a.dat")));
+#endif
+}
+
+TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
+    const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
+    const std::string line = batch::factsJson("cam\xff.txt", facts);
+    EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
+    EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
+              R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
+}
+
+TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
+    TempDir dir;
+    batch::BatchOptions options;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) {
+        options.files.push_back(dir.write(name, name[0] == 'c' ? "x\n" : "1\n2\n"));
+    }
+    options.check = true;
+    options.progress = true;
+    options.jobs = 2;
+    std::ostringstream both; // standard output and error as a terminal shows them together
+    EXPECT_FALSE(batch::splitFiles(options, both, both));
+
+    // Without the progress line: the plain lines, in order; each drawing of it was removed before
+    // a line was printed, and at the end.
+    const std::string shown = both.str();
+    const std::regex progress("\r\x1b\\[K|\rlift-split: [0-5] of 5 files");
+    EXPECT_EQ(std::regex_replace(shown, progress, ""),
+              options.files[0] + ": 2 lines, peak index 1, 2.0000000000\n" + options.files[1] +
+                  ": 2 lines, peak index 1, 2.0000000000\nlift-split: " + options.files[2] +
+                  ": 'x' is not a valid floating point value.\n" + options.files[3] +
+                  ": 2 lines, peak index 1, 2.0000000000\n" + options.files[4] +
+                  ": 2 lines, peak index 1, 2.0000000000\n");
+    EXPECT_TRUE(shown.starts_with("\rlift-split: 0 of 5 files")) << shown;
+    EXPECT_TRUE(shown.ends_with("\n\r\x1b[K")) << shown;
+    // Nothing is printed on the progress line: a redraw or its removal follows each drawing.
+    EXPECT_FALSE(std::regex_search(shown, std::regex("files[^\r]"))) << shown;
+}
