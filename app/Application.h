@@ -12,6 +12,13 @@ public:
     // Qt keeps `argc` and `argv`: they must outlive the application.
     Application(int& argc, char** argv);
 
+    // The one application object.
+    static Application& instance() {
+        return *static_cast<Application*>(QCoreApplication::instance());
+    }
+
+    // The program's own title, which the entry sets.
+    static QString programTitle() { return QStringLiteral("Ostrik lift conversion"); }
     // The application title: names the program to the desktop and captions every error box.
     static QString title();
     static void setTitle(const QString& title);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <string_view>
@@ -32,3 +33,11 @@ void showErrorBox(const QString& message);
 // Runs `command`; an exception it throws is shown in the error box (a non-standard one with an
 // empty message) and goes no further, so none crosses Qt code.
 void runGuarded(const std::function<void()>& command);
+
+// Connects `signal` of `sender` to `command`, run guarded, in the thread of `context`.
+template <typename Sender, typename Signal>
+void connectGuarded(const Sender* sender, Signal signal, const QObject* context,
+                    std::function<void()> command) {
+    QObject::connect(sender, signal, context,
+                     [command = std::move(command)] { runGuarded(command); });
+}

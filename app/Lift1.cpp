@@ -1,6 +1,7 @@
 #include "Lift1.h"
 
 #include "Application.h"
+#include "BusyCursor.h"
 #include "ErrorBox.h"
 #include "ProfileSplit.h"
 #include "SaveHalves.h"
@@ -22,15 +23,15 @@ constexpr QSize kFrameSize(449, 538);
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), open1(QtFileDialog::Purpose::Open, this),
-      save1(QtFileDialog::Purpose::Save, this), sourceList_((setupUi(this), *memo1)),
-      openingList_(*memo2), closingList_(*memo3) {
+      save1(QtFileDialog::Purpose::Save, this),
+      // The lists wrap the boxes that setupUi creates, so it runs first, in the first list's
+      // initializer: members are initialised before the constructor's body runs.
+      sourceList_((setupUi(this), *memo1)), openingList_(*memo2), closingList_(*memo3) {
     move(kFramePosition);
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { runGuarded([this] { Button2Click(Button2); }); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated, this,
-            [this] { runGuarded([this] { showLiftPlot(); }); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connectGuarded(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated,
+                   this, [this] { showLiftPlot(); });
     for (QPlainTextEdit* box : {memo1, memo2, memo3}) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
@@ -41,22 +42,20 @@ TForm1::TForm1(QWidget* parent)
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
-    const auto* application = static_cast<Application*>(QCoreApplication::instance());
-    const QtFileDialog::Busy busy(open1);
-    profile::openAndSplit({sourceList_, openingList_, closingList_}, open1,
-                          application->decimalSeparator());
+    BusyAfterChoice dialog(open1);
+    profile::openAndSplit({sourceList_, openingList_, closingList_}, dialog,
+                          Application::instance().decimalSeparator());
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
-    const QtFileDialog::Busy busy(save1);
-    profile::saveHalves(save1, openingList_, closingList_);
+    BusyAfterChoice dialog(save1);
+    profile::saveHalves(dialog, openingList_, closingList_);
 }
 
 void TForm1::showLiftPlot() {
     if (!liftPlot_) {
-        liftPlot_ = std::make_unique<LiftPlotWindow>(*memo1, *memo2, *memo3, [] {
-            return static_cast<Application*>(QCoreApplication::instance())->decimalSeparator();
-        });
+        liftPlot_ = std::make_unique<LiftPlotWindow>(
+            *memo1, *memo2, *memo3, [] { return Application::instance().decimalSeparator(); });
         // A window of its own, which closes with the main window.
         liftPlot_->setParent(this, Qt::Window);
     } else {
@@ -70,8 +69,8 @@ void TForm1::showLiftPlot() {
 void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
     const std::unique_ptr<QMenu> menu(box.createStandardContextMenu(position));
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Show Lift Plot")), &QAction::triggered, this,
-            [this] { runGuarded([this] { showLiftPlot(); }); });
+    connectGuarded(menu->addAction(QStringLiteral("Show Lift Plot")), &QAction::triggered, this,
+                   [this] { showLiftPlot(); });
     menu->exec(box.mapToGlobal(position));
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 
 QStringList qtNameFilters(std::string_view filter) {
     const QStringList parts = QString::fromUtf8(filter.data(), std::ssize(filter)).split(u'|');
@@ -39,16 +38,5 @@ std::string QtFileDialog::fileName() const {
 
 bool QtFileDialog::chose(const QString& path) {
     fileName_ = path;
-    if (!busy_) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        busy_ = true;
-    }
     return true;
-}
-
-void QtFileDialog::endBusy() {
-    if (busy_) {
-        QGuiApplication::restoreOverrideCursor();
-        busy_ = false;
-    }
 }

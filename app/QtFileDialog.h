@@ -11,9 +11,7 @@
 QStringList qtNameFilters(std::string_view filter);
 
 // A file dialog run modally over a window: no default suffix, no overwrite question, no
-// must-exist check; it remembers the last chosen name and shows it the next time. Once a file is
-// chosen the busy cursor shows, for the work that follows, until the Busy guard that ran the
-// dialog ends.
+// must-exist check; it remembers the last chosen name and shows it the next time.
 class QtFileDialog : public profile::FileDialog {
 public:
     enum class Purpose { Open, Save };
@@ -29,26 +27,12 @@ public:
     // window from a program.
     void answerNextWith(const QString& path) { presetAnswer_ = path; }
 
-    // Held around a command that runs the dialog: ends the busy cursor the choice started.
-    class Busy {
-    public:
-        explicit Busy(QtFileDialog& dialog) : dialog_(dialog) {}
-        ~Busy() { dialog_.endBusy(); }
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-
-    private:
-        QtFileDialog& dialog_;
-    };
-
 private:
     bool chose(const QString& path);
-    void endBusy();
 
     Purpose purpose_;
     QWidget* owner_;
     QStringList nameFilters_;
     QString fileName_;
     QString presetAnswer_;
-    bool busy_ = false;
 };

@@ -11,7 +11,7 @@ int main(int /*argc*/, char* argv[]) {
     char* qtArgv[] = {argv[0], nullptr};
     Application application(qtArgc, qtArgv);
     runGuarded([] {
-        Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+        Application::setTitle(Application::programTitle());
         auto form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->show();

@@ -216,8 +216,7 @@ void AppTest::readsUnderTheSystemDecimalSeparator() {
     if (QLocale::system().decimalPoint() != u',') {
         QSKIP("needs a comma locale, such as LC_ALL=de_DE.UTF-8");
     }
-    const auto* application = static_cast<Application*>(QCoreApplication::instance());
-    QCOMPARE(application->decimalSeparator(), std::string(","));
+    QCOMPARE(Application::instance().decimalSeparator(), std::string(","));
     clickOpenChoosing(write("comma.txt", "1,5\r\n 2,25 \r\n"));
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
 }
@@ -279,14 +278,14 @@ void AppTest::filesOtherProgramsHoldShowTheirMessages() {
 }
 
 void AppTest::followsTheRegionalSettings() {
-    const auto* application = static_cast<Application*>(QCoreApplication::instance());
+    const Application& application = Application::instance();
     setRegionalDecimalSymbol(L",");
-    const std::string separator = application->decimalSeparator();
+    const std::string separator = application.decimalSeparator();
     clickOpenChoosing(write("comma.txt", "1,5\r\n 2,25 \r\n"));
     setRegionalDecimalSymbol(L".");
     QCOMPARE(separator, std::string(","));
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
-    QCOMPARE(application->decimalSeparator(), std::string("."));
+    QCOMPARE(application.decimalSeparator(), std::string("."));
 }
 #else
 void AppTest::aFullDiskShowsStreamWriteError() {
@@ -441,7 +440,7 @@ void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {
 int main(int argc, char** argv) {
     sendTestOutputToStandardOutput();
     Application application(argc, argv);
-    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    Application::setTitle(Application::programTitle());
     AppTest test;
     return QTest::qExec(&test, argc, argv);
 }

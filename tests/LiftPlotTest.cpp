@@ -272,7 +272,7 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
 int main(int argc, char** argv) {
     sendTestOutputToStandardOutput();
     Application application(argc, argv);
-    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    Application::setTitle(Application::programTitle());
     LiftPlotTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     int qtArgc = 1;
     Application application(qtArgc, argv);
-    Application::setTitle(QStringLiteral("Ostrik lift conversion"));
+    Application::setTitle(Application::programTitle());
     QTemporaryDir dir;
     QFile sample(dir.filePath(QStringLiteral("intake.txt")));
     if (!sample.open(QIODevice::WriteOnly) || sample.write(sampleProfile().toUtf8()) < 0) {
