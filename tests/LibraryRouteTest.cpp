@@ -1,12 +1,14 @@
 // The integer engine against the C library on x86-64, where long double is the 80-bit extended
 // format: conversion against strtold_l in the C locale followed by the cast to double, printing
-// against printf "%.10f". A million cases each, random and at every rounding boundary.
+// against printf "%.10f". A million cases each, random and at every rounding boundary, and a
+// million more lines as lift files hold them, without an exponent, under either separator.
 
 #include "LiftText.h"
 #include "ProfileError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <locale.h>
 #include <random>
 #include <string>
+#include <string_view>
 
 #ifdef LIFT_HAVE_QUADMATH
 #include <quadmath.h>
@@ -40,9 +43,9 @@ std::string hardwareRoute(const std::string& line) {
     return std::to_string(std::bit_cast<std::uint64_t>(static_cast<double>(extended)));
 }
 
-std::string engineRoute(const std::string& line) {
+std::string engineRoute(const std::string& line, std::string_view separator = ".") {
     try {
-        return std::to_string(std::bit_cast<std::uint64_t>(profile::convertLift(line, ".")));
+        return std::to_string(std::bit_cast<std::uint64_t>(profile::convertLift(line, separator)));
     } catch (const profile::ProfileError& error) {
         return error.what();
     }
@@ -55,6 +58,30 @@ void compareRoutes(int count, const std::function<std::string(std::mt19937_64&)>
         const std::string line = makeLine(random);
         ASSERT_EQ(engineRoute(line), hardwareRoute(line)) << line.substr(0, 200);
     }
+}
+
+// The same, and the engine on each line with a comma for its full stop under the comma separator.
+void compareRoutesUnderBothSeparators(
+    int count, const std::function<std::string(std::mt19937_64&)>& makeLine) {
+    std::mt19937_64 random(static_cast<std::uint64_t>(count) * 104729);
+    for (int i = 0; i < count; ++i) {
+        const std::string line = makeLine(random);
+        const std::string expected = hardwareRoute(line);
+        ASSERT_EQ(engineRoute(line), expected) << "'" << line << "'";
+        std::string comma = line;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        ASSERT_EQ(engineRoute(comma, ","), expected) << "'" << comma << "'";
+    }
+}
+
+// Blanks around `number` now and then, and a sign before it, as files may hold them.
+std::string asFileLine(std::string number, std::mt19937_64& random) {
+    const std::uint64_t shape = random();
+    const char* const signs[] = {"", "", "-", "+"};
+    number.insert(0, signs[shape % 4]);
+    number.insert(0, (shape >> 2) % 4 == 0 ? "  " : "");
+    number.append((shape >> 4) % 4 == 0 ? " " : "");
+    return number;
 }
 
 std::string printed(const char* format, long double value) {
@@ -100,7 +127,46 @@ std::string randomDigits(std::mt19937_64& random, int count) {
     return digits;
 }
 
+constexpr int kFileLineCases = 500'000; // of each of two kinds: a million lines
+
 } // namespace
+
+TEST(LibraryRoute, FileLinesOfOneToTwentyDigits) {
+    compareRoutesUnderBothSeparators(kFileLineCases, [](std::mt19937_64& random) {
+        const int significant = 1 + static_cast<int>(random() % 20);
+        const int decimals = static_cast<int>(random() % 26);
+        std::string digits = randomDigits(random, significant);
+        if (decimals >= significant) {
+            digits.insert(0, static_cast<std::size_t>(decimals - significant + 1), '0');
+        }
+        const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
+        std::string number = digits.substr(0, point);
+        if (decimals > 0 || random() % 8 == 0) { // "12." is a lift value too
+            number.append(".").append(digits, point);
+        }
+        return asFileLine(number, random);
+    });
+}
+
+TEST(LibraryRoute, FileLinesNearDoubleMidpoints) {
+    std::uniform_real_distribution<double> liftRange(-7, 14);
+    compareRoutesUnderBothSeparators(kFileLineCases, [&](std::mt19937_64& random) {
+        // A midpoint between two doubles written with 0 to 25 decimals, its last digit now and
+        // then one unit off: the lines the quick reader must hand on or decide exactly.
+        const double low = std::pow(10.0, liftRange(random));
+        const long double midpoint =
+            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
+        char text[128];
+        std::snprintf(text, sizeof text, "%.*Lf", static_cast<int>(random() % 26), midpoint);
+        std::string number = text;
+        const int change = static_cast<int>(random() % 3) - 1;
+        char& last = number.back();
+        if ((change == 1 && last < '9') || (change == -1 && last > '0')) {
+            last = static_cast<char>(last + change);
+        }
+        return asFileLine(number, random);
+    });
+}
 
 TEST(LibraryRoute, RandomDecimalsOfOneToFortyDigits) {
     compareRoutes(kCasesPerKind, [](std::mt19937_64& random) {
