@@ -77,6 +77,10 @@ std::string MemoryTextList::text() const {
         whole += each;
         whole += "\r\n";
     }
+    // Loaded text alone ends without a break; appended blocks (all after the first text) with one.
+    if (texts_.size() == 1 && !whole.empty()) {
+        whole.resize(whole.size() - 2);
+    }
     return whole;
 }
 

@@ -25,8 +25,9 @@ public:
     virtual std::string_view line(std::size_t index) const = 0;
     // Appends each line of `block`, every one of which ends with CR LF, after the last line.
     virtual void appendLines(std::string block) = 0;
-    // The whole text: lines joined by CR LF; after appends each line ends with CR LF; empty
-    // when there are no lines.
+    // The whole text, as the window's Save Files writes a box: the lines joined by CR LF, and a
+    // final CR LF when lines were appended (each appended line ends with one); empty when there
+    // are no lines.
     virtual std::string text() const = 0;
 };
 

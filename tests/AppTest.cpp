@@ -96,6 +96,7 @@ private slots:
     void aLongMessageIsShownWithItsMiddleElided();
     void theCursorIsBusyWhileACommandWorks();
     void theFormMatchesItsDesign();
+    void bothTextListsKeepOneContract();
     void errorBoxAppendsAFullStopAfterHigherCharacters();
 
 private:
@@ -414,6 +415,54 @@ void AppTest::theFormMatchesItsDesign() {
     form_->resize(form_->size() + QSize(200, 100));
     QCOMPARE(form_->memo3->geometry(), QRect(296, 36, 125, 409));
     QCOMPARE(form_->Button2->geometry(), QRect(160, 452, 261, 25));
+}
+
+void AppTest::bothTextListsKeepOneContract() {
+    // The text each list gives after the steps: what the window's Save Files writes of a box.
+    enum class Step { Load, Append, Clear };
+    const struct {
+        const char* name;
+        std::vector<std::pair<Step, QString>> steps;
+        std::string text;
+    } cases[] = {
+        {"nothing yet", {}, ""},
+        {"a loaded file, its last line without a break",
+         {{Step::Load, "1\n22\n3"}},
+         "1\r\n22\r\n3"},
+        {"a loaded file, its last line with a break", {{Step::Load, "1\r\n2\r\n"}}, "1\r\n2"},
+        {"an empty file", {{Step::Load, ""}}, ""},
+        {"appended blocks",
+         {{Step::Append, "1.0\r\n2.0\r\n"}, {Step::Append, "3.0\r\n"}},
+         "1.0\r\n2.0\r\n3.0\r\n"},
+        {"a loaded file, then a block",
+         {{Step::Load, "1\n2"}, {Step::Append, "3.0\r\n"}},
+         "1\r\n2\r\n3.0\r\n"},
+        {"cleared", {{Step::Load, "1\n2"}, {Step::Clear, ""}}, ""},
+        {"cleared, then a block",
+         {{Step::Load, "1\n2"}, {Step::Clear, ""}, {Step::Append, "4.0\r\n"}},
+         "4.0\r\n"},
+    };
+    for (const auto& c : cases) {
+        QPlainTextEdit box;
+        QtTextList boxList(box);
+        profile::MemoryTextList memoryList;
+        for (profile::TextList* list : {static_cast<profile::TextList*>(&boxList),
+                                        static_cast<profile::TextList*>(&memoryList)}) {
+            for (const auto& [step, text] : c.steps) {
+                if (step == Step::Load) {
+                    list->loadFromFile(write("list.txt", text).toStdString());
+                } else if (step == Step::Append) {
+                    list->appendLines(text.toStdString());
+                } else {
+                    list->clear();
+                }
+            }
+            QVERIFY2(list->text() == c.text,
+                     qPrintable(QStringLiteral("%1 (%2): \"%3\"")
+                                    .arg(c.name, list == &memoryList ? "memory list" : "box list",
+                                         QString::fromStdString(list->text()))));
+        }
+    }
 }
 
 void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {

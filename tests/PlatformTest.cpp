@@ -69,7 +69,7 @@ TEST(MemoryTextList, KeepsItsLinesWhenALoadFails) {
     EXPECT_EQ(list.line(1), "22");
     EXPECT_THROW(list.loadFromFile(dir.write("long.txt", "123456789")), profile::ProfileError);
     EXPECT_THROW(list.loadFromFile(dir.path("missing.txt")), profile::ProfileError);
-    EXPECT_EQ(list.text(), "1\r\n22\r\n3\r\n");
+    EXPECT_EQ(list.text(), "1\r\n22\r\n3");
 }
 
 TEST(MemoryTextList, TextIsEachLineEndedByCrLf) {

@@ -28,9 +28,15 @@ protected:
 
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.path(name)); }
 
+    // The halves as a split leaves them: appended blocks.
+    void SetUp() override {
+        opening.appendLines("3.0000000000\r\n1.5000000000\r\n");
+        closing.appendLines("3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n");
+    }
+
     TempDir dir;
-    MemoryTextList opening{"3.0000000000\r\n1.5000000000\r\n"};
-    MemoryTextList closing{"3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n"};
+    MemoryTextList opening;
+    MemoryTextList closing;
 };
 
 } // namespace
