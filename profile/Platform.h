@@ -42,12 +42,16 @@ struct FileText {
 };
 
 // Writes each file's content byte for byte, all or nothing: every content goes to a new temporary
-// file beside its target and is flushed to disk before any target is replaced, so on failure every
-// target is as it was and no temporary file is left. A symbolic link stays and its target is
-// replaced; an existing file keeps its permission bits. Throws ProfileError "Cannot create file
-// <path>" for the first file that is not a regular file, cannot be written, or is locked by
-// another program, and "Stream write error" when a write comes out short (for example a full
-// disk).
+// file beside its target and is flushed to disk before any target is replaced; the existing
+// targets are held against other programs from their check until they are replaced; the targets
+// are then replaced in order, and when one cannot be, those before it are put back, so that on
+// any failure every target is as it was and no temporary file is left. On Linux each target is
+// exchanged with its new file in one step (a plain rename, which cannot be put back, where the
+// file system cannot exchange), and the folders are flushed at the end; a symbolic link stays
+// and its target is replaced, and an existing file keeps its permission bits. On Windows a
+// symbolic link is itself replaced by the new file. Throws ProfileError "Cannot create file
+// <path>" for the first file that is not a regular file, cannot be written, or is held by another
+// program, and "Stream write error" when a write comes out short (for example a full disk).
 void replaceTextFiles(std::span<const FileText> files);
 
 // The first character of the user's regional decimal symbol as UTF-8, read from the user's

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "FileReplacement.h"
+
 #include "LiftText.h"
 #include "ProfileError.h"
 
@@ -7,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -183,27 +186,13 @@ public:
         return content([fd](std::string_view piece) { return writeAll(fd, piece); }) &&
                ::fsync(fd) == 0 && file_.close();
     }
-    // Moves the file over `target`; false when the system refuses.
-    bool moveOver(const std::string& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        path_.clear();
-        return true;
-    }
+    const std::string& path() const { return path_; }
+    // Forgets the file once it has taken another name.
+    void release() { path_.clear(); }
 
 private:
     std::string path_;
     FileDescriptor file_;
-};
-
-// One target made ready to be replaced: its new content written beside it, the existing file
-// (if any) locked against other programs until the replacement is done.
-struct Replacement {
-    std::string name; // as the caller gave it, for messages
-    std::string target;
-    FileDescriptor existing;
-    TemporaryFile temporary;
 };
 
 ProfileError cannotCreate(const std::string& name) {
@@ -212,43 +201,105 @@ ProfileError cannotCreate(const std::string& name) {
 
 // Opens and locks the existing target for writing, without waiting; an invalid descriptor when
 // there is none yet. Throws when it exists but may not be replaced.
-FileDescriptor lockExistingTarget(const FileText& file, const std::string& target) {
+FileDescriptor lockExistingTarget(const std::string& path, const std::string& target) {
     FileDescriptor existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!existing.valid()) {
         if (errno == ENOENT) {
             return existing;
         }
-        throw cannotCreate(file.path);
+        throw cannotCreate(path);
     }
     if (!isRegularFile(existing.get()) || !lockAgainstOthers(existing.get(), true)) {
-        throw cannotCreate(file.path);
+        throw cannotCreate(path);
     }
     return existing;
 }
 
-Replacement prepareReplacement(const FileText& file) {
-    const std::optional<std::string> target = followLinks(file.path);
-    if (!target) {
-        throw cannotCreate(file.path);
+// A target replaced by exchanging it with the new file, which the file system does in one step
+// and can undo; where it cannot exchange (some network file systems), by a plain rename, which
+// cannot be undone.
+class PosixReplacement final : public TargetReplacement {
+public:
+    PosixReplacement(std::string target, FileDescriptor existing, TemporaryFile temporary)
+        : target_(std::move(target)), existing_(std::move(existing)),
+          temporary_(std::move(temporary)) {}
+
+    bool write(const ContentWriter& content) override { return temporary_.writeAndClose(content); }
+
+    bool swapIn() override {
+        const char* const from = temporary_.path().c_str();
+        const unsigned flag = existing_.valid() ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, from, AT_FDCWD, target_.c_str(), flag) == 0) {
+            // Exchanged, the temporary name now holds the old content, removed with it.
+            state_ = existing_.valid() ? State::Exchanged : State::Created;
+            if (state_ == State::Created) {
+                temporary_.release();
+            }
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return false;
+        }
+        if (::rename(from, target_.c_str()) != 0) {
+            return false;
+        }
+        temporary_.release();
+        state_ = State::Renamed;
+        return true;
     }
-    FileDescriptor existing = lockExistingTarget(file, *target);
+
+    void swapBack() override {
+        if (state_ == State::Exchanged) {
+            ::renameat2(AT_FDCWD, temporary_.path().c_str(), AT_FDCWD, target_.c_str(),
+                        RENAME_EXCHANGE);
+        } else if (state_ == State::Created) {
+            ::unlink(target_.c_str());
+        }
+        state_ = State::Prepared;
+    }
+
+    std::string folder() const override {
+        const std::string folder = folderOf(target_);
+        return folder.empty() ? "." : folder;
+    }
+
+private:
+    enum class State { Prepared, Exchanged, Created, Renamed };
+
+    std::string target_;
+    FileDescriptor existing_; // locked against other programs until this goes
+    TemporaryFile temporary_;
+    State state_ = State::Prepared;
+};
+
+} // namespace
+
+std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
+    const std::optional<std::string> target = followLinks(path);
+    if (!target) {
+        throw cannotCreate(path);
+    }
+    FileDescriptor existing = lockExistingTarget(path, *target);
     TemporaryFile temporary(*target);
     if (!temporary.valid()) {
-        throw cannotCreate(file.path);
+        throw cannotCreate(path);
     }
     if (existing.valid()) {
         const std::optional<struct stat> status = fileStatus(existing.get());
         if (!status || ::fchmod(temporary.fd(), status->st_mode & 07777) != 0) {
-            throw cannotCreate(file.path);
+            throw cannotCreate(path);
         }
     }
-    if (!temporary.writeAndClose(file.content)) {
-        throw ProfileError("Stream write error");
-    }
-    return {file.path, *target, std::move(existing), std::move(temporary)};
+    return std::make_unique<PosixReplacement>(*target, std::move(existing), std::move(temporary));
 }
 
-} // namespace
+void flushFolder(const std::string& folder) {
+    // Best effort: the files are in place by now, and some file systems refuse to flush a folder.
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.valid()) {
+        ::fsync(directory.get());
+    }
+}
 
 void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const ProfileError cannotOpen("Cannot open file " + path);
@@ -261,19 +312,6 @@ void readTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     }
     if (text.size() > maxBytes) {
         throw ProfileError("Text exceeds memo capacity");
-    }
-}
-
-void replaceTextFiles(std::span<const FileText> files) {
-    std::vector<Replacement> replacements;
-    replacements.reserve(files.size());
-    for (const FileText& file : files) {
-        replacements.push_back(prepareReplacement(file));
-    }
-    for (Replacement& each : replacements) {
-        if (!each.temporary.moveOver(each.target)) {
-            throw cannotCreate(each.name);
-        }
     }
 }
 

@@ -1,10 +1,13 @@
 #include "Platform.h"
 
+#include "FileReplacement.h"
+
 #include "LiftText.h"
 #include "ProfileError.h"
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <io.h>
 #include <string>
 #include <utility>
@@ -152,63 +155,145 @@ public:
         return content([file](std::string_view piece) { return writeAll(file, piece); }) &&
                ::FlushFileBuffers(file) != 0 && file_.close();
     }
-    // Moves the file over `target`; false when the system refuses.
-    bool moveOver(const std::wstring& target) {
-        if (::MoveFileExW(path_.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-            return false;
-        }
-        path_.clear();
-        return true;
-    }
+    const std::wstring& path() const { return path_; }
+    // Forgets the file once it has taken another name.
+    void release() { path_.clear(); }
 
 private:
     std::wstring path_;
     FileHandle file_;
 };
 
-struct Replacement {
-    std::string name;
-    std::wstring target;
-    TemporaryFile temporary;
-};
-
 ProfileError cannotCreate(const std::string& name) {
     return ProfileError("Cannot create file " + name);
 }
 
-// Refuses a target that exists but may not be replaced: not a file, read-only, or open in
-// another program (an exclusive open fails while any other handle is open).
-void checkExistingTarget(const FileText& file, const std::wstring& target) {
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        throw cannotCreate(file.path);
-    }
-    const FileHandle existing(::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!existing.valid()) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
-            return;
-        }
-        throw cannotCreate(file.path);
-    }
-    if (!isDiskFile(existing.get())) {
-        throw cannotCreate(file.path);
-    }
+std::wstring baseName(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-Replacement prepareReplacement(const FileText& file) {
-    std::wstring target = wide(file.path);
-    checkExistingTarget(file, target);
-    TemporaryFile temporary(file.path);
-    if (!temporary.valid()) {
-        throw cannotCreate(file.path);
+// `path` from the drive's root: names given to a held file are taken from the current folder.
+std::wstring fullPath(const std::wstring& path) {
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    full.resize(length < size ? length : 0);
+    return full;
+}
+
+// Renames the file `held` is open on (with delete access) to the full path `name`, never over an
+// existing file; false when the system refuses.
+bool renameHeld(HANDLE held, const std::wstring& name) {
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), info->FileNameLength);
+    return ::SetFileInformationByHandle(held, FileRenameInfo, info,
+                                        static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// A target replaced in two moves while it stays held: the existing file, open to this program
+// alone for writing and deleting, first steps aside under a backup name beside it, then the new
+// file takes its name. Undone by deleting the new file and renaming the backup back; the backup
+// is deleted once every target is in place. A symbolic link is replaced itself, not its target.
+class WindowsReplacement final : public TargetReplacement {
+public:
+    WindowsReplacement(std::string path, FileHandle existing, TemporaryFile temporary)
+        : path_(std::move(path)), target_(fullPath(wide(path_))), existing_(std::move(existing)),
+          temporary_(std::move(temporary)) {}
+    ~WindowsReplacement() override {
+        if (state_ == State::Swapped) {
+            FILE_DISPOSITION_INFO remove{TRUE};
+            ::SetFileInformationByHandle(existing_.get(), FileDispositionInfo, &remove,
+                                         sizeof remove);
+        }
     }
-    if (!temporary.writeAndClose(file.content)) {
-        throw ProfileError("Stream write error");
+    WindowsReplacement(const WindowsReplacement&) = delete;
+    WindowsReplacement& operator=(const WindowsReplacement&) = delete;
+
+    bool write(const ContentWriter& content) override { return temporary_.writeAndClose(content); }
+
+    bool swapIn() override {
+        if (existing_.valid() && !stepAside()) {
+            return false;
+        }
+        // Without replacing: a file another program made there meanwhile is not overwritten.
+        if (::MoveFileExW(temporary_.path().c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) ==
+            0) {
+            if (existing_.valid()) {
+                renameHeld(existing_.get(), target_);
+            }
+            return false;
+        }
+        temporary_.release();
+        state_ = existing_.valid() ? State::Swapped : State::Created;
+        return true;
     }
-    return {file.path, std::move(target), std::move(temporary)};
+
+    void swapBack() override {
+        if (state_ != State::Prepared) {
+            ::DeleteFileW(target_.c_str());
+        }
+        if (state_ == State::Swapped) {
+            renameHeld(existing_.get(), target_);
+        }
+        state_ = State::Prepared;
+    }
+
+    std::string folder() const override { return folderOf(path_); }
+
+private:
+    enum class State { Prepared, Swapped, Created };
+
+    // Renames the existing target to a free backup name beside it.
+    bool stepAside() {
+        static std::atomic<unsigned> counter = 0;
+        for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+            const std::wstring name = baseName(target_);
+            const std::wstring backup = target_.substr(0, target_.size() - name.size()) + L"." +
+                                        name + L"." + std::to_wstring(::GetCurrentProcessId()) +
+                                        L"-" + std::to_wstring(++counter) + L".old";
+            if (renameHeld(existing_.get(), backup)) {
+                return true;
+            }
+            if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    std::string path_;
+    std::wstring target_;
+    FileHandle existing_;
+    TemporaryFile temporary_;
+    State state_ = State::Prepared;
+};
+
+// Opens the existing target so that no other program may write or delete it until it is
+// replaced; an invalid handle when there is none yet. Throws when it exists but may not be
+// replaced: not a file, read-only, or open in another program that did not allow deleting it.
+FileHandle holdExistingTarget(const std::string& path, const std::wstring& target) {
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        throw cannotCreate(path);
+    }
+    FileHandle existing(::CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!existing.valid()) {
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            return existing;
+        }
+        throw cannotCreate(path);
+    }
+    if (!isDiskFile(existing.get())) {
+        throw cannotCreate(path);
+    }
+    return existing;
 }
 
 } // namespace
@@ -230,17 +315,17 @@ void readTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     }
 }
 
-void replaceTextFiles(std::span<const FileText> files) {
-    std::vector<Replacement> replacements;
-    replacements.reserve(files.size());
-    for (const FileText& file : files) {
-        replacements.push_back(prepareReplacement(file));
+std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
+    FileHandle existing = holdExistingTarget(path, wide(path));
+    TemporaryFile temporary(path);
+    if (!temporary.valid()) {
+        throw cannotCreate(path);
     }
-    for (Replacement& each : replacements) {
-        if (!each.temporary.moveOver(each.target)) {
-            throw cannotCreate(each.name);
-        }
-    }
+    return std::make_unique<WindowsReplacement>(path, std::move(existing), std::move(temporary));
+}
+
+void flushFolder(const std::string& /*folder*/) {
+    // Nothing to do: every move was written through to disk.
 }
 
 std::string userDecimalSeparator() {

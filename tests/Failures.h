@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileReplacement.h"
 #include "Platform.h"
 #include "ProfileError.h"
 
@@ -23,6 +24,17 @@ inline std::string failureOf(const std::function<void()>& action) {
 inline std::string readFailure(const std::string& path) {
     return failureOf([&] { profile::readTextFile(path, std::size_t{1} << 20); });
 }
+
+// Runs `action` at the last moment before each file takes its target's place, while it lives.
+class BeforeSwapIn {
+public:
+    explicit BeforeSwapIn(std::function<void(const std::string& path)> action) {
+        profile::setBeforeSwapInHook(std::move(action));
+    }
+    ~BeforeSwapIn() { profile::setBeforeSwapInHook({}); }
+    BeforeSwapIn(const BeforeSwapIn&) = delete;
+    BeforeSwapIn& operator=(const BeforeSwapIn&) = delete;
+};
 
 // The message of replaceTextFiles for {path, text} pairs, or "" when it succeeds.
 inline std::string

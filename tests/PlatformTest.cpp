@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using profile::MemoryTextList;
 using profile::readTextFile;
@@ -92,6 +93,42 @@ TEST(ReplaceTextFiles, ReplacesEveryFileLeavingNothingElse) {
     EXPECT_EQ(dir.read("cam.OPN"), "1\r\n");
     EXPECT_EQ(dir.read("n\xc3\xa4me.CLS"), "");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.OPN", "n\xc3\xa4me.CLS"}));
+}
+
+TEST(ReplaceTextFiles, AFailureAtTheLastStepPutsTheFirstFileBack) {
+    TempDir dir;
+    const std::string opening = dir.write("cam.OPN", "old opening");
+    const std::string closing = dir.write("cam.CLS", "old closing");
+    const std::string created = dir.path("new.CLS");
+    const struct {
+        const char* name;
+        std::string closing;
+        std::function<void()> meanwhile; // what happens just before the closing half moves in
+    } cases[] = {
+        {"the new closing file vanished", closing,
+         [&] {
+             for (const std::string& name : dir.names()) {
+                 if (name.starts_with(".cam.CLS.")) {
+                     std::filesystem::remove(utf8Path(dir.path(name)));
+                 }
+             }
+         }},
+        {"another program made the closing file", created, [&] { dir.write("new.CLS", "theirs"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BeforeSwapIn hook([&](const std::string& path) {
+            if (path == c.closing) {
+                c.meanwhile();
+            }
+        });
+        EXPECT_EQ(replaceFailure({{opening, "new opening"}, {c.closing, "new closing"}}),
+                  "Cannot create file " + c.closing);
+        EXPECT_EQ(dir.read("cam.OPN"), "old opening");
+        EXPECT_EQ(dir.read("cam.CLS"), "old closing");
+    }
+    EXPECT_EQ(dir.read("new.CLS"), "theirs");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN", "new.CLS"}));
 }
 
 TEST(ReplaceTextFiles, AFailureLeavesEveryTargetAsItWas) {

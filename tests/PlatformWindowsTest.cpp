@@ -19,12 +19,12 @@ class HeldFile {
 public:
     HeldFile(const std::string& path, DWORD access, DWORD share)
         : handle_(::CreateFileW(wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
-    }
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~HeldFile() { ::CloseHandle(handle_); }
     HeldFile(const HeldFile&) = delete;
     HeldFile& operator=(const HeldFile&) = delete;
+
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
 
 private:
     HANDLE handle_;
@@ -37,10 +37,12 @@ TEST(ReadTextFile, RefusesAFileAnotherProgramHoldsForWriting) {
     const std::string path = dir.write("held.txt", "1\n2\n");
     {
         HeldFile writer(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(writer.held());
         EXPECT_EQ(readFailure(path), "Cannot open file " + path);
     }
     {
         HeldFile reader(path, GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(reader.held());
         EXPECT_EQ(readFailure(path), "");
     }
 }
@@ -51,11 +53,38 @@ TEST(ReplaceTextFiles, LeavesAFileAnotherProgramHoldsOpenUntouched) {
     const std::string closing = dir.write("cam.CLS", "theirs");
     {
         HeldFile reader(closing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(reader.held());
         EXPECT_EQ(replaceFailure({{opening, "new"}, {closing, "new"}}),
                   "Cannot create file " + closing);
     }
     EXPECT_EQ(dir.read("cam.OPN"), "old opening");
     EXPECT_EQ(dir.read("cam.CLS"), "theirs");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
+}
+
+TEST(ReplaceTextFiles, HoldsATargetFromItsCheckUntilItIsReplaced) {
+    TempDir dir;
+    const std::string opening = dir.write("cam.OPN", "old opening");
+    const std::string closing = dir.write("cam.CLS", "old closing");
+    bool otherWriterGotIn = true;
+    bool otherReaderGotIn = false;
+    {
+        const BeforeSwapIn hook([&](const std::string& path) {
+            if (path == closing) {
+                otherWriterGotIn = HeldFile(closing, GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+                                       .held();
+                otherReaderGotIn = HeldFile(closing, GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+                                       .held();
+            }
+        });
+        EXPECT_EQ(replaceFailure({{opening, "new opening"}, {closing, "new closing"}}), "");
+    }
+    EXPECT_FALSE(otherWriterGotIn);
+    EXPECT_TRUE(otherReaderGotIn);
+    EXPECT_EQ(dir.read("cam.OPN"), "new opening");
+    EXPECT_EQ(dir.read("cam.CLS"), "new closing");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN"}));
 }
 
