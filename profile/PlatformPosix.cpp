@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "FileReplacement.h"
+#include "NativeFile.h"
 
 #include "LiftText.h"
 #include "ProfileError.h"
@@ -22,38 +23,68 @@
 
 namespace profile {
 
+namespace native {
+
 namespace {
 
-constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
-constexpr int kMaxLinkHops = 40;
-constexpr int kTemporaryNameTries = 100;
 constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
 
-// Owns a descriptor; closing it also drops the locks taken through it.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        reset();
-        fd_ = std::exchange(other.fd_, -1);
-        return *this;
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now; false when the system reports that data could not be written.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+// Repeats `call` while a signal interrupts it.
+template <typename Call> auto retried(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
 
-private:
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(std::exchange(fd_, -1));
-        }
-    }
-    int fd_ = -1;
-};
+} // namespace
+
+Handle noHandle() {
+    return -1;
+}
+
+bool closeHandle(Handle handle) {
+    return ::close(handle) == 0;
+}
+
+std::ptrdiff_t readSome(Handle handle, char* buffer, std::size_t size) {
+    return retried([&] { return ::read(handle, buffer, size); });
+}
+
+std::ptrdiff_t writeSome(Handle handle, const char* buffer, std::size_t size) {
+    return retried([&] { return ::write(handle, buffer, size); });
+}
+
+bool flushToDisk(Handle handle) {
+    return ::fsync(handle) == 0;
+}
+
+std::size_t currentSize(Handle handle) {
+    struct stat status {};
+    return ::fstat(handle, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+Handle createNew(const std::string& path, bool& taken) {
+    const Handle handle =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+    taken = handle < 0 && errno == EEXIST;
+    return handle;
+}
+
+void removeFile(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+unsigned long processId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+} // namespace native
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
 
 std::optional<struct stat> fileStatus(int fd) {
     struct stat status {};
@@ -82,58 +113,6 @@ bool lockAgainstOthers(int fd, bool exclusive) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
-// Reads until end of file, a NUL, or more than `maxBytes`; false on a read error.
-bool readUpTo(int fd, std::size_t maxBytes, std::string& text) {
-    const std::optional<struct stat> status = fileStatus(fd);
-    const auto fileSize = status ? static_cast<std::size_t>(status->st_size) : 0;
-    text.resize(std::min(fileSize, maxBytes) + kFirstReadSize);
-    std::size_t used = 0;
-    while (used <= maxBytes) {
-        if (used == text.size()) {
-            text.resize(text.size() * 2);
-        }
-        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        const std::size_t nul = std::string_view(text).find('\0', used);
-        if (nul < used + static_cast<std::size_t>(got)) {
-            used = nul;
-            break;
-        }
-        used += static_cast<std::size_t>(got);
-        if (got == 0) {
-            break;
-        }
-    }
-    text.resize(used);
-    return true;
-}
-
-// Writes all of `text`, resuming after partial writes; false when the system stops taking it.
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// The folder part of `path` with its final slash, or "" for a name in the current folder.
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Follows symbolic links until `path` names no link (an existing file or a name to create); none
 // for a loop or an unreadable link.
 std::optional<std::string> followLinks(std::string path) {
@@ -148,52 +127,10 @@ std::optional<std::string> followLinks(std::string path) {
             return std::nullopt;
         }
         const std::string_view link(target.data(), static_cast<std::size_t>(length));
-        path = link.front() == '/' ? std::string(link) : folderOf(path) + std::string(link);
+        path = link.front() == '/' ? std::string(link) : native::folderOf(path) + std::string(link);
     }
     return std::nullopt;
 }
-
-// A new file beside `target`, removed again unless it was moved over the target.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) {
-        const std::string stem =
-            folderOf(target) + "." + target.substr(folderOf(target).size()) + ".";
-        static std::atomic<unsigned> counter = 0; // threads of one process save at once
-        for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
-            path_ = stem + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-            file_ = FileDescriptor(::open(
-                path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode));
-            if (!file_.valid() && errno != EEXIST) {
-                break;
-            }
-        }
-    }
-    ~TemporaryFile() {
-        if (!path_.empty()) {
-            ::unlink(path_.c_str());
-        }
-    }
-    TemporaryFile(TemporaryFile&& other) noexcept
-        : path_(std::exchange(other.path_, std::string())), file_(std::move(other.file_)) {}
-    TemporaryFile& operator=(TemporaryFile&&) = delete;
-
-    bool valid() const { return file_.valid(); }
-    int fd() const { return file_.get(); }
-    // Writes the content, flushes it to disk and closes the file; false when any of it fails.
-    bool writeAndClose(const ContentWriter& content) {
-        const int fd = file_.get();
-        return content([fd](std::string_view piece) { return writeAll(fd, piece); }) &&
-               ::fsync(fd) == 0 && file_.close();
-    }
-    const std::string& path() const { return path_; }
-    // Forgets the file once it has taken another name.
-    void release() { path_.clear(); }
-
-private:
-    std::string path_;
-    FileDescriptor file_;
-};
 
 ProfileError cannotCreate(const std::string& name) {
     return ProfileError("Cannot create file " + name);
@@ -201,8 +138,8 @@ ProfileError cannotCreate(const std::string& name) {
 
 // Opens and locks the existing target for writing, without waiting; an invalid descriptor when
 // there is none yet. Throws when it exists but may not be replaced.
-FileDescriptor lockExistingTarget(const std::string& path, const std::string& target) {
-    FileDescriptor existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+native::File lockExistingTarget(const std::string& path, const std::string& target) {
+    native::File existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!existing.valid()) {
         if (errno == ENOENT) {
             return existing;
@@ -220,7 +157,7 @@ FileDescriptor lockExistingTarget(const std::string& path, const std::string& ta
 // cannot be undone.
 class PosixReplacement final : public TargetReplacement {
 public:
-    PosixReplacement(std::string target, FileDescriptor existing, TemporaryFile temporary)
+    PosixReplacement(std::string target, native::File existing, native::TemporaryFile temporary)
         : target_(std::move(target)), existing_(std::move(existing)),
           temporary_(std::move(temporary)) {}
 
@@ -259,7 +196,7 @@ public:
     }
 
     std::string folder() const override {
-        const std::string folder = folderOf(target_);
+        const std::string folder = native::folderOf(target_);
         return folder.empty() ? "." : folder;
     }
 
@@ -267,8 +204,8 @@ private:
     enum class State { Prepared, Exchanged, Created, Renamed };
 
     std::string target_;
-    FileDescriptor existing_; // locked against other programs until this goes
-    TemporaryFile temporary_;
+    native::File existing_; // locked against other programs until this goes
+    native::TemporaryFile temporary_;
     State state_ = State::Prepared;
 };
 
@@ -279,14 +216,14 @@ std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
     if (!target) {
         throw cannotCreate(path);
     }
-    FileDescriptor existing = lockExistingTarget(path, *target);
-    TemporaryFile temporary(*target);
+    native::File existing = lockExistingTarget(path, *target);
+    native::TemporaryFile temporary(*target);
     if (!temporary.valid()) {
         throw cannotCreate(path);
     }
     if (existing.valid()) {
         const std::optional<struct stat> status = fileStatus(existing.get());
-        if (!status || ::fchmod(temporary.fd(), status->st_mode & 07777) != 0) {
+        if (!status || ::fchmod(temporary.handle(), status->st_mode & 07777) != 0) {
             throw cannotCreate(path);
         }
     }
@@ -295,7 +232,7 @@ std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
 
 void flushFolder(const std::string& folder) {
     // Best effort: the files are in place by now, and some file systems refuse to flush a folder.
-    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const native::File directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid()) {
         ::fsync(directory.get());
     }
@@ -303,11 +240,11 @@ void flushFolder(const std::string& folder) {
 
 void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const ProfileError cannotOpen("Cannot open file " + path);
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const native::File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.valid() || !isRegularFile(file.get()) || !lockAgainstOthers(file.get(), false)) {
         throw cannotOpen;
     }
-    if (!readUpTo(file.get(), maxBytes, text)) {
+    if (!native::readUpTo(file.get(), maxBytes, text)) {
         throw cannotOpen;
     }
     if (text.size() > maxBytes) {

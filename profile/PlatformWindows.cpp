@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "FileReplacement.h"
+#include "NativeFile.h"
 
 #include "LiftText.h"
 #include "ProfileError.h"
@@ -20,32 +21,7 @@ namespace profile {
 
 namespace {
 
-constexpr DWORD kReadChunk = DWORD{1} << 20;
 constexpr int kTemporaryNameTries = 100;
-
-// Owns a file handle.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(FileHandle&& other) noexcept
-        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    FileHandle& operator=(FileHandle&& other) noexcept {
-        close();
-        handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-        return *this;
-    }
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closes now; false when the system reports a failure.
-    bool close() {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return handle == INVALID_HANDLE_VALUE || ::CloseHandle(handle) != 0;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 std::wstring wide(std::string_view utf8) {
     if (utf8.empty()) {
@@ -71,98 +47,63 @@ std::string narrow(std::wstring_view utf16) {
     return text;
 }
 
+} // namespace
+
+namespace native {
+
+Handle noHandle() {
+    return INVALID_HANDLE_VALUE;
+}
+
+bool closeHandle(Handle handle) {
+    return ::CloseHandle(handle) != 0;
+}
+
+std::ptrdiff_t readSome(Handle handle, char* buffer, std::size_t size) {
+    DWORD got = 0;
+    return ::ReadFile(handle, buffer, static_cast<DWORD>(size), &got, nullptr) != 0 ? got : -1;
+}
+
+std::ptrdiff_t writeSome(Handle handle, const char* buffer, std::size_t size) {
+    DWORD written = 0;
+    return ::WriteFile(handle, buffer, static_cast<DWORD>(size), &written, nullptr) != 0 ? written
+                                                                                         : -1;
+}
+
+bool flushToDisk(Handle handle) {
+    return ::FlushFileBuffers(handle) != 0;
+}
+
+std::size_t currentSize(Handle handle) {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(handle, &size) != 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+}
+
+Handle createNew(const std::string& path, bool& taken) {
+    const Handle handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    taken = handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS;
+    return handle;
+}
+
+void removeFile(const std::string& path) {
+    ::DeleteFileW(wide(path).c_str());
+}
+
+unsigned long processId() {
+    return ::GetCurrentProcessId();
+}
+
+} // namespace native
+
+namespace {
+
 bool isDiskFile(HANDLE file) {
     BY_HANDLE_FILE_INFORMATION information{};
     return ::GetFileType(file) == FILE_TYPE_DISK &&
            ::GetFileInformationByHandle(file, &information) != 0 &&
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-// Reads until end of file, a NUL, or more than `maxBytes`; false on a read error.
-bool readUpTo(HANDLE file, std::size_t maxBytes, std::string& text) {
-    std::size_t used = 0;
-    while (used <= maxBytes) {
-        text.resize(used + kReadChunk);
-        DWORD got = 0;
-        if (::ReadFile(file, text.data() + used, kReadChunk, &got, nullptr) == 0) {
-            return false;
-        }
-        const std::size_t nul = std::string_view(text).find('\0', used);
-        if (nul < used + got) {
-            used = nul;
-            break;
-        }
-        used += got;
-        if (got == 0) {
-            break;
-        }
-    }
-    text.resize(used);
-    return true;
-}
-
-bool writeAll(HANDLE file, std::string_view text) {
-    while (!text.empty()) {
-        const DWORD chunk = text.size() > kReadChunk ? kReadChunk : static_cast<DWORD>(text.size());
-        DWORD written = 0;
-        if (::WriteFile(file, text.data(), chunk, &written, nullptr) == 0 || written == 0) {
-            return false;
-        }
-        text.remove_prefix(written);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-// A new file beside `target`, deleted again unless it was moved over the target.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) : file_(INVALID_HANDLE_VALUE) {
-        const std::string folder = folderOf(target);
-        const std::string stem = folder + "." + target.substr(folder.size()) + ".";
-        static std::atomic<unsigned> counter = 0; // threads of one process save at once
-        for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
-            path_ = wide(stem + std::to_string(::GetCurrentProcessId()) + "-" +
-                         std::to_string(++counter) + ".tmp");
-            file_ = FileHandle(::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!file_.valid() && ::GetLastError() != ERROR_FILE_EXISTS) {
-                break;
-            }
-        }
-        if (!file_.valid()) {
-            path_.clear();
-        }
-    }
-    ~TemporaryFile() {
-        if (!path_.empty()) {
-            file_.close();
-            ::DeleteFileW(path_.c_str());
-        }
-    }
-    TemporaryFile(TemporaryFile&& other) noexcept
-        : path_(std::exchange(other.path_, std::wstring())), file_(std::move(other.file_)) {}
-    TemporaryFile& operator=(TemporaryFile&&) = delete;
-
-    bool valid() const { return file_.valid(); }
-    // Writes `text`, flushes it to disk and closes the file; false when any of it fails.
-    bool writeAndClose(const ContentWriter& content) {
-        const HANDLE file = file_.get();
-        return content([file](std::string_view piece) { return writeAll(file, piece); }) &&
-               ::FlushFileBuffers(file) != 0 && file_.close();
-    }
-    const std::wstring& path() const { return path_; }
-    // Forgets the file once it has taken another name.
-    void release() { path_.clear(); }
-
-private:
-    std::wstring path_;
-    FileHandle file_;
-};
 
 ProfileError cannotCreate(const std::string& name) {
     return ProfileError("Cannot create file " + name);
@@ -201,7 +142,7 @@ bool renameHeld(HANDLE held, const std::wstring& name) {
 // is deleted once every target is in place. A symbolic link is replaced itself, not its target.
 class WindowsReplacement final : public TargetReplacement {
 public:
-    WindowsReplacement(std::string path, FileHandle existing, TemporaryFile temporary)
+    WindowsReplacement(std::string path, native::File existing, native::TemporaryFile temporary)
         : path_(std::move(path)), target_(fullPath(wide(path_))), existing_(std::move(existing)),
           temporary_(std::move(temporary)) {}
     ~WindowsReplacement() override {
@@ -221,8 +162,8 @@ public:
             return false;
         }
         // Without replacing: a file another program made there meanwhile is not overwritten.
-        if (::MoveFileExW(temporary_.path().c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) ==
-            0) {
+        if (::MoveFileExW(wide(temporary_.path()).c_str(), target_.c_str(),
+                          MOVEFILE_WRITE_THROUGH) == 0) {
             if (existing_.valid()) {
                 renameHeld(existing_.get(), target_);
             }
@@ -243,7 +184,7 @@ public:
         state_ = State::Prepared;
     }
 
-    std::string folder() const override { return folderOf(path_); }
+    std::string folder() const override { return native::folderOf(path_); }
 
 private:
     enum class State { Prepared, Swapped, Created };
@@ -268,22 +209,22 @@ private:
 
     std::string path_;
     std::wstring target_;
-    FileHandle existing_;
-    TemporaryFile temporary_;
+    native::File existing_;
+    native::TemporaryFile temporary_;
     State state_ = State::Prepared;
 };
 
 // Opens the existing target so that no other program may write or delete it until it is
 // replaced; an invalid handle when there is none yet. Throws when it exists but may not be
 // replaced: not a file, read-only, or open in another program that did not allow deleting it.
-FileHandle holdExistingTarget(const std::string& path, const std::wstring& target) {
+native::File holdExistingTarget(const std::string& path, const std::wstring& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         throw cannotCreate(path);
     }
-    FileHandle existing(::CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    native::File existing(::CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!existing.valid()) {
         if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
             return existing;
@@ -302,12 +243,12 @@ void readTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     const ProfileError cannotOpen("Cannot open file " + path);
     // Others may read the file meanwhile but not write it: a file another program holds open
     // for writing cannot be opened this way at all.
-    const FileHandle file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const native::File file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid() || !isDiskFile(file.get())) {
         throw cannotOpen;
     }
-    if (!readUpTo(file.get(), maxBytes, text)) {
+    if (!native::readUpTo(file.get(), maxBytes, text)) {
         throw cannotOpen;
     }
     if (text.size() > maxBytes) {
@@ -316,8 +257,8 @@ void readTextFile(const std::string& path, std::size_t maxBytes, std::string& te
 }
 
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
-    FileHandle existing = holdExistingTarget(path, wide(path));
-    TemporaryFile temporary(path);
+    native::File existing = holdExistingTarget(path, wide(path));
+    native::TemporaryFile temporary(path);
     if (!temporary.valid()) {
         throw cannotCreate(path);
     }
