@@ -1,9 +1,8 @@
 #include "LiftText.h"
 
-#include "DecimalDivision.h"
-#include "EightDigits.h"
-#include "ExactDecimal.h"
+#include "EightBytes.h"
 #include "ProfileError.h"
+#include "number/Number.h"
 
 #include <algorithm>
 #include <array>
@@ -25,12 +24,11 @@ bool isDigit(char c) {
 // The high bit of each of the eight bytes at `bytes` that is a CR or an LF, the first byte lowest;
 // the lowest bit set is exact (higher ones may be false after a true one).
 std::uint64_t lineBreakBits(const char* bytes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
     const std::uint64_t chunk = eightBytes(bytes);
-    const std::uint64_t lineFeeds = chunk ^ (kOnes * '\n');
-    const std::uint64_t returns = chunk ^ (kOnes * '\r');
-    return (((lineFeeds - kOnes) & ~lineFeeds) | ((returns - kOnes) & ~returns)) & kHighs;
+    const std::uint64_t lineFeeds = chunk ^ (kEachByte * '\n');
+    const std::uint64_t returns = chunk ^ (kEachByte * '\r');
+    return (((lineFeeds - kEachByte) & ~lineFeeds) | ((returns - kEachByte) & ~returns)) & kHighs;
 }
 
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
@@ -47,16 +45,6 @@ std::size_t findLineBreak(std::string_view text, std::size_t pos) {
 
 std::size_t skipBlanks(std::string_view line, std::size_t pos) {
     while (pos < line.size() && line[pos] == kBlank) {
-        ++pos;
-    }
-    return pos;
-}
-
-std::size_t skipDigits(std::string_view line, std::size_t pos) {
-    while (pos + 8 <= line.size() && eightDigits(line.data() + pos)) {
-        pos += 8;
-    }
-    while (pos < line.size() && isDigit(line[pos])) {
         ++pos;
     }
     return pos;
@@ -87,71 +75,6 @@ std::int64_t exponentValue(const LiftScan& scan) {
     return scan.exponentNegative ? -value : value;
 }
 
-// Reads the usual shape of a lift line in one pass: blanks, a sign, digits, the separator (one
-// byte) and digits, blanks; at most 19 digits and no exponent. None for anything else, which
-// scanLift then reads in full.
-std::optional<double> quickLift(std::string_view line, char separator) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    while (p != end && *p == kBlank) {
-        ++p;
-    }
-    const bool negative = p != end && *p == '-';
-    p += (p != end && (*p == '-' || *p == '+')) ? 1 : 0;
-    std::uint64_t mantissa = 0;
-    const char* const integerStart = p;
-    for (; p != end && isDigit(*p); ++p) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    const std::ptrdiff_t integerDigits = p - integerStart;
-    std::ptrdiff_t fractionDigits = 0;
-    if (p != end && *p == separator) {
-        const char* const fractionStart = ++p;
-        if (const std::ptrdiff_t rest = end - p;
-            rest == 10 && eightDigits(p) && isDigit(p[8]) && isDigit(p[9])) {
-            // Ten decimals ending the line, as lift files are printed: eight, then two.
-            mantissa = (mantissa * 100'000'000 + eightDigitsValue(p)) * 100 +
-                       static_cast<std::uint64_t>((p[8] - '0') * 10 + (p[9] - '0'));
-            p = end;
-            fractionDigits = rest;
-        } else if (rest > 8 && rest <= 16 && eightDigits(p) && eightDigits(end - 8)) {
-            // Nine to sixteen decimals ending the line: the first eight, then the last eight with
-            // the digits both hold masked to zeros.
-            const auto overlap = static_cast<int>(16 - rest);
-            const std::uint64_t low = eightDigitsValue(end - 8, overlap);
-            mantissa = (mantissa * 100'000'000 + eightDigitsValue(p)) *
-                           division::kPowersOfTen[static_cast<std::size_t>(rest - 8)] +
-                       low;
-            p = end;
-            fractionDigits = rest;
-        } else {
-            for (; end - p >= 8 && eightDigits(p); p += 8) {
-                mantissa = mantissa * 100'000'000 + eightDigitsValue(p);
-            }
-            for (; p != end && isDigit(*p); ++p) {
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            }
-            fractionDigits = p - fractionStart;
-        }
-    }
-    const std::ptrdiff_t digits = integerDigits + fractionDigits;
-    while (p != end && *p == kBlank) {
-        ++p;
-    }
-    if (p != end || digits == 0 || digits > kSmallDecimalDigits) {
-        return std::nullopt; // an exponent, a lone separator, too many digits, or not a number
-    }
-    if (fractionDigits == 0 && mantissa >> division::kDoublePrecision == 0) {
-        const auto value = static_cast<double>(static_cast<std::int64_t>(mantissa)); // exact
-        return negative ? -value : value;
-    }
-    if (const std::optional<double> quotient =
-            divisionIfSafe(mantissa, static_cast<int>(fractionDigits))) {
-        return negative ? -*quotient : *quotient;
-    }
-    return roundSmallDecimal(mantissa, -static_cast<int>(fractionDigits), negative).value;
-}
-
 ProfileError conversionError(std::string_view line) {
     std::string message = "'";
     message.append(line).append("' is not a valid floating point value");
@@ -172,15 +95,14 @@ std::string_view firstCharacter(std::string_view utf8) {
 // Eight bytes at a time: std::count compiles to a widening vector loop of about 40 instructions a
 // line.
 std::size_t countLineFeeds(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
     std::size_t count = 0;
     std::size_t pos = 0;
     for (; pos + 8 <= text.size(); pos += 8) {
-        const std::uint64_t chunk = eightBytes(text.data() + pos) ^ (kOnes * '\n');
+        const std::uint64_t chunk = eightBytes(text.data() + pos) ^ (kEachByte * '\n');
         // The high bit of exactly each zero byte, moved down to the low bit and summed.
         const std::uint64_t zeros = ~(((chunk & kLows) + kLows) | chunk | kLows);
-        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);
+        count += static_cast<std::size_t>(((zeros >> 7) * kEachByte) >> 56);
     }
     return count + static_cast<std::size_t>(std::count(
                        text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n'));
@@ -254,8 +176,8 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
 
 namespace {
 
-// The full grammar for whatever quickLift leaves, kept out of line so that the usual path stays
-// light.
+// The full grammar for whatever readUsualDecimal leaves, kept out of line so that the usual path
+// stays light.
 [[gnu::noinline]] double convertScannedLift(std::string_view line,
                                             std::string_view decimalSeparator) {
     const LiftScan scan = scanLift(line, decimalSeparator);
@@ -279,7 +201,7 @@ namespace {
 
 double convertLift(std::string_view line, std::string_view decimalSeparator) {
     if (decimalSeparator.size() == 1) {
-        if (const std::optional<double> quick = quickLift(line, decimalSeparator.front())) {
+        if (const std::optional<double> quick = readUsualDecimal(line, decimalSeparator.front())) {
             return *quick;
         }
     }

@@ -1,9 +1,9 @@
 #include "ProfileSplit.h"
 
-#include "ExactDecimal.h"
 #include "LiftText.h"
 #include "Platform.h"
 #include "ProfileError.h"
+#include "number/Number.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NumberBits.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -16,22 +18,8 @@
 // leaves open, the exact remainder of the division.
 namespace profile {
 
-// base^k for k from 0 to N - 1; the caller keeps them below 2^64.
-template <std::size_t N> constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
-    std::array<std::uint64_t, N> powers{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& entry : powers) {
-        entry = power;
-        power *= base;
-    }
-    return powers;
-}
-
 namespace division {
 
-__extension__ typedef unsigned __int128 UInt128;
-
-constexpr int kDoublePrecision = 53;
 constexpr int kLargestPower = 19; // 10^19 is the last power of ten below 2^64
 
 // 10^k for k from 0 to 19, as integers and as (exact) doubles.

@@ -1,24 +1,11 @@
 #pragma once
 
-#include <bit>
+#include "EightBytes.h"
+
 #include <cstdint>
-#include <cstring>
 
-// Eight bytes at a time, for reading long runs of digits quickly.
+// Eight digits at a time, for reading long runs of digits quickly.
 namespace profile {
-
-// The eight bytes at `bytes` in one number, the first byte lowest, on every processor.
-inline std::uint64_t eightBytes(const char* bytes) {
-    std::uint64_t chunk = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&chunk, bytes, sizeof chunk);
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            chunk |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-        }
-    }
-    return chunk;
-}
 
 // True when the eight bytes at `bytes` are all ASCII digits.
 inline bool eightDigits(const char* bytes) {

@@ -1,7 +1,7 @@
-#include "ExactDecimal.h"
+// The exact engine: decimal numbers of any length rounded through the extended format, in
+// integer arithmetic.
 
-#include "DecimalDivision.h"
-#include "EightDigits.h"
+#include "Number.h"
 
 #include <algorithm>
 #include <array>
@@ -17,13 +17,10 @@ namespace profile {
 
 namespace {
 
-__extension__ typedef unsigned __int128 UInt128;
-
 constexpr int kExtendedLimit = 16384; // every extended value lies below 2^16384
 constexpr int kExtendedPrecision = 64;
 constexpr int kDoubleLeastQuantum = -1074;
 constexpr int kDoubleLimit = 1024;
-constexpr int kDoublePrecision = 53;
 
 // Decimal exponents of the leading digit beyond which the result is known without arithmetic:
 // from 10^4933 up the value is beyond the extended range; from 10^310 up to 10^4931 beyond the
@@ -44,29 +41,6 @@ constexpr std::int64_t kFastScale = kSmallDecimalScale;
 
 constexpr std::array<std::uint64_t, kFastScale + 1> kPowersOfFive = powersOf<kFastScale + 1>(5);
 
-int bitLength(std::uint64_t value) {
-    return 64 - std::countl_zero(value);
-}
-
-int bitLength(UInt128 value) {
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? 64 + bitLength(high) : bitLength(static_cast<std::uint64_t>(value));
-}
-
-// `value` / 2^shift rounded to an integer, half to even; `sticky` says that a nonzero fraction
-// lies below `value`'s last bit. `shift` is at least 1.
-UInt128 roundShifted(UInt128 value, bool sticky, int shift) {
-    if (shift > 128) {
-        return 0; // below a quarter
-    }
-    const UInt128 kept = shift == 128 ? 0 : value >> shift;
-    const UInt128 half = UInt128{1} << (shift - 1);
-    const UInt128 dropped = value & ((half << 1) - 1);
-    const bool roundBit = (dropped & half) != 0;
-    const bool rest = sticky || (dropped & (half - 1)) != 0;
-    return kept + ((roundBit && (rest || (kept & 1) != 0)) ? 1 : 0);
-}
-
 // An extended value: significand * 2^quantum, the significand below 2^64.
 struct Extended {
     std::uint64_t significand = 0;
@@ -76,7 +50,7 @@ struct Extended {
 // Rounds (value + fraction) * 2^exponent to the extended format, where `sticky` says whether the
 // fraction is nonzero. With `sticky` set, `value` must hold at least 65 bits.
 Extended roundToExtended(UInt128 value, bool sticky, std::int64_t exponent) {
-    const std::int64_t lead = bitLength(value) - 1 + exponent;
+    const std::int64_t lead = bitWidth(value) - 1 + exponent;
     const std::int64_t quantum = lead - (kExtendedPrecision - 1);
     const std::int64_t shift = quantum - exponent;
     UInt128 significand =
@@ -100,7 +74,7 @@ RoundedDouble roundToDouble(Extended value, bool negative) {
     if (value.significand == 0) {
         return signedZero(negative);
     }
-    const int lead = bitLength(value.significand) - 1 + value.quantum;
+    const int lead = static_cast<int>(std::bit_width(value.significand)) - 1 + value.quantum;
     if (lead >= kExtendedLimit) {
         return {Rounding::ExtendedOverflow, 0};
     }
@@ -108,7 +82,7 @@ RoundedDouble roundToDouble(Extended value, bool negative) {
     const int shift = quantum - value.quantum;
     auto mantissa = static_cast<std::uint64_t>(
         shift <= 0 ? UInt128{value.significand} << -shift
-                   : roundShifted(value.significand, false, std::min(shift, 129)));
+                   : roundShifted<UInt128>(value.significand, false, std::min(shift, 129)));
     if (mantissa >> kDoublePrecision != 0) { // rounded up to 2^53
         mantissa >>= 1;
         ++quantum;
@@ -235,9 +209,7 @@ public:
     }
 
     std::int64_t bitLength() const {
-        return limbs_.empty() ? 0
-                              : 32 * (std::ssize(limbs_) - 1) +
-                                    profile::bitLength(std::uint64_t{limbs_.back()});
+        return limbs_.empty() ? 0 : 32 * (std::ssize(limbs_) - 1) + std::bit_width(limbs_.back());
     }
 
     bool isZero() const { return limbs_.empty(); }
@@ -376,10 +348,7 @@ constexpr std::array<FastDivisor, kFastScale + 1> kFastDivisors = fastDivisors()
 // A normal extended value (its top bit set) well inside the double range, rounded to a double.
 RoundedDouble normalExtendedToDouble(std::uint64_t significand, int quantum, bool negative) {
     constexpr int kDropped = kExtendedPrecision - kDoublePrecision;
-    std::uint64_t mantissa = significand >> kDropped;
-    const std::uint64_t dropped = significand & ((std::uint64_t{1} << kDropped) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (kDropped - 1);
-    mantissa += (dropped > half || (dropped == half && (mantissa & 1) != 0)) ? 1 : 0;
+    std::uint64_t mantissa = roundShifted(significand, false, kDropped);
     int exponent = quantum + kDropped + (kDoublePrecision - 1);
     if (mantissa >> kDoublePrecision != 0) { // rounded up to 2^53
         mantissa >>= 1;
@@ -451,7 +420,6 @@ namespace {
 
 // `start` followed by `digits` as one number; at most 19 digits in all.
 std::uint64_t digitsValue(std::string_view digits, std::uint64_t start) {
-    constexpr std::uint64_t kTenToTheEight = 100'000'000;
     std::size_t i = 0;
     for (; i + 8 <= digits.size(); i += 8) {
         start = start * kTenToTheEight + eightDigitsValue(digits.data() + i);
@@ -468,86 +436,6 @@ std::uint64_t digitValue(const DigitRun& digits, std::int64_t first, std::int64_
         value = value * 10 + static_cast<std::uint64_t>(digits.at(i));
     }
     return value;
-}
-
-constexpr std::uint64_t kTenToTheTen = 10'000'000'000;
-constexpr std::uint64_t kFiveToTheTen = 9'765'625;
-
-// Two digits a pair, for writing the ten decimals.
-constexpr std::array<char, 200> digitPairs() {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-
-constexpr std::array<char, 200> kDigitPairs = digitPairs();
-
-// Writes digits 00 to 99 at `out`.
-void writeDigitPair(std::uint64_t pair, char* out) {
-    std::memcpy(out, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
-}
-
-// Writes `value` (below 10^4) as four digits at `out`.
-void writeFourDigits(std::uint64_t value, char* out) {
-    writeDigitPair(value / 100, out);
-    writeDigitPair(value % 100, out + 2);
-}
-
-// Writes `fraction` (below 10^10) as ten digits, leading zeros included; returns their end. The
-// digits come from independent divisions rather than one chain of them.
-char* writeTenDecimals(std::uint64_t fraction, char* out) {
-    constexpr std::uint64_t kTenToTheEight = 100'000'000;
-    const std::uint64_t lastEight = fraction % kTenToTheEight;
-    writeDigitPair(fraction / kTenToTheEight, out);
-    writeFourDigits(lastEight / 10'000, out + 2);
-    writeFourDigits(lastEight % 10'000, out + 6);
-    return out + 10;
-}
-
-// Writes the integer part of a printed value: one or two digits by table, more by to_chars.
-char* writeIntegerPart(std::uint64_t value, char* out) {
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
-    }
-    if (value < 100) {
-        writeDigitPair(value, out);
-        return out + 2;
-    }
-    return std::to_chars(out, out + kFixed10MaxLength, value).ptr;
-}
-
-// |value| * 10^10 rounded half to even, when it is below 2^64.
-std::optional<std::uint64_t> scaledByTenToTheTen(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const int exponentField = static_cast<int>((bits >> 52) & 0x7ff);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    const std::uint64_t mantissa =
-        exponentField != 0 ? fraction | (std::uint64_t{1} << 52) : fraction;
-    const int exponent = (exponentField != 0 ? exponentField : 1) - 1075;
-    // |value| * 10^10 = mantissa * 5^10 * 2^(exponent + 10), exact in 128 bits before rounding.
-    const UInt128 product = UInt128{mantissa} * kFiveToTheTen;
-    const int shift = exponent + 10;
-    if (shift >= 0) {
-        return bitLength(product) + shift <= 64
-                   ? std::optional(static_cast<std::uint64_t>(product << shift))
-                   : std::nullopt;
-    }
-    if (-shift < 64) { // the usual case, in 64-bit steps
-        const auto kept = static_cast<std::uint64_t>(product >> -shift);
-        const auto dropped =
-            static_cast<std::uint64_t>(product) & ((std::uint64_t{1} << -shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (-shift - 1);
-        if (product >> -shift >> 64 != 0) {
-            return std::nullopt;
-        }
-        return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
-    }
-    const UInt128 scaled = roundShifted(product, false, std::min(-shift, 129));
-    return scaled >> 64 == 0 ? std::optional(static_cast<std::uint64_t>(scaled)) : std::nullopt;
 }
 
 } // namespace
@@ -586,22 +474,6 @@ RoundedDouble roundThroughExtended(const DecimalNumber& number) {
                                  number.negative);
     }
     return roundToDouble(slowExtended(digits, first, count, scale), number.negative);
-}
-
-char* printFixed10(double value, char* out) {
-    if (std::signbit(value)) {
-        *out++ = '-';
-    }
-    const std::optional<std::uint64_t> scaled =
-        std::isfinite(value) ? scaledByTenToTheTen(value) : std::nullopt;
-    if (!scaled) {
-        return std::to_chars(out, out + kFixed10MaxLength, std::fabs(value),
-                             std::chars_format::fixed, 10)
-            .ptr;
-    }
-    out = writeIntegerPart(*scaled / kTenToTheTen, out);
-    *out++ = '.';
-    return writeTenDecimals(*scaled % kTenToTheTen, out);
 }
 
 } // namespace profile
