@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output-dir", options.outputDir,
                    "Write the halves into DIR (which must exist), under each file's base name")
         ->type_name("DIR")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     app.add_option("-d,--decimal-separator", options.decimalSeparator,
                    "The character between the integer and fraction digits (default: the user's "
                    "locale's, as the window reads it; scripts should pass it)")
@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
                    "Work on N files at once (default: the number of processors); the output "
                    "stays in the order of the files")
         ->type_name("N")
-        ->default_str(std::to_string(options.jobs))
-        ->check(CLI::Range(1u, kMostJobs));
+        ->check(CLI::Range(1u, kMostJobs).description(""));
     FactsArguments facts;
     addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
 

@@ -30,6 +30,23 @@ printf '0\r\n2.5\r\n1\r\n' >"$unpacked/cam.txt"
 "$unpacked/usr/bin/lift-split" --quiet -d . "$unpacked/cam.txt"
 printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$unpacked/cam.CLS"
 echo "Debian package: unpacked lift-split runs"
+# As Debian checks packages: lintian clean but for what only the project's owner can give (a
+# maintainer address), manual pages that render without warnings, a valid desktop entry and
+# AppStream metainfo (whose id wants the owner's domain in reverse).
+lintian --tag-display-limit 0 --fail-on error,warning \
+    --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog build/lift-split_*.deb
+for page in "$unpacked"/usr/share/man/man1/lift.1.gz "$unpacked"/usr/share/man/man1/lift-split.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || { echo "$page: $warnings" >&2; exit 1; }
+done
+desktop-file-validate "$unpacked/usr/share/applications/lift.desktop"
+if ! appstream=$(appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/lift.metainfo.xml); then
+    if grep -E '^[EW]:' <<<"$appstream" | grep -qv cid-desktopapp-is-not-rdns; then
+        echo "$appstream" >&2
+        exit 1
+    fi
+fi
+echo "Debian package: lintian, manual pages, desktop entry and metainfo pass"
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
