@@ -154,9 +154,8 @@ bool LiftPlotWindow::savePlot(const QString& path) const {
 
 void LiftPlotWindow::askAndSavePlot() {
     QString filter;
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(), kPlotFileFilter,
-                                     &filter, QFileDialog::DontUseNativeDialog);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(),
+                                                      kPlotFileFilter, &filter);
     if (path.isEmpty()) {
         return;
     }

@@ -18,7 +18,8 @@ bool QtFileDialog::execute() {
         return chose(std::exchange(presetAnswer_, QString()));
     }
     QFileDialog dialog(owner_);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    // The system's dialog where there is one (Qt's own under Qt::AA_DontUseNativeDialogs).
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(purpose_ == Purpose::Open ? QFileDialog::AcceptOpen
                                                    : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -10,8 +10,11 @@
 // separated by ";" becoming blank-separated: "Cam Text Files|*.txt" -> "Cam Text Files (*.txt)".
 QStringList qtNameFilters(std::string_view filter);
 
-// A file dialog run modally over a window: no default suffix, no overwrite question, no
-// must-exist check; it remembers the last chosen name and shows it the next time.
+// A file dialog run modally over a window: the system's (the common item dialogs on Windows, the
+// desktop's through Qt's platform theme or portal on Linux), Qt's own where there is none or the
+// application sets Qt::AA_DontUseNativeDialogs (as the tests do, to drive it). No default
+// suffix, no overwrite question, no must-exist check; it remembers the last chosen name and shows
+// it the next time.
 class QtFileDialog : public profile::FileDialog {
 public:
     enum class Purpose { Open, Save };

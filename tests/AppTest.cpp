@@ -488,6 +488,8 @@ void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {
 
 int main(int argc, char** argv) {
     sendTestOutputToStandardOutput();
+    // Qt's own file dialogs, which the tests drive, wherever the system has its own.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     Application application(argc, argv);
     Application::setTitle(Application::programTitle());
     AppTest test;
