@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core
     locales xvfb xauth x11-utils
     lintian help2man man-db groff-base desktop-file-utils appstream
-    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine wine64
+    g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 
 missing=()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, both with warnings as errors; the core, its tests and the command
-# cross-built for ARM64 Linux and run under qemu-user; everything cross-built for 64-bit Windows
-# and run under wine, and the Windows zip run from its unpacked folder; then checks that the
-# Release configuration builds with GCC and with Clang. Installs what is missing first (Debian 12,
-# as root); the first run also builds Qt for Windows, which later runs find in place.
+# and UndefinedBehaviorSanitizer, both with warnings as errors; checks the Debian package as Debian
+# does; the core, its tests and the command cross-built for ARM64 Linux and run under qemu-user;
+# everything cross-built for 64-bit Windows and run under wine, the Windows zip run from its
+# unpacked folder and the installer installed, run and uninstalled; then checks that the Release
+# configuration builds with GCC and with Clang. Installs what is missing first (Debian 12, as
+# root); the first run also builds Qt for Windows, which later runs find in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -68,6 +69,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$qt_windows/lib/cmake/Qt6/qt
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure
 bash scripts/check-windows-folder.sh build-windows
+bash scripts/check-windows-installer.sh build-windows
 
 # What users build: Release without tests, warnings as warnings, with either compiler.
 for compiler in g++ clang++; do
