@@ -35,21 +35,7 @@ wine "$folder/lift-split.exe" --quiet -d . "$folder/cam.txt"
 printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$folder/cam.CLS"
 echo "Windows folder: lift-split.exe runs" >&2
 
-# The window, on the Windows platform plugin, until its caption is on the screen (at most 60 s).
-# The wine session must start inside the X server: wait until the one above has ended.
-wineserver -w
-xvfb-run -a bash -c '
-    wine "$1" &
-    disown
-    for _ in $(seq 60); do
-        if xwininfo -root -tree | grep -q "\"Split Lift in two Files \""; then
-            wineserver -k
-            exit 0
-        fi
-        sleep 1
-    done
-    wineserver -k
-    echo "Windows folder: the window did not show its caption" >&2
-    exit 1
-' window "$folder/lift.exe"
+# The window, on the Windows platform plugin, until its caption is on the screen.
+bash "$(dirname "$0")/wine-window-shows.sh" "$folder/lift.exe" ||
+    { echo "Windows folder: the window did not show its caption" >&2; exit 1; }
 echo "Windows folder: lift.exe shows its window" >&2

@@ -41,22 +41,8 @@ printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$work/cam.CLS"
 printf '2.5000000000\r\n' | cmp - "$work/cam.OPN"
 say "the installed lift-split.exe runs"
 
-# The installed window until its caption is on the screen (at most 60 s), in a wine session
-# started inside the X server.
-wineserver -w
-xvfb-run -a bash -c '
-    wine "$1" &
-    disown
-    for _ in $(seq 60); do
-        if xwininfo -root -tree | grep -q "\"Split Lift in two Files \""; then
-            wineserver -k
-            exit 0
-        fi
-        sleep 1
-    done
-    wineserver -k
-    exit 1
-' window "$folder/lift.exe" || { say "the installed window did not show its caption"; exit 1; }
+bash "$(dirname "$0")/wine-window-shows.sh" "$folder/lift.exe" ||
+    { say "the installed window did not show its caption"; exit 1; }
 say "the installed lift.exe shows its window"
 
 wineserver -w
