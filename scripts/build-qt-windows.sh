@@ -55,10 +55,11 @@ mkdir -p "$work/qtbase"
     cd "$work/qtbase"
     "$work/src/qtbase-everywhere-src-$qt_version/configure" -prefix "$prefix" \
         -xplatform win32-g++ -qt-host-path /usr -release -shared -nomake examples -nomake tests \
-        -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre \
+        -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
         -no-opengl -no-feature-vulkan -no-icu -no-fontconfig -no-dbus -no-feature-sql \
         -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-        -no-feature-tabletevent \
+        -no-feature-tabletevent -no-feature-xml -no-feature-pdf \
+        -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-movie \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&
         cmake --build . --parallel "$jobs" &&
