@@ -1,15 +1,12 @@
 #include "LiftFacts.h"
 
 #include "LiftText.h"
-#include "ProfileSplit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -126,14 +123,13 @@ std::optional<profile::FactsOptions> LiftFactsPanel::options() {
     return chosen;
 }
 
-void LiftFactsPanel::showFacts(const std::vector<double>& source,
+void LiftFactsPanel::showFacts(const LiftPlotData& plotted,
                                const std::optional<profile::FactsOptions>& options) {
     if (!options) {
         showNoFacts(fieldProblem_);
         return;
     }
-    const auto unread =
-        std::count_if(source.begin(), source.end(), [](double value) { return std::isnan(value); });
+    const std::size_t unread = plotted.unreadSource;
     if (unread > 0) {
         showNoFacts(unread == 1
                         ? QStringLiteral("No facts: 1 line of the source could not be read.")
@@ -141,13 +137,12 @@ void LiftFactsPanel::showFacts(const std::vector<double>& source,
                               .arg(unread));
         return;
     }
-    const std::optional<std::size_t> peak = profile::findPeak(source);
-    if (!peak) {
+    if (!plotted.sourcePeak) {
         showNoFacts(QStringLiteral("No lift value of 0 or more in the file."));
         return;
     }
     message_->clear();
-    showRows(factRows(profile::profileFacts(source, *peak, *options)));
+    showRows(factRows(profile::profileFacts(plotted.source, *plotted.sourcePeak, *options)));
 }
 
 void LiftFactsPanel::showNoFacts(const QString& reason) {

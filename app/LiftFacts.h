@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiftPlotData.h"
 #include "ProfileFacts.h"
 
 #include <QLabel>
@@ -32,9 +33,9 @@ public:
     // The fields as options; none, with the reason shown, when a field does not hold a valid
     // number.
     std::optional<profile::FactsOptions> options();
-    // Shows the facts of `source` (by line, NaN where a line does not convert) under `options`,
-    // or why there are none.
-    void showFacts(const std::vector<double>& source,
+    // Shows the facts of the source box as `plotted` holds it under `options`, or why there are
+    // none.
+    void showFacts(const LiftPlotData& plotted,
                    const std::optional<profile::FactsOptions>& options);
 
     // The table as tab-separated lines, a header first, each ending with "\n".

@@ -120,7 +120,7 @@ void LiftPlotWindow::refresh() {
     data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const std::optional<profile::FactsOptions> options = facts_->options();
     canvas_->setPanes(liftPlotPanes(data_, options.value_or(profile::FactsOptions{})));
-    facts_->showFacts(data_.source, options);
+    facts_->showFacts(data_, options);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

@@ -30,12 +30,14 @@ std::vector<double> listValues(const profile::TextList& list, std::string_view s
 LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
                           const profile::TextList& closing, std::string_view decimalSeparator) {
     LiftPlotData data;
-    data.source = listValues(source, decimalSeparator, data.unplotted);
+    data.source = listValues(source, decimalSeparator, data.unreadSource);
+    data.unplotted = data.unreadSource;
     data.opening = listValues(opening, decimalSeparator, data.unplotted);
     data.closing = listValues(closing, decimalSeparator, data.unplotted);
-    if (const std::optional<std::size_t> peak = profile::findPeak(data.source)) {
-        data.peak = *peak;
-        data.peakValue = data.source[*peak];
+    data.sourcePeak = profile::findPeak(data.source);
+    if (data.sourcePeak) {
+        data.peak = *data.sourcePeak;
+        data.peakValue = data.source[data.peak];
     } else {
         data.peak = data.opening.size();
         if (!data.closing.empty() && !std::isnan(data.closing.front())) {

@@ -16,7 +16,9 @@ struct LiftPlotData {
     // the opening half's length (which the split makes equal to it).
     std::size_t peak = 0;
     std::optional<double> peakValue;
-    std::size_t unplotted = 0; // lines of any list that do not convert
+    std::size_t unplotted = 0;             // lines of any list that do not convert
+    std::size_t unreadSource = 0;          // of them, the source's
+    std::optional<std::size_t> sourcePeak; // the source's split point, if it has one
 };
 
 // Converts every line of the three lists under `decimalSeparator`; never throws for a line.

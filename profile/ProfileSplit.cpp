@@ -141,17 +141,13 @@ std::size_t FileSplitter::split(const std::string& path, std::string_view decima
 }
 
 void FileSplitter::save(const std::string& name) {
-    const std::size_t peak = peak_;
-    const std::span<const double> values = values_;
-    const auto half = [this, values, peak](bool opening) -> ContentWriter {
-        return [this, values, peak, opening](const std::function<bool(std::string_view)>& write) {
-            return opening
-                       ? writePrintedLines(values, peak, peak, -1, chunk_, write)
-                       : writePrintedLines(values, peak, values.size() - peak, 1, chunk_, write);
-        };
+    const ContentWriter opening = [this](const std::function<bool(std::string_view)>& write) {
+        return writePrintedLines(values_, peak_, peak_, -1, chunk_, write);
     };
-    const std::array<FileText, 2> files{
-        {{name + ".OPN", half(true)}, {name + ".CLS", half(false)}}};
+    const ContentWriter closing = [this](const std::function<bool(std::string_view)>& write) {
+        return writePrintedLines(values_, peak_, values_.size() - peak_, 1, chunk_, write);
+    };
+    const std::array<FileText, 2> files{{{name + ".OPN", opening}, {name + ".CLS", closing}}};
     replaceTextFiles(files);
 }
 

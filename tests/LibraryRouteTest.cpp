@@ -84,23 +84,35 @@ std::string asFileLine(std::string number, std::mt19937_64& random) {
     return number;
 }
 
-std::string printed(const char* format, long double value) {
+// `value` as printf writes it with the conversion ('e' or 'f') and precision given.
+std::string printed(long double value, char conversion, int precision) {
+    const char format[] = {'%', '.', '*', 'L', conversion, '\0'};
     char text[128];
-    std::snprintf(text, sizeof text, format, value);
+    std::snprintf(text, sizeof text, format, precision, value);
     return text;
 }
 
 // `value` written with 41 significant digits, and with the last digit one unit lower or higher.
-std::string nearDecimal(long double value, std::mt19937_64& random) {
-    std::string text = printed("%.40Le", value);
-    const std::size_t last = text.find('e') - 1;
+// `digit` left alone, or one unit lower or higher where it stays a digit, at random.
+void nudgeDigit(char& digit, std::mt19937_64& random) {
     const int change = static_cast<int>(random() % 3) - 1;
-    if (change == 1 && text[last] < '9') {
-        ++text[last];
-    } else if (change == -1 && text[last] > '0') {
-        --text[last];
+    if ((change == 1 && digit < '9') || (change == -1 && digit > '0')) {
+        digit = static_cast<char>(digit + change);
     }
+}
+
+std::string nearDecimal(long double value, std::mt19937_64& random) {
+    std::string text = printed(value, 'e', 40);
+    nudgeDigit(text[text.find('e') - 1], random);
     return text;
+}
+
+// The midpoint above a random double of the lift range, 10^-7 to 10^14: exact in the extended
+// format.
+long double liftMidpoint(std::mt19937_64& random) {
+    std::uniform_real_distribution<double> liftRange(-7, 14);
+    const double low = std::pow(10.0, liftRange(random));
+    return (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
 }
 
 long double randomDouble(std::mt19937_64& random) {
@@ -149,21 +161,12 @@ TEST(LibraryRoute, FileLinesOfOneToTwentyDigits) {
 }
 
 TEST(LibraryRoute, FileLinesNearDoubleMidpoints) {
-    std::uniform_real_distribution<double> liftRange(-7, 14);
-    compareRoutesUnderBothSeparators(kFileLineCases, [&](std::mt19937_64& random) {
+    compareRoutesUnderBothSeparators(kFileLineCases, [](std::mt19937_64& random) {
         // A midpoint between two doubles written with 0 to 25 decimals, its last digit now and
         // then one unit off: the lines the quick reader must hand on or decide exactly.
-        const double low = std::pow(10.0, liftRange(random));
-        const long double midpoint =
-            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
-        char text[128];
-        std::snprintf(text, sizeof text, "%.*Lf", static_cast<int>(random() % 26), midpoint);
-        std::string number = text;
-        const int change = static_cast<int>(random() % 3) - 1;
-        char& last = number.back();
-        if ((change == 1 && last < '9') || (change == -1 && last > '0')) {
-            last = static_cast<char>(last + change);
-        }
+        const long double midpoint = liftMidpoint(random);
+        std::string number = printed(midpoint, 'f', static_cast<int>(random() % 26));
+        nudgeDigit(number.back(), random);
         return asFileLine(number, random);
     });
 }
@@ -205,15 +208,10 @@ TEST(LibraryRoute, BetweenDoubles) {
 }
 
 TEST(LibraryRoute, ShortDecimalsNearDoubleMidpoints) {
-    std::uniform_real_distribution<double> liftRange(-7, 14);
-    compareRoutes(kCasesPerKind, [&](std::mt19937_64& random) {
+    compareRoutes(kCasesPerKind, [](std::mt19937_64& random) {
         // 11 to 16 significant digits of a midpoint: where the division path must give way.
-        const double low = std::pow(10.0, liftRange(random));
-        const long double midpoint =
-            (static_cast<long double>(low) + std::nextafter(low, HUGE_VAL)) / 2;
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*Le", 10 + static_cast<int>(random() % 6), midpoint);
-        return std::string(text);
+        const long double midpoint = liftMidpoint(random);
+        return printed(midpoint, 'e', 10 + static_cast<int>(random() % 6));
     });
 }
 
