@@ -56,7 +56,7 @@ std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double 
     const auto end =
         std::min(values.size(), static_cast<std::size_t>(std::clamp(std::ceil(last), 0.0, 1e18)));
     for (std::size_t i = begin; i < end; ++i) {
-        if (std::isnan(values[i])) {
+        if (!std::isfinite(values[i])) {
             continue;
         }
         const auto column =

@@ -26,8 +26,8 @@ LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextLi
                           const profile::TextList& closing, std::string_view decimalSeparator);
 
 // The smallest and largest value in each of `columns` equal slices of values[first, last), for
-// drawing more points than pixel columns without losing a peak or a spike; NaNs are skipped and a
-// slice without values gives NaN for both.
+// drawing more points than pixel columns without losing a peak or a spike; values that are not
+// finite are skipped and a slice without values gives NaN for both.
 struct ColumnRange {
     double low;
     double high;

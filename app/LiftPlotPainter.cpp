@@ -1,6 +1,7 @@
 #include "LiftPlotPainter.h"
 
 #include "LiftText.h"
+#include "PlotAxis.h"
 
 #include <QPolygonF>
 #include <algorithm>
@@ -14,7 +15,6 @@ constexpr double kRightMargin = 64;
 constexpr double kTopMargin = 26;
 constexpr double kBottomMargin = 40;
 constexpr double kPanePadding = 8;
-constexpr int kTargetTicks = 6;
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 const QColor kSourceColour(150, 150, 150);
@@ -25,57 +25,30 @@ const QColor kVelocityColour(120, 60, 170);
 const QColor kAccelerationColour(0, 140, 150);
 const QColor kGridColour(225, 225, 225);
 
+// The finite values seen; NaN and values beyond the range of double are not drawn.
 struct Range {
     double low = kNoValue;
     double high = kNoValue;
 
     void take(double value) {
-        if (!std::isnan(value)) {
+        if (std::isfinite(value)) {
             low = std::isnan(low) ? value : std::min(low, value);
             high = std::isnan(high) ? value : std::max(high, value);
         }
     }
-    // Never empty: a flat or missing range opens around its value.
-    Range padded() const {
-        if (std::isnan(low)) {
-            return {0, 1};
-        }
-        const double margin = high > low ? (high - low) * 0.05 : std::max(std::fabs(low), 1.0);
-        return {low - margin, high + margin};
-    }
 };
 
-// A round step (1, 2 or 5 times a power of ten) giving about kTargetTicks ticks over `span`.
-double tickStep(double span) {
-    const double raw = span / kTargetTicks;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (raw <= factor * power) {
-            return factor * power;
-        }
-    }
-    return 10 * power;
-}
-
-std::vector<double> ticks(double low, double high) {
-    std::vector<double> found;
-    const double step = tickStep(high - low);
-    for (double tick = std::ceil(low / step) * step; tick <= high; tick += step) {
-        found.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
-    }
-    return found;
-}
-
-// Maps data coordinates into the pane's plotting rectangle.
+// Maps data coordinates into the pane's plotting rectangle: x by line index, y by value.
 struct Mapping {
     QRectF plot;
-    double xLow, xHigh, yLow, yHigh;
+    double xLow, xHigh;
+    AxisRange values;
 
     double x(double value) const {
         return plot.left() + (value - xLow) / (xHigh - xLow) * plot.width();
     }
     double y(double value) const {
-        return plot.bottom() - (value - yLow) / (yHigh - yLow) * plot.height();
+        return plot.bottom() - axisFraction(value, values) * plot.height();
     }
 };
 
@@ -87,7 +60,7 @@ std::size_t longestSeries(const PlotPane& pane) {
     return longest;
 }
 
-Range valueRange(const PlotPane& pane, bool rightAxis, double xLow, double xHigh) {
+AxisRange valueRange(const PlotPane& pane, bool rightAxis, double xLow, double xHigh) {
     Range range;
     for (const PlotSeries& series : pane.series) {
         if (series.rightAxis != rightAxis) {
@@ -100,7 +73,7 @@ Range valueRange(const PlotPane& pane, bool rightAxis, double xLow, double xHigh
             range.take(series.y[i]);
         }
     }
-    return range.padded();
+    return paddedRange(range.low, range.high);
 }
 
 // One run of points without gaps: a line through them, or, with more points than pixel columns,
@@ -149,7 +122,7 @@ std::vector<SeriesShape> seriesShapes(const PlotSeries& series, const Mapping& m
     const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(map.xLow)));
     const auto last = std::min(series.y.size(), static_cast<std::size_t>(map.xHigh) + 2);
     for (std::size_t i = first; i < last; ++i) {
-        if (!std::isnan(series.y[i])) {
+        if (std::isfinite(series.y[i])) {
             shapes.back().points << QPointF(map.x(static_cast<double>(i)), map.y(series.y[i]));
         } else if (!shapes.back().points.isEmpty()) {
             shapes.emplace_back();
@@ -168,34 +141,56 @@ QColor rightAxisColour(const PlotPane& pane) {
     return Qt::black;
 }
 
+// The horizontal axis's ticks as (pixel x, label), those that fall on the plot.
+std::vector<std::pair<double, QString>> horizontalTicks(const Mapping& map, const PlotPane& pane) {
+    const AxisRange labels{labelledPosition(map.xLow, pane.xStart, pane.xStep),
+                           labelledPosition(map.xHigh, pane.xStart, pane.xStep)};
+    const AxisTicks ticks =
+        labels.low < labels.high ? axisTicks(labels) : AxisTicks{{labels.low}, 0};
+    std::vector<std::pair<double, QString>> shown;
+    for (const double tick : ticks.values) {
+        const double x = map.x((tick - pane.xStart) / pane.xStep);
+        if (x >= map.plot.left() - 0.5 && x <= map.plot.right() + 0.5) {
+            shown.emplace_back(x, QString::fromStdString(tickLabel(tick, ticks.step)));
+        }
+    }
+    return shown;
+}
+
+// The ticks of a vertical axis as (value, label).
+std::vector<std::pair<double, QString>> verticalTicks(const AxisRange& values) {
+    const AxisTicks ticks = axisTicks(values);
+    std::vector<std::pair<double, QString>> shown;
+    for (const double tick : ticks.values) {
+        shown.emplace_back(tick, QString::fromStdString(tickLabel(tick, ticks.step)));
+    }
+    return shown;
+}
+
 void drawAxes(QPainter& painter, const Mapping& map, const std::optional<Mapping>& right,
               const PlotPane& pane) {
     const QFontMetricsF metrics(painter.font());
-    const auto labelled = [&pane](double x) { return pane.xStart + x * pane.xStep; };
-    for (const double tick : ticks(labelled(map.xLow), labelled(map.xHigh))) {
-        const double x = map.x((tick - pane.xStart) / pane.xStep);
+    for (const auto& [x, label] : horizontalTicks(map, pane)) {
         painter.setPen(kGridColour);
         painter.drawLine(QPointF(x, map.plot.top()), QPointF(x, map.plot.bottom()));
         painter.setPen(Qt::black);
-        const QString label = QString::number(tick, 'g', 7);
         painter.drawText(
             QPointF(x - metrics.horizontalAdvance(label) / 2, map.plot.bottom() + metrics.height()),
             label);
     }
-    for (const double y : ticks(map.yLow, map.yHigh)) {
+    for (const auto& [y, label] : verticalTicks(map.values)) {
         painter.setPen(kGridColour);
         painter.drawLine(QPointF(map.plot.left(), map.y(y)), QPointF(map.plot.right(), map.y(y)));
         painter.setPen(Qt::black);
-        const QString label = QString::number(y, 'g', 6);
         painter.drawText(QPointF(map.plot.left() - metrics.horizontalAdvance(label) - 4,
                                  map.y(y) + metrics.ascent() / 2),
                          label);
     }
     if (right) {
         painter.setPen(rightAxisColour(pane));
-        for (const double y : ticks(right->yLow, right->yHigh)) {
+        for (const auto& [y, label] : verticalTicks(right->values)) {
             painter.drawText(QPointF(map.plot.right() + 4, right->y(y) + metrics.ascent() / 2),
-                             QString::number(y, 'g', 4));
+                             label);
         }
         // Ends at the pane's right edge, so that a long name stays whole.
         const double labelWidth = metrics.horizontalAdvance(pane.rightLabel);
@@ -230,14 +225,12 @@ void drawLegend(QPainter& painter, const QRectF& plot, const PlotPane& pane) {
 void paintPane(QPainter& painter, const QRectF& plot, const PlotPane& pane, const PlotView& view,
                double pixelRatio) {
     const double lastX = std::max<double>(1, static_cast<double>(longestSeries(pane)) - 1);
-    Mapping map{plot, view.from * lastX, view.to * lastX, 0, 1};
-    const Range left = valueRange(pane, false, map.xLow, map.xHigh);
-    map.yLow = left.low;
-    map.yHigh = left.high;
+    const double xLow = view.from * lastX;
+    const double xHigh = view.to * lastX;
+    const Mapping map{plot, xLow, xHigh, valueRange(pane, false, xLow, xHigh)};
     std::optional<Mapping> right;
     if (!pane.rightLabel.isEmpty()) {
-        const Range own = valueRange(pane, true, map.xLow, map.xHigh);
-        right = Mapping{map.plot, map.xLow, map.xHigh, own.low, own.high};
+        right = Mapping{map.plot, xLow, xHigh, valueRange(pane, true, xLow, xHigh)};
     }
     drawAxes(painter, map, right, pane);
     painter.save();

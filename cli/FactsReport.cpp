@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace batch {
 
 namespace {
@@ -37,21 +39,24 @@ std::string flankText(const char* name, const profile::FlankFacts& flank) {
            shown(flank.accelerationMin) + ", jerk " + shown(flank.jerk) + "\n";
 }
 
+// A number, or beyond the range of double the word for it, as a string.
+Json jsonNumber(double value) {
+    return std::isfinite(value) ? Json(value) : Json(profile::overflowWord(value));
+}
+
 Json jsonValue(const std::optional<double>& value) {
-    return value ? Json(*value) : Json(nullptr);
+    return value ? jsonNumber(*value) : Json(nullptr);
 }
 
 Json jsonValue(const std::optional<profile::LocatedValue>& value) {
-    return value ? Json{{"value", value->value}, {"at", value->at}} : Json(nullptr);
+    return value ? Json{{"value", jsonNumber(value->value)}, {"at", jsonNumber(value->at)}}
+                 : Json(nullptr);
 }
 
 Json eventJson(const profile::ValveEvent& event) {
-    return {{"height", event.height},
-            {"opens", jsonValue(event.opens)},
-            {"closes", jsonValue(event.closes)},
-            {"duration", jsonValue(event.duration)},
-            {"centre", jsonValue(event.centre)},
-            {"centre_offset", jsonValue(event.centreOffset)}};
+    return {{"height", jsonNumber(event.height)}, {"opens", jsonValue(event.opens)},
+            {"closes", jsonValue(event.closes)},  {"duration", jsonValue(event.duration)},
+            {"centre", jsonValue(event.centre)},  {"centre_offset", jsonValue(event.centreOffset)}};
 }
 
 Json flankJson(const profile::FlankFacts& flank) {
@@ -87,20 +92,22 @@ std::string factsJson(const std::string& file, const profile::ProfileFacts& fact
     for (const profile::ValveEvent& event : facts.events) {
         events.push_back(eventJson(event));
     }
-    const Json difference = facts.flankDifference ? Json{{"value", facts.flankDifference->value},
-                                                         {"from_peak", facts.flankDifference->at}}
-                                                  : Json(nullptr);
-    return oneLine(
-        {{"file", file},
-         {"lines", facts.lines},
-         {"peak",
-          {{"index", facts.peak}, {"position", facts.peakPosition}, {"lift", facts.peakLift}}},
-         {"step", jsonValue(facts.step)},
-         {"start", facts.start},
-         {"events", std::move(events)},
-         {"opening", flankJson(facts.opening)},
-         {"closing", flankJson(facts.closing)},
-         {"flank_difference", difference}});
+    const Json difference = facts.flankDifference
+                                ? Json{{"value", jsonNumber(facts.flankDifference->value)},
+                                       {"from_peak", jsonNumber(facts.flankDifference->at)}}
+                                : Json(nullptr);
+    return oneLine({{"file", file},
+                    {"lines", facts.lines},
+                    {"peak",
+                     {{"index", facts.peak},
+                      {"position", jsonNumber(facts.peakPosition)},
+                      {"lift", jsonNumber(facts.peakLift)}}},
+                    {"step", jsonValue(facts.step)},
+                    {"start", jsonNumber(facts.start)},
+                    {"events", std::move(events)},
+                    {"opening", flankJson(facts.opening)},
+                    {"closing", flankJson(facts.closing)},
+                    {"flank_difference", difference}});
 }
 
 std::string failureJson(const std::string& file, const std::string& message) {

@@ -13,8 +13,9 @@ namespace batch {
 std::string factsText(const std::string& file, const profile::ProfileFacts& facts);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
-// start, the events, both flanks and the flank difference, numbers in round-trip form and null
-// for none. Bytes of `file` that are not UTF-8 are shown as U+FFFD.
+// start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
+// range of double the string of profile::overflowWord) and null for none. Bytes of `file` that are
+// not UTF-8 are shown as U+FFFD.
 std::string factsJson(const std::string& file, const profile::ProfileFacts& facts);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.

@@ -42,7 +42,10 @@ public:
     explicit Extreme(Better better) : better_(better) {}
 
     void offer(double value, double at) {
-        if (!std::isnan(value) && (!best_ || better_(value, best_->value))) {
+        if (best_ && std::isnan(best_->value)) {
+            return;
+        }
+        if (!best_ || std::isnan(value) || better_(value, best_->value)) {
             best_ = LocatedValue{value, at};
         }
     }
@@ -169,7 +172,20 @@ DerivativeSeries derivativeSeries(std::span<const double> values, std::optional<
     return series;
 }
 
+std::string_view overflowWord(double value) {
+    if (std::isnan(value)) {
+        return "overflow";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "+overflow" : "-overflow";
+    }
+    return {};
+}
+
 std::string formatFact(double value) {
+    if (!std::isfinite(value)) {
+        return std::string(overflowWord(value));
+    }
     char text[32];
     const auto result = std::to_chars(std::begin(text), std::end(text), value,
                                       std::chars_format::general, kFactDigits);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a designer checks on a lift profile: valve events at checking heights, the flanks'
@@ -60,8 +61,12 @@ struct ProfileFacts {
     std::optional<LocatedValue> flankDifference;
 };
 
-// The facts of `values` split at `peak` (a valid index, as findPeak gives it). Computed in double
-// precision as the defining formulas are written.
+// The facts of `values` split at `peak` (a valid index, as findPeak gives it); the values are
+// finite, as the split converts them. Computed in double precision as the defining formulas are
+// written. A formula whose result leaves the range of double gives an infinity of the result's
+// sign, or NaN where an intermediate step overflowed and the sign is lost; an extreme over values
+// one of which is NaN is that NaN, at the first such position, since no value can be ranked
+// against it.
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options);
 
@@ -73,8 +78,13 @@ struct DerivativeSeries {
 };
 DerivativeSeries derivativeSeries(std::span<const double> values, std::optional<double> step);
 
-// A number as facts are shown to people: six significant digits, a full stop, no locale.
+// A number as facts are shown to people: six significant digits, a full stop, no locale; beyond
+// the range of double, the word for it (overflowWord).
 std::string formatFact(double value);
+
+// How a fact beyond the range of double is shown, in the text and in JSON: "+overflow" and
+// "-overflow" for an infinity, "overflow" where the sign was lost (NaN); empty for a finite value.
+std::string_view overflowWord(double value);
 
 // A checked option number written with a full stop: a finite value, greater than 0 when
 // `positive`. None when the text is not such a number.

@@ -2,6 +2,10 @@
 
 #include "BatchSplit.h"
 #include "FactsReport.h"
+#include "FactsSchema.h"
+#include "HostileProfiles.h"
+#include "LiftText.h"
+#include "ProfileSplit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,4 +90,67 @@ TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
     EXPECT_TRUE(shown.ends_with("\n\r\x1b[K")) << shown;
     // Nothing is printed on the progress line: a redraw or its removal follows each drawing.
     EXPECT_FALSE(std::regex_search(shown, std::regex("files[^\r]"))) << shown;
+}
+
+namespace {
+
+std::vector<double> convertedLines(const std::vector<std::string>& lines) {
+    std::vector<double> values;
+    for (const std::string& line : lines) {
+        values.push_back(profile::convertLift(line, "."));
+    }
+    return values;
+}
+
+profile::FactsOptions factsOptions(const HostileOptions& hostile) {
+    profile::FactsOptions options;
+    if (*hostile.step != '\0') {
+        options.step = profile::parseFactNumber(hostile.step, true);
+    }
+    options.start = profile::parseFactNumber(hostile.start, false).value_or(0);
+    options.heights = {4.9406564584124654e-324, 0.3, 1e308};
+    return options;
+}
+
+} // namespace
+
+TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
+    const std::vector<double> values = convertedLines(hostileProfiles()[3].lines);
+    const profile::ProfileFacts facts = profile::profileFacts(values, 4, {});
+    const std::string text = batch::factsText("cam.txt", facts);
+    EXPECT_NE(text.find("  opening flank: velocity 0 at 1, acceleration max +overflow at 1, min "
+                        "-overflow at 2, jerk overflow at 2\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  closing flank: velocity 0 at 4, acceleration max -overflow at 4, min "
+                        "-overflow at 4, jerk none\n"),
+              std::string::npos)
+        << text;
+    const std::string json = batch::factsJson("cam.txt", facts);
+    EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":1.0},"acceleration_max":)"
+                        R"({"value":"+overflow","at":1.0},"acceleration_min":{"value":"-overflow",)"
+                        R"("at":2.0},"jerk":{"value":"overflow","at":2.0}})"),
+              std::string::npos)
+        << json;
+}
+
+TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
+    for (const HostileProfile& hostile : hostileProfiles()) {
+        const std::vector<double> values = convertedLines(hostile.lines);
+        const std::size_t peak = profile::findPeak(values).value_or(0);
+        for (const HostileOptions& options : hostileOptions()) {
+            SCOPED_TRACE(std::string(hostile.name) + ", step '" + options.step + "', start " +
+                         options.start);
+            const profile::ProfileFacts facts =
+                profile::profileFacts(values, peak, factsOptions(options));
+            const std::string json = batch::factsJson("cam.txt", facts);
+            // The parser refuses NaN and Infinity tokens, as strict JSON parsers do.
+            const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
+            ASSERT_FALSE(parsed.is_discarded()) << json;
+            EXPECT_EQ(facts_schema::problem(parsed), "") << json;
+            const std::string text = batch::factsText("cam.txt", facts);
+            EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+            EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+        }
+    }
 }

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// The schema of lift-split's facts objects, as the README gives it: the keys in order, numbers
+// finite or one of the overflow words, null only for a whole fact that does not exist. Returns
+// what breaks it, or "" when the object fits.
+namespace facts_schema {
+
+using Json = nlohmann::ordered_json;
+
+inline bool isNumber(const Json& value) {
+    return value.is_number() ||
+           (value.is_string() &&
+            (value == "+overflow" || value == "-overflow" || value == "overflow"));
+}
+
+inline std::string keysProblem(const Json& object, const std::vector<std::string>& keys,
+                               const std::string& where) {
+    if (!object.is_object() || object.size() != keys.size()) {
+        return where + ": not an object with keys " + std::to_string(keys.size());
+    }
+    std::size_t i = 0;
+    for (const auto& [key, value] : object.items()) {
+        if (key != keys[i++]) {
+            return where + ": key " + key + " out of place";
+        }
+    }
+    return {};
+}
+
+inline std::string numbersProblem(const Json& object, const std::vector<std::string>& keys,
+                                  bool nullable, const std::string& where) {
+    if (std::string problem = keysProblem(object, keys, where); !problem.empty()) {
+        return problem;
+    }
+    for (const std::string& key : keys) {
+        const Json& value = object[key];
+        if (!(isNumber(value) || (nullable && value.is_null()))) {
+            return where + "." + key + ": " + value.dump();
+        }
+    }
+    return {};
+}
+
+// A located fact: null, or a value and where.
+inline std::string locatedProblem(const Json& fact, const char* position,
+                                  const std::string& where) {
+    return fact.is_null() ? std::string() : numbersProblem(fact, {"value", position}, false, where);
+}
+
+inline std::string flankProblem(const Json& flank, const std::string& where) {
+    const std::vector<std::string> keys{"velocity", "acceleration_max", "acceleration_min", "jerk"};
+    if (std::string problem = keysProblem(flank, keys, where); !problem.empty()) {
+        return problem;
+    }
+    for (const std::string& key : keys) {
+        if (std::string problem = locatedProblem(flank[key], "at", where + "." + key);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+inline std::string problem(const Json& facts) {
+    const std::vector<std::string> keys{"file",    "lines",   "peak",
+                                        "step",    "start",   "events",
+                                        "opening", "closing", "flank_difference"};
+    if (std::string found = keysProblem(facts, keys, "facts"); !found.empty()) {
+        return found;
+    }
+    if (!facts["file"].is_string() || !facts["lines"].is_number_unsigned()) {
+        return "file or lines";
+    }
+    const Json& peak = facts["peak"];
+    if (std::string found = keysProblem(peak, {"index", "position", "lift"}, "peak");
+        !found.empty()) {
+        return found;
+    }
+    if (!peak["index"].is_number_unsigned() || !isNumber(peak["position"]) ||
+        !peak["lift"].is_number()) {
+        return "peak: " + peak.dump();
+    }
+    if (!(facts["step"].is_null() || isNumber(facts["step"])) || !isNumber(facts["start"])) {
+        return "step or start";
+    }
+    if (!facts["events"].is_array()) {
+        return "events";
+    }
+    for (const Json& event : facts["events"]) {
+        if (std::string found = numbersProblem(
+                event, {"height", "opens", "closes", "duration", "centre", "centre_offset"}, true,
+                "event");
+            !found.empty()) {
+            return found;
+        }
+        if (!isNumber(event["height"]) || event["height"].is_string()) {
+            return "event height";
+        }
+    }
+    for (const char* flank : {"opening", "closing"}) {
+        if (std::string found = flankProblem(facts[flank], flank); !found.empty()) {
+            return found;
+        }
+    }
+    return locatedProblem(facts["flank_difference"], "from_peak", "flank_difference");
+}
+
+} // namespace facts_schema
