@@ -18,16 +18,20 @@ namespace {
 // The window's designed outer frame: position and size including the window system's border.
 constexpr QPoint kFramePosition(364, 205);
 constexpr QSize kFrameSize(449, 538);
+// The captions' designed sizes.
+constexpr QSize kCaption1Size(23, 13);
+constexpr QSize kCaption2Size(20, 13);
 
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), open1(QtFileDialog::Purpose::Open, this),
+    : QWidget(parent), Ui::TForm1(), open1(QtFileDialog::Purpose::Open, this),
       save1(QtFileDialog::Purpose::Save, this),
       // The lists wrap the boxes that setupUi creates, so it runs first, in the first list's
       // initializer: members are initialised before the constructor's body runs.
       sourceList_((setupUi(this), *memo1)), openingList_(*memo2), closingList_(*memo3) {
     move(kFramePosition);
+    fitCaptions();
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     connectGuarded(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated,
@@ -79,6 +83,23 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!frameFitted_) {
         // The window system reports its border only once the window is mapped.
         QTimer::singleShot(0, this, &TForm1::fitOuterFrame);
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // setupUi sets the form's font before it makes the captions, whose pointers start out null.
+    if (event->type() == QEvent::FontChange && Label1 != nullptr && Label2 != nullptr) {
+        fitCaptions();
+    }
+}
+
+void TForm1::fitCaptions() {
+    // The designed sizes are the captions' sizes in the designed font; in another font each
+    // caption grows from where it stands until its text fits.
+    for (const auto& [caption, designed] :
+         {std::pair{Label1, kCaption1Size}, std::pair{Label2, kCaption2Size}}) {
+        caption->resize(designed.expandedTo(caption->sizeHint()));
     }
 }
 

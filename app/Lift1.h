@@ -31,9 +31,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitOuterFrame();
+    void fitCaptions();
     void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
 
     QtTextList sourceList_;

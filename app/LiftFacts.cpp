@@ -71,9 +71,12 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
       copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Degrees per line:"), step_);
-    fields->addRow(QStringLiteral("Start angle:"), start_);
-    fields->addRow(QStringLiteral("Checking heights:"), heights_);
+    for (const auto& [label, field] : {std::pair{QStringLiteral("Degrees per line"), step_},
+                                       std::pair{QStringLiteral("Start angle"), start_},
+                                       std::pair{QStringLiteral("Checking heights"), heights_}}) {
+        field->setAccessibleName(label); // what screen readers announce
+        fields->addRow(label + u':', field);
+    }
     message_->setWordWrap(true);
     table_->setHorizontalHeaderLabels(kColumns);
     table_->verticalHeader()->hide();

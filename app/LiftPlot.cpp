@@ -37,7 +37,34 @@ PlotView shifted(PlotView view, double shift) {
     return view;
 }
 
+#ifdef LIFT_PLOT_SVG
+constexpr bool kHaveSvg = true;
+#else
+constexpr bool kHaveSvg = false;
+#endif
+
+QString extensionOf(PlotFormat format) {
+    return format == PlotFormat::Svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+}
+
 } // namespace
+
+PlotFile plotFile(const QString& chosen, PlotFormat filterFormat) {
+    const qsizetype nameStart = std::max(chosen.lastIndexOf(u'/'), chosen.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = chosen.lastIndexOf(u'.');
+    if (dot <= nameStart) {
+        const PlotFormat format = kHaveSvg ? filterFormat : PlotFormat::Png;
+        return {chosen + extensionOf(format), format};
+    }
+    const QString extension = chosen.sliced(dot);
+    PlotFormat format = filterFormat;
+    for (const PlotFormat named : {PlotFormat::Png, PlotFormat::Svg}) {
+        if (extension.compare(extensionOf(named), Qt::CaseInsensitive) == 0) {
+            format = named;
+        }
+    }
+    return {chosen, kHaveSvg ? format : PlotFormat::Png};
+}
 
 LiftPlotCanvas::LiftPlotCanvas(QWidget* parent) : QWidget(parent) {
     setMinimumSize(320, 240);
@@ -126,12 +153,12 @@ void LiftPlotWindow::refresh() {
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
 }
 
-bool LiftPlotWindow::savePlot(const QString& path) const {
+bool LiftPlotWindow::savePlot(const PlotFile& file) const {
     const QRect area(QPoint(0, 0), canvas_->size());
 #ifdef LIFT_PLOT_SVG
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    if (file.format == PlotFormat::Svg) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setFileName(file.path);
         svg.setSize(area.size());
         svg.setViewBox(area);
         svg.setTitle(windowTitle());
@@ -149,7 +176,7 @@ bool LiftPlotWindow::savePlot(const QString& path) const {
     QPainter painter(&image);
     paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
     painter.end();
-    return image.save(path, "PNG");
+    return image.save(file.path, "PNG");
 }
 
 void LiftPlotWindow::askAndSavePlot() {
@@ -159,12 +186,9 @@ void LiftPlotWindow::askAndSavePlot() {
     if (path.isEmpty()) {
         return;
     }
-    const bool svg = filter.contains(QStringLiteral("svg"));
-    QString named = path;
-    if (!named.contains(u'.')) {
-        named += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    }
-    if (!savePlot(named)) {
-        status_->setText(QStringLiteral("Could not write %1").arg(named));
+    const PlotFile file =
+        plotFile(path, filter.contains(QStringLiteral("svg")) ? PlotFormat::Svg : PlotFormat::Png);
+    if (!savePlot(file)) {
+        status_->setText(QStringLiteral("Could not write %1").arg(file.path));
     }
 }

@@ -12,6 +12,21 @@
 #include <functional>
 #include <string>
 
+// The formats Save Plot writes.
+enum class PlotFormat { Png, Svg };
+
+// A plot file to write: where, and in which format.
+struct PlotFile {
+    QString path;
+    PlotFormat format;
+};
+
+// What Save Plot writes for the name chosen in its dialog under a filter of `filterFormat`: a file
+// name (the part after the last folder separator) with an extension keeps it, one without gets
+// the filter's (a leading dot starts no extension). The format is the one the extension names
+// (".png", ".svg", in any case), else the filter's; SVG only where the build has it.
+PlotFile plotFile(const QString& chosen, PlotFormat filterFormat);
+
 // The drawing surface: both panes, zoomed with the mouse wheel along the horizontal axis, panned
 // by dragging, reset by a double click.
 class LiftPlotCanvas : public QWidget {
@@ -50,9 +65,8 @@ public:
 
     // Redraws from the boxes now.
     void refresh();
-    // Writes the current view to `path`: SVG when it ends in ".svg" and the build has SVG,
-    // otherwise PNG. False when the file cannot be written.
-    bool savePlot(const QString& path) const;
+    // Writes the current view to the file; false when it cannot be written.
+    bool savePlot(const PlotFile& file) const;
 
     const LiftPlotData& data() const { return data_; }
     LiftPlotCanvas& canvas() { return *canvas_; }

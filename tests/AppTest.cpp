@@ -96,6 +96,7 @@ private slots:
     void aLongMessageIsShownWithItsMiddleElided();
     void theCursorIsBusyWhileACommandWorks();
     void theFormMatchesItsDesign();
+    void theCaptionsFitTheirTextInAnyFont();
     void bothTextListsKeepOneContract();
     void errorBoxAppendsAFullStopAfterHigherCharacters();
 
@@ -368,6 +369,32 @@ void AppTest::theCursorIsBusyWhileACommandWorks() {
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
+void AppTest::theCaptionsFitTheirTextInAnyFont() {
+    const struct {
+        QLabel* caption;
+        QRect designed;
+    } captions[] = {{form_->Label1, {204, 12, 23, 13}}, {form_->Label2, {348, 12, 20, 13}}};
+    for (const int pixels : {0, 9, 40}) {
+        if (pixels > 0) {
+            QFont font = form_->font();
+            font.setPixelSize(pixels);
+            form_->setFont(font);
+        }
+        for (const auto& c : captions) {
+            const QRect shown = c.caption->geometry();
+            const QSize text = QFontMetrics(c.caption->font()).size(0, c.caption->text());
+            QCOMPARE(shown.topLeft(), c.designed.topLeft());
+            QVERIFY2(shown.width() >= std::max(text.width(), c.designed.width()) &&
+                         shown.height() >= std::max(text.height(), c.designed.height()),
+                     qPrintable(QStringLiteral("%1 at %2 px: %3x%4")
+                                    .arg(c.caption->text())
+                                    .arg(pixels)
+                                    .arg(shown.width())
+                                    .arg(shown.height())));
+        }
+    }
+}
+
 void AppTest::theFormMatchesItsDesign() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Split Lift in two Files "));
     QCOMPARE(form_->font().family(), QStringLiteral("MS Sans Serif"));
@@ -377,8 +404,6 @@ void AppTest::theFormMatchesItsDesign() {
         const char* name;
         QRect geometry;
     } controls[] = {
-        {form_->Label1, "Label1", {204, 12, 23, 13}},
-        {form_->Label2, "Label2", {348, 12, 20, 13}},
         {form_->memo1, "memo1", {8, 36, 125, 449}},
         {form_->Button1, "Button1", {16, 4, 75, 25}},
         {form_->Button2, "Button2", {160, 452, 261, 25}},
@@ -391,6 +416,9 @@ void AppTest::theFormMatchesItsDesign() {
     }
     QCOMPARE(form_->Label1->text(), QStringLiteral("OPN"));
     QCOMPARE(form_->Label2->text(), QStringLiteral("CLS"));
+    QCOMPARE(form_->memo1->accessibleName(), QStringLiteral("Source"));
+    QCOMPARE(form_->memo2->accessibleName(), QStringLiteral("OPN"));
+    QCOMPARE(form_->memo3->accessibleName(), QStringLiteral("CLS"));
     QCOMPARE(form_->Button1->text(), QStringLiteral("Open File"));
     QCOMPARE(form_->Button2->text(), QStringLiteral("Save Files"));
     for (QPlainTextEdit* box : {form_->memo1, form_->memo2, form_->memo3}) {

@@ -46,6 +46,7 @@ private slots:
     void countsLinesThatDoNotConvertWithoutAnErrorBox();
     void keepsAOnePointSpikeOfALargeProfileVisible();
     void savesThePlotAsPngAndSvg();
+    void choosesTheFileFormatFromTheFileNameAlone();
     void showsTheFactsOfTheSourceAndCopiesThem();
     void factsFollowEditsAndSayWhyThereAreNone();
 
@@ -175,14 +176,45 @@ void LiftPlotTest::savesThePlotAsPngAndSvg() {
     form_->memo3->setPlainText(QStringLiteral("3\n2\n1"));
     LiftPlotWindow& plot = openPlot();
     const QString png = dir_->filePath(QStringLiteral("plot.png"));
-    QVERIFY(plot.savePlot(png));
+    QVERIFY(plot.savePlot({png, PlotFormat::Png}));
     QVERIFY(!QImage(png).isNull());
 #ifdef LIFT_PLOT_SVG
     const QString svg = dir_->filePath(QStringLiteral("plot.svg"));
-    QVERIFY(plot.savePlot(svg));
+    QVERIFY(plot.savePlot({svg, PlotFormat::Svg}));
     QVERIFY(QSvgRenderer(svg).isValid());
 #endif
-    QVERIFY(!plot.savePlot(dir_->filePath(QStringLiteral("missing/plot.png"))));
+    QVERIFY(!plot.savePlot({dir_->filePath(QStringLiteral("missing/plot.png")), PlotFormat::Png}));
+}
+
+void LiftPlotTest::choosesTheFileFormatFromTheFileNameAlone() {
+    const PlotFormat svgWhereBuilt = plotFile(QStringLiteral("a.svg"), PlotFormat::Png).format;
+#ifdef LIFT_PLOT_SVG
+    QCOMPARE(svgWhereBuilt, PlotFormat::Svg);
+#else
+    QCOMPARE(svgWhereBuilt, PlotFormat::Png);
+#endif
+    const QString svgExtension =
+        svgWhereBuilt == PlotFormat::Svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    const struct {
+        const char* chosen;
+        PlotFormat filter;
+        QString path;
+        PlotFormat format;
+    } cases[] = {
+        {"/home/a/.local/share/plot", PlotFormat::Svg, "/home/a/.local/share/plot" + svgExtension,
+         svgWhereBuilt},
+        {"C:\\Users\\a.b\\plot", PlotFormat::Png, "C:\\Users\\a.b\\plot.png", PlotFormat::Png},
+        {"C:/Users/a.b/plot", PlotFormat::Svg, "C:/Users/a.b/plot" + svgExtension, svgWhereBuilt},
+        {"plots/plot.PNG", PlotFormat::Svg, "plots/plot.PNG", PlotFormat::Png},
+        {"plots/plot.Svg", PlotFormat::Png, "plots/plot.Svg", svgWhereBuilt},
+        {"plots/plot.v2", PlotFormat::Svg, "plots/plot.v2", svgWhereBuilt},
+        {"plots/.plot", PlotFormat::Png, "plots/.plot.png", PlotFormat::Png},
+    };
+    for (const auto& c : cases) {
+        const PlotFile file = plotFile(QString::fromUtf8(c.chosen), c.filter);
+        QCOMPARE(file.path, c.path);
+        QCOMPARE(file.format, c.format);
+    }
 }
 
 void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
@@ -190,6 +222,9 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
 
     LiftPlotWindow& plot = openPlot();
     LiftFactsPanel& facts = plot.facts();
+    QCOMPARE(facts.stepField().accessibleName(), QStringLiteral("Degrees per line"));
+    QCOMPARE(facts.startField().accessibleName(), QStringLiteral("Start angle"));
+    QCOMPARE(facts.heightsField().accessibleName(), QStringLiteral("Checking heights"));
     facts.stepField().setText(QStringLiteral("0.5"));
     facts.startField().setText(QStringLiteral("10"));
     facts.heightsField().setText(QStringLiteral("0.5,5"));
