@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -40,6 +42,27 @@ std::string joined(const std::string& folder, const std::string& name) {
     return endsWithSeparator ? folder + name : folder + "/" + name;
 }
 
+// What identifies each file that writing halves under `name` replaces, however the path is spelt:
+// the folder's identity with the name as the file system compares it, and where a file exists
+// already, its own identity (which sees links); the spelling itself where the folder cannot be
+// asked.
+std::vector<std::string> targetKeys(const std::string& name) {
+    std::vector<std::string> keys;
+    const std::string folder = name.substr(0, baseNameStart(name));
+    const std::optional<std::string> folderIdentity = profile::fileIdentity(folder + ".");
+    for (const char* extension : {".OPN", ".CLS"}) {
+        const std::string target = name + extension;
+        const std::string leaf = target.substr(folder.size());
+        keys.push_back(folderIdentity
+                           ? "in " + *folderIdentity + ": " + profile::comparedName(leaf)
+                           : "named " + std::filesystem::path(target).lexically_normal().string());
+        if (const std::optional<std::string> own = profile::fileIdentity(target)) {
+            keys.push_back("file " + *own);
+        }
+    }
+    return keys;
+}
+
 // Splits one file and writes its halves, or reports its facts; returns what is printed for it
 // on standard output. Throws ProfileError when it fails.
 std::string splitOne(profile::FileSplitter& splitter, const std::string& file,
@@ -62,22 +85,53 @@ std::string splitOne(profile::FileSplitter& splitter, const std::string& file,
     return summary + "\n";
 }
 
-// What one file printed: on standard output and on standard error.
+// What became of one file: what it printed on standard output and standard error, or the fault
+// of the program that stopped it, to be worded where it is printed.
 struct Outcome {
     std::string out;
     std::string err;
-    bool converted = false;
+    BatchResult result = BatchResult::AllConverted; // what the file makes of the batch
+    std::exception_ptr fault;
 };
 
-Outcome outcomeOf(profile::FileSplitter& splitter, const std::string& file,
+Outcome failureOf(const std::string& file, const std::string& message, BatchResult result,
                   const BatchOptions& options) {
+    return {options.json ? failureJson(file, message) + "\n" : std::string(),
+            "lift-split: " + file + ": " + message + "\n", result, nullptr};
+}
+
+// The words for a fault of the program rather than of the file.
+std::string internalMessage(const std::exception_ptr& fault) {
     try {
-        return {splitOne(splitter, file, options), {}, true};
+        std::rethrow_exception(fault);
+    } catch (const std::bad_alloc&) {
+        return "internal error: out of memory.";
     } catch (const std::exception& error) {
-        const std::string message = profile::withFullStop(error.what());
-        return {options.json ? failureJson(file, message) + "\n" : std::string(),
-                "lift-split: " + file + ": " + message + "\n", false};
+        return profile::withFullStop(std::string("internal error: ") + error.what());
+    } catch (...) {
+        return "internal error: an unknown exception.";
     }
+}
+
+// Never throws: a file's own errors become its message, anything else is kept as a fault.
+Outcome outcomeOf(profile::FileSplitter& splitter, const std::string& file,
+                  const BatchOptions& options) noexcept {
+    try {
+        try {
+            return {splitOne(splitter, file, options), {}, BatchResult::AllConverted, nullptr};
+        } catch (const profile::ProfileError& error) {
+            return failureOf(file, profile::withFullStop(error.what()), BatchResult::SomeFailed,
+                             options);
+        }
+    } catch (...) {
+        return {{}, {}, BatchResult::InternalError, std::current_exception()};
+    }
+}
+
+// What is printed for an outcome, a fault worded now.
+Outcome worded(Outcome outcome, const std::string& file, const BatchOptions& options) {
+    return outcome.fault ? failureOf(file, internalMessage(outcome.fault), outcome.result, options)
+                         : std::move(outcome);
 }
 
 // The outcomes of a batch as the workers finish them, in any order.
@@ -151,17 +205,17 @@ std::optional<std::pair<std::string, std::string>>
 findNameClash(const std::vector<std::string>& files, const std::optional<std::string>& outputDir) {
     std::map<std::string, const std::string*> seen;
     for (const std::string& file : files) {
-        const std::string name =
-            std::filesystem::path(outputName(file, outputDir)).lexically_normal().string();
-        const auto [place, added] = seen.emplace(name, &file);
-        if (!added) {
-            return std::pair(*place->second, file);
+        for (const std::string& key : targetKeys(outputName(file, outputDir))) {
+            const auto [place, added] = seen.emplace(key, &file);
+            if (!added && place->second != &file) {
+                return std::pair(*place->second, file);
+            }
         }
     }
     return std::nullopt;
 }
 
-bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<std::string>& files = options.files;
     Outcomes outcomes(files.size());
     std::atomic<std::size_t> next = 0;
@@ -171,6 +225,8 @@ bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& er
             outcomes.put(i, outcomeOf(splitter, files[i], options));
         }
     };
+    // Declared after `outcomes`, so that the workers are joined before the outcomes they write
+    // go away, whatever leaves this function.
     std::vector<std::jthread> workers;
     try {
         for (std::size_t n = 0; n < std::min<std::size_t>(options.jobs, files.size()); ++n) {
@@ -185,25 +241,26 @@ bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& er
 
     // Everything is printed here, file by file in the order given, whatever order they finish in.
     ProgressLine progress(err, files.size(), options.progress && !options.quiet);
-    bool allConverted = true;
+    BatchResult result = BatchResult::AllConverted;
     std::size_t finished = 0;
     for (std::size_t printed = 0; printed < files.size();) {
         progress.show(finished);
         finished = outcomes.waitFor(printed, finished);
         for (std::optional<Outcome> outcome;
              printed < files.size() && (outcome = outcomes.take(printed)).has_value(); ++printed) {
-            if (!outcome->out.empty() && !options.quiet) {
+            const Outcome shown = worded(std::move(*outcome), files[printed], options);
+            if (!shown.out.empty() && !options.quiet) {
                 progress.clear();
-                out << outcome->out;
+                out << shown.out;
             }
-            if (!outcome->err.empty()) {
+            if (!shown.err.empty()) {
                 progress.clear();
-                err << outcome->err;
+                err << shown.err;
             }
-            allConverted = allConverted && outcome->converted;
+            result = std::max(result, shown.result);
         }
     }
-    return allConverted;
+    return result;
 }
 
 } // namespace batch

@@ -28,15 +28,23 @@ struct BatchOptions {
 // its last extension, or, with `outputDir`, that folder and the file's base name without it.
 std::string outputName(const std::string& file, const std::optional<std::string>& outputDir);
 
-// The first pair of files whose halves would be written under the same name, if any.
+// The first pair of files whose halves would replace the same file, if any: the same folder
+// however it is reached (symbolic links; on Windows also letter case and short names) and the
+// same name as the file system compares names, or an existing half that both would replace.
+// Folders that cannot be asked are compared by spelling.
 std::optional<std::pair<std::string, std::string>>
 findNameClash(const std::vector<std::string>& files, const std::optional<std::string>& outputDir);
 
+// How a batch ended, from best to worst: the worst of its files.
+enum class BatchResult { AllConverted, SomeFailed, InternalError };
+
 // Splits each file as the window's "Open File" does and writes its halves as "Save Files" would
 // right after it: a line per file on `out` (or its facts), a message per failed file on `err`
-// ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on. Up to
-// `options.jobs` files are worked on at once; what is printed comes in the order of the files
-// all the same. Returns true when every file converted.
-bool splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
+// ("lift-split: FILE: MESSAGE"). A failed file writes nothing and the run goes on. A file's
+// message comes from the program's own errors (ProfileError); any other exception is a fault of
+// the program, reported as "lift-split: FILE: internal error: WHAT." and never let out of a
+// worker. Up to `options.jobs` files are worked on at once; what is printed comes in the order
+// of the files all the same.
+BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace batch

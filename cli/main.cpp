@@ -19,6 +19,7 @@ namespace {
 constexpr int kAllConverted = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
+constexpr int kInternalError = 3;
 constexpr unsigned kMostJobs = 1024;
 
 int usageError(const std::string& message) {
@@ -89,9 +90,19 @@ std::optional<std::string> factsOptions(const FactsArguments& facts, batch::Batc
     return std::nullopt;
 }
 
-} // namespace
+int exitStatus(batch::BatchResult result) {
+    switch (result) {
+    case batch::BatchResult::AllConverted:
+        return kAllConverted;
+    case batch::BatchResult::SomeFailed:
+        return kSomeFailed;
+    case batch::BatchResult::InternalError:
+        break;
+    }
+    return kInternalError;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     batch::BatchOptions options;
     options.decimalSeparator = profile::userDecimalSeparator();
 
@@ -101,6 +112,10 @@ int main(int argc, char** argv) {
     // On Windows too, "/name" is a path (from the root of the current drive), never an option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", LIFT_VERSION);
+    app.footer(
+        "Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error, 3 "
+        "for an internal error (a fault of the program rather than of a file, such as "
+        "running out of memory).");
     app.add_option("FILE", options.files, "Lift files, one value per line")
         ->type_name("")
         ->required();
@@ -156,5 +171,17 @@ int main(int argc, char** argv) {
                           " would write the same .OPN and .CLS files");
     }
     options.progress = profile::standardErrorIsTerminal();
-    return batch::splitFiles(options, std::cout, std::cerr) ? kAllConverted : kSomeFailed;
+    return exitStatus(batch::splitFiles(options, std::cout, std::cerr));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        std::cout.flush();
+        std::cerr << "lift-split: internal error\n";
+        return kInternalError;
+    }
 }

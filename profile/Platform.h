@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,16 @@ void replaceTextFiles(std::span<const FileText> files);
 // The first character of the user's regional decimal symbol as UTF-8, read from the user's
 // settings without touching the C library's current locale; "." when it cannot be read.
 std::string userDecimalSeparator();
+
+// What tells a file or folder apart whatever its path's spelling: the device and inode number on
+// Linux (after following symbolic links, as replacing a file does), the volume serial number and
+// file ID on Windows (of a link itself, as replacing it does; the same for another letter case or
+// the short name). None when there is nothing at `path` or it cannot be asked.
+std::optional<std::string> fileIdentity(const std::string& path);
+
+// A file name (UTF-8) as the file system compares names: unchanged on Linux, in capitals on
+// Windows, where names that differ in letter case only name the same file.
+std::string comparedName(std::string_view name);
 
 // The characters that end a folder's name in a path: "/", and on Windows "\\" too.
 std::string_view pathSeparators();

@@ -263,6 +263,18 @@ std::string userDecimalSeparator() {
     return symbol.empty() ? "." : std::string(firstCharacter(symbol));
 }
 
+std::optional<std::string> fileIdentity(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
+}
+
+std::string comparedName(std::string_view name) {
+    return std::string(name);
+}
+
 std::string_view pathSeparators() {
     return "/";
 }

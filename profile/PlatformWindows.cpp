@@ -7,6 +7,7 @@
 #include "ProfileError.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <io.h>
@@ -275,6 +276,26 @@ std::string userDecimalSeparator() {
         return ".";
     }
     return std::string(firstCharacter(narrow(symbol)));
+}
+
+std::optional<std::string> fileIdentity(const std::string& path) {
+    const native::File file(::CreateFileW(
+        wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.valid() || ::GetFileInformationByHandle(file.get(), &information) == 0) {
+        return std::nullopt;
+    }
+    const std::uint64_t index =
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
+}
+
+std::string comparedName(std::string_view name) {
+    std::wstring capitals = wide(name);
+    ::CharUpperBuffW(capitals.data(), static_cast<DWORD>(capitals.size()));
+    return narrow(capitals);
 }
 
 std::string_view pathSeparators() {

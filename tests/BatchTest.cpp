@@ -3,6 +3,7 @@
 #include "BatchSplit.h"
 #include "FactsReport.h"
 #include "FactsSchema.h"
+#include "FileReplacement.h"
 #include "HostileProfiles.h"
 #include "LiftText.h"
 #include "ProfileSplit.h"
@@ -10,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 
 TEST(OutputName, DropsTheLastExtension) {
     const struct {
@@ -56,6 +60,35 @@ TEST(NameClash, FilesThatWouldWriteTheSameHalves) {
 #endif
 }
 
+TEST(NameClash, OneFolderOrFileReachedByTwoSpellings) {
+    using Files = std::vector<std::string>;
+    using Clash = std::optional<std::pair<std::string, std::string>>;
+    TempDir dir;
+    std::filesystem::create_directories(utf8Path(dir.path("cams/sub")));
+    std::filesystem::create_directories(utf8Path(dir.path("other")));
+    const std::string first = dir.write("cams/in1.txt", "1\n");
+    const std::string other = dir.write("other/in1.txt", "1\n");
+    EXPECT_EQ(batch::findNameClash(Files{first, other}, std::nullopt), Clash());
+    const std::string roundabout = dir.path("cams/sub/../in1.txt");
+    EXPECT_EQ(batch::findNameClash(Files{first, roundabout}, std::nullopt),
+              Clash(std::pair(first, roundabout)));
+#ifdef _WIN32
+    const std::string capitals = dir.path("CAMS/IN1.TXT");
+    EXPECT_EQ(batch::findNameClash(Files{first, capitals}, std::nullopt),
+              Clash(std::pair(first, capitals)));
+#else
+    std::filesystem::create_directory_symlink("cams", utf8Path(dir.path("link")));
+    const std::string linked = dir.path("link/in1.txt");
+    EXPECT_EQ(batch::findNameClash(Files{first, linked}, std::nullopt),
+              Clash(std::pair(first, linked)));
+    // An existing half that is a link to another file's half: both would replace its target.
+    dir.write("other/in1.OPN", "older");
+    std::filesystem::create_symlink("../other/in1.OPN", utf8Path(dir.path("cams/b.OPN")));
+    const std::string b = dir.write("cams/b.txt", "1\n");
+    EXPECT_EQ(batch::findNameClash(Files{b, other}, std::nullopt), Clash(std::pair(b, other)));
+#endif
+}
+
 TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
     const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
     const std::string line = batch::factsJson("cam\xff.txt", facts);
@@ -74,7 +107,7 @@ TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
     options.progress = true;
     options.jobs = 2;
     std::ostringstream both; // standard output and error as a terminal shows them together
-    EXPECT_FALSE(batch::splitFiles(options, both, both));
+    EXPECT_EQ(batch::splitFiles(options, both, both), batch::BatchResult::SomeFailed);
 
     // Without the progress line: the plain lines, in order; each drawing of it was removed before
     // a line was printed, and at the end.
@@ -152,5 +185,44 @@ TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
         }
+    }
+}
+
+TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        const char* message;
+    } faults[] = {
+        {"a library error", [] { throw std::length_error("basic_string::_M_create"); },
+         "internal error: basic_string::_M_create."},
+        {"exhausted memory", [] { throw std::bad_alloc(); }, "internal error: out of memory."},
+        {"not an exception class", [] { throw 42; }, "internal error: an unknown exception."},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        batch::BatchOptions options;
+        options.files = {dir.write("a.txt", "1\n"), dir.write("b.txt", "x\n"),
+                         dir.write("c.txt", "2\n")};
+        options.jobs = 2;
+        // The fault strikes while a.txt's halves are put in place.
+        profile::setBeforeSwapInHook([&](const std::string& path) {
+            if (path.ends_with("a.OPN")) {
+                f.fault();
+            }
+        });
+        std::ostringstream out;
+        std::ostringstream err;
+        const batch::BatchResult result = batch::splitFiles(options, out, err);
+        profile::setBeforeSwapInHook({});
+        EXPECT_EQ(result, batch::BatchResult::InternalError);
+        EXPECT_EQ(err.str(), "lift-split: " + options.files[0] + ": " + f.message +
+                                 "\nlift-split: " + options.files[1] +
+                                 ": 'x' is not a valid floating point value.\n");
+        EXPECT_EQ(out.str(), options.files[2] + ": 1 line, peak index 0, 2.0000000000 -> " +
+                                 dir.path("c") + ".OPN, " + dir.path("c") + ".CLS\n");
+        EXPECT_EQ(dir.names(),
+                  (std::vector<std::string>{"a.txt", "b.txt", "c.CLS", "c.OPN", "c.txt"}));
     }
 }

@@ -249,3 +249,17 @@ TEST(LiftSplit, JobsKeepTheOrderOfTheFiles) {
     EXPECT_EQ(json.err, one.err);
     EXPECT_EQ(json, runCommand(dir, "-d . --facts --json -j 1 " + names));
 }
+
+TEST(LiftSplit, OneFileThroughTwoNamesIsRefusedWhateverTheJobs) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("cams"));
+    dir.write("cams/in1.txt", kWorkedExample);
+    std::filesystem::create_directory_symlink("cams", dir.path("link"));
+    const CommandRun one = runCommand(dir, "-d . -j 1 cams/in1.txt link/in1.txt");
+    EXPECT_EQ(one.status, 2);
+    EXPECT_TRUE(one.err.starts_with(
+        "lift-split: cams/in1.txt and link/in1.txt would write the same .OPN and .CLS files\n"))
+        << one.err;
+    EXPECT_EQ(runCommand(dir, "-d . -j 2 cams/in1.txt link/in1.txt"), one);
+    EXPECT_EQ(dir.names("cams"), (std::vector<std::string>{"in1.txt"}));
+}
