@@ -9,15 +9,30 @@ namespace profile {
 
 namespace {
 
-std::function<void(const std::string&)>& beforeSwapInHook() {
-    static std::function<void(const std::string&)> hook;
+using StepHook = std::function<void(ReplacementStep, const std::string&)>;
+
+StepHook& beforeStepHook() {
+    static StepHook hook;
     return hook;
+}
+
+void beforeStep(ReplacementStep step, const std::string& path) {
+    if (beforeStepHook()) {
+        beforeStepHook()(step, path);
+    }
+}
+
+// What the message adds for a target that could not be put back after a later one failed.
+std::string notPutBack(const std::string& path, const TargetReplacement& target) {
+    const std::optional<std::string> oldContent = target.misplacedOldContent();
+    return "; " + path + " could not be put back" +
+           (oldContent ? ": its old contents are in " + *oldContent : std::string());
 }
 
 } // namespace
 
-void setBeforeSwapInHook(std::function<void(const std::string& path)> hook) {
-    beforeSwapInHook() = std::move(hook);
+void setBeforeStepHook(StepHook hook) {
+    beforeStepHook() = std::move(hook);
 }
 
 void replaceTextFiles(std::span<const FileText> files) {
@@ -29,16 +44,22 @@ void replaceTextFiles(std::span<const FileText> files) {
             throw ProfileError("Stream write error");
         }
     }
-    // Swapped in order; a refusal swaps the earlier ones back, so that every target is as it was.
+    // Swapped in order; a refusal swaps the earlier ones back, so that every target is as it was,
+    // and where one cannot be, the message says so and where its old contents are.
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (beforeSwapInHook()) {
-            beforeSwapInHook()(files[i].path);
-        }
+        beforeStep(ReplacementStep::SwapIn, files[i].path);
         if (!targets[i]->swapIn()) {
-            for (std::size_t done = i; done-- > 0;) {
-                targets[done]->swapBack();
+            std::string message = "Cannot create file " + files[i].path;
+            if (targets[i]->misplacedOldContent()) {
+                message += notPutBack(files[i].path, *targets[i]);
             }
-            throw ProfileError("Cannot create file " + files[i].path);
+            for (std::size_t done = i; done-- > 0;) {
+                beforeStep(ReplacementStep::SwapBack, files[done].path);
+                if (!targets[done]->swapBack()) {
+                    message += notPutBack(files[done].path, *targets[done]);
+                }
+            }
+            throw ProfileError(message);
         }
     }
     std::set<std::string> folders;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // How replaceTextFiles replaces a set of files all or nothing: one algorithm (FileReplacement.cpp)
@@ -22,8 +23,12 @@ public:
     // Puts the new file in the target's place and keeps the old content aside; false when the
     // system refuses, and then nothing changed.
     virtual bool swapIn() = 0;
-    // Puts the old content back in the target's place after swapIn.
-    virtual void swapBack() = 0;
+    // Puts the old content back in the target's place after swapIn (or removes the new file where
+    // there was none); false when the system refuses, and then the target holds the new content.
+    virtual bool swapBack() = 0;
+    // Where the old content lies when a failed swapIn or swapBack could not put it back: kept
+    // there, never removed. None while it is in the target's place (or there was none).
+    virtual std::optional<std::string> misplacedOldContent() const = 0;
     // The folder the target lies in, to be flushed once every target is in place.
     virtual std::string folder() const = 0;
 };
@@ -35,8 +40,12 @@ std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path);
 // Flushes a folder's entries to disk, where the platform can.
 void flushFolder(const std::string& folder);
 
-// For tests: `hook` runs with each file's path right before its swapIn, so that a test can change
-// the file system at that moment and so make the real step fail. An empty hook removes it.
-void setBeforeSwapInHook(std::function<void(const std::string& path)> hook);
+// The steps of a replacement that a test may make fail.
+enum class ReplacementStep { SwapIn, SwapBack };
+
+// For tests: `hook` runs with the step and each file's path right before that file's swapIn or
+// swapBack, so that a test can change the file system at that moment and so make the real step
+// fail. An empty hook removes it.
+void setBeforeStepHook(std::function<void(ReplacementStep step, const std::string& path)> hook);
 
 } // namespace profile

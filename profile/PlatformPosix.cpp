@@ -185,15 +185,26 @@ public:
         return true;
     }
 
-    void swapBack() override {
+    bool swapBack() override {
+        bool back = true;
         if (state_ == State::Exchanged) {
-            ::renameat2(AT_FDCWD, temporary_.path().c_str(), AT_FDCWD, target_.c_str(),
-                        RENAME_EXCHANGE);
+            back = ::renameat2(AT_FDCWD, temporary_.path().c_str(), AT_FDCWD, target_.c_str(),
+                               RENAME_EXCHANGE) == 0;
+            if (!back) {
+                // The old content stays under the temporary name, no longer to be removed.
+                oldContent_ = temporary_.path();
+                temporary_.release();
+            }
         } else if (state_ == State::Created) {
-            ::unlink(target_.c_str());
+            back = ::unlink(target_.c_str()) == 0;
+        } else if (state_ == State::Renamed) {
+            back = false; // the old content was replaced for good
         }
         state_ = State::Prepared;
+        return back;
     }
+
+    std::optional<std::string> misplacedOldContent() const override { return oldContent_; }
 
     std::string folder() const override {
         const std::string folder = native::folderOf(target_);
@@ -207,6 +218,7 @@ private:
     native::File existing_; // locked against other programs until this goes
     native::TemporaryFile temporary_;
     State state_ = State::Prepared;
+    std::optional<std::string> oldContent_;
 };
 
 } // namespace

@@ -165,8 +165,8 @@ public:
         // Without replacing: a file another program made there meanwhile is not overwritten.
         if (::MoveFileExW(wide(temporary_.path()).c_str(), target_.c_str(),
                           MOVEFILE_WRITE_THROUGH) == 0) {
-            if (existing_.valid()) {
-                renameHeld(existing_.get(), target_);
+            if (existing_.valid() && !renameHeld(existing_.get(), target_)) {
+                oldContent_ = narrow(backup_);
             }
             return false;
         }
@@ -175,15 +175,19 @@ public:
         return true;
     }
 
-    void swapBack() override {
-        if (state_ != State::Prepared) {
-            ::DeleteFileW(target_.c_str());
-        }
+    bool swapBack() override {
+        bool back = state_ == State::Prepared || ::DeleteFileW(target_.c_str()) != 0;
         if (state_ == State::Swapped) {
-            renameHeld(existing_.get(), target_);
+            back = back && renameHeld(existing_.get(), target_);
+            if (!back) {
+                oldContent_ = narrow(backup_); // kept: the destructor removes it only once swapped
+            }
         }
         state_ = State::Prepared;
+        return back;
     }
+
+    std::optional<std::string> misplacedOldContent() const override { return oldContent_; }
 
     std::string folder() const override { return native::folderOf(path_); }
 
@@ -195,10 +199,10 @@ private:
         static std::atomic<unsigned> counter = 0;
         for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
             const std::wstring name = baseName(target_);
-            const std::wstring backup = target_.substr(0, target_.size() - name.size()) + L"." +
-                                        name + L"." + std::to_wstring(::GetCurrentProcessId()) +
-                                        L"-" + std::to_wstring(++counter) + L".old";
-            if (renameHeld(existing_.get(), backup)) {
+            backup_ = target_.substr(0, target_.size() - name.size()) + L"." + name + L"." +
+                      std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
+                      L".old";
+            if (renameHeld(existing_.get(), backup_)) {
                 return true;
             }
             if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS) {
@@ -213,6 +217,8 @@ private:
     native::File existing_;
     native::TemporaryFile temporary_;
     State state_ = State::Prepared;
+    std::wstring backup_; // where the existing target steps aside to
+    std::optional<std::string> oldContent_;
 };
 
 // Opens the existing target so that no other program may write or delete it until it is

@@ -3,7 +3,7 @@
 #include "BatchSplit.h"
 #include "FactsReport.h"
 #include "FactsSchema.h"
-#include "FileReplacement.h"
+#include "Failures.h"
 #include "HostileProfiles.h"
 #include "LiftText.h"
 #include "ProfileSplit.h"
@@ -206,16 +206,18 @@ TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
         options.files = {dir.write("a.txt", "1\n"), dir.write("b.txt", "x\n"),
                          dir.write("c.txt", "2\n")};
         options.jobs = 2;
-        // The fault strikes while a.txt's halves are put in place.
-        profile::setBeforeSwapInHook([&](const std::string& path) {
-            if (path.ends_with("a.OPN")) {
-                f.fault();
-            }
-        });
         std::ostringstream out;
         std::ostringstream err;
-        const batch::BatchResult result = batch::splitFiles(options, out, err);
-        profile::setBeforeSwapInHook({});
+        batch::BatchResult result{};
+        {
+            // The fault strikes while a.txt's halves are put in place.
+            const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+                if (path.ends_with("a.OPN")) {
+                    f.fault();
+                }
+            });
+            result = batch::splitFiles(options, out, err);
+        }
         EXPECT_EQ(result, batch::BatchResult::InternalError);
         EXPECT_EQ(err.str(), "lift-split: " + options.files[0] + ": " + f.message +
                                  "\nlift-split: " + options.files[1] +

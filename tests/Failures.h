@@ -25,15 +25,25 @@ inline std::string readFailure(const std::string& path) {
     return failureOf([&] { profile::readTextFile(path, std::size_t{1} << 20); });
 }
 
-// Runs `action` at the last moment before each file takes its target's place, while it lives.
-class BeforeSwapIn {
+// Runs `action` with each file's path at the last moment before it takes a step of its
+// replacement (taking its target's place, or being put back), while it lives: every step, or the
+// one given.
+class BeforeStep {
 public:
-    explicit BeforeSwapIn(std::function<void(const std::string& path)> action) {
-        profile::setBeforeSwapInHook(std::move(action));
+    explicit BeforeStep(
+        std::function<void(profile::ReplacementStep step, const std::string& path)> action) {
+        profile::setBeforeStepHook(std::move(action));
     }
-    ~BeforeSwapIn() { profile::setBeforeSwapInHook({}); }
-    BeforeSwapIn(const BeforeSwapIn&) = delete;
-    BeforeSwapIn& operator=(const BeforeSwapIn&) = delete;
+    BeforeStep(profile::ReplacementStep step, std::function<void(const std::string& path)> action)
+        : BeforeStep([step, action = std::move(action)](profile::ReplacementStep now,
+                                                        const std::string& path) {
+              if (now == step) {
+                  action(path);
+              }
+          }) {}
+    ~BeforeStep() { profile::setBeforeStepHook({}); }
+    BeforeStep(const BeforeStep&) = delete;
+    BeforeStep& operator=(const BeforeStep&) = delete;
 };
 
 // The message of replaceTextFiles for {path, text} pairs, or "" when it succeeds.

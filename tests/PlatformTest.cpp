@@ -117,7 +117,7 @@ TEST(ReplaceTextFiles, AFailureAtTheLastStepPutsTheFirstFileBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BeforeSwapIn hook([&](const std::string& path) {
+        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
             if (path == c.closing) {
                 c.meanwhile();
             }
@@ -129,6 +129,36 @@ TEST(ReplaceTextFiles, AFailureAtTheLastStepPutsTheFirstFileBack) {
     }
     EXPECT_EQ(dir.read("new.CLS"), "theirs");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.CLS", "cam.OPN", "new.CLS"}));
+}
+
+TEST(ReplaceTextFiles, AFirstFileThatCannotBePutBackIsReportedWithItsOldContents) {
+    TempDir dir;
+    const std::string opening = dir.write("cam.OPN", "old opening");
+    const std::string closing = dir.write("cam.CLS", "old closing");
+    const BeforeStep spoil([&](profile::ReplacementStep step, const std::string& path) {
+        if (step == profile::ReplacementStep::SwapIn && path == closing) {
+            for (const std::string& name : dir.names()) { // the new closing half vanishes
+                if (name.starts_with(".cam.CLS.")) {
+                    std::filesystem::remove(utf8Path(dir.path(name)));
+                }
+            }
+        }
+        if (step == profile::ReplacementStep::SwapBack) {
+            // The new opening half goes; on Windows a folder takes its name.
+            std::filesystem::remove(utf8Path(path));
+#ifdef _WIN32
+            std::filesystem::create_directory(utf8Path(path));
+#endif
+        }
+    });
+    const std::string message =
+        replaceFailure({{opening, "new opening"}, {closing, "new closing"}});
+    const std::string reported = "Cannot create file " + closing + "; " + opening +
+                                 " could not be put back: its old contents are in ";
+    ASSERT_TRUE(message.starts_with(reported)) << message;
+    const std::string kept = message.substr(reported.size());
+    EXPECT_EQ(dir.read(kept.substr(kept.find_last_of("/\\") + 1)), "old opening") << kept;
+    EXPECT_EQ(dir.read("cam.CLS"), "old closing");
 }
 
 TEST(ReplaceTextFiles, AFailureLeavesEveryTargetAsItWas) {

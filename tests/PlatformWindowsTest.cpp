@@ -69,7 +69,7 @@ TEST(ReplaceTextFiles, HoldsATargetFromItsCheckUntilItIsReplaced) {
     bool otherWriterGotIn = true;
     bool otherReaderGotIn = false;
     {
-        const BeforeSwapIn hook([&](const std::string& path) {
+        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
             if (path == closing) {
                 otherWriterGotIn = HeldFile(closing, GENERIC_WRITE,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
