@@ -2,6 +2,7 @@
 
 #include "EightBytes.h"
 #include "ProfileError.h"
+#include "number/NearestRounding.h"
 #include "number/Number.h"
 
 #include <algorithm>
@@ -200,6 +201,11 @@ namespace {
 } // namespace
 
 double convertLift(std::string_view line, std::string_view decimalSeparator) {
+    const NearestRounding nearest;
+    return convertLiftRoundingToNearest(line, decimalSeparator);
+}
+
+double convertLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator) {
     if (decimalSeparator.size() == 1) {
         if (const std::optional<double> quick = readUsualDecimal(line, decimalSeparator.front())) {
             return *quick;

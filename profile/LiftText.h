@@ -53,10 +53,14 @@ struct LiftScan {
 LiftScan scanLift(std::string_view line, std::string_view decimalSeparator);
 
 // Converts one line to a lift value: the exact decimal value rounded to 80-bit extended precision,
-// then to double. Throws ProfileError "'<line>' is not a valid floating point value" when the line
-// breaks the grammar or overflows the extended range, and "Floating point overflow" when the value
-// lies beyond the double range.
+// then to double, whatever rounding mode the processor is in. Throws ProfileError "'<line>' is
+// not a valid floating point value" when the line breaks the grammar or overflows the extended
+// range, and "Floating point overflow" when the value lies beyond the double range.
 double convertLift(std::string_view line, std::string_view decimalSeparator);
+
+// The same, for loops over many lines that hold NearestRounding (number/NearestRounding.h)
+// around them: correct only while the processor rounds to nearest.
+double convertLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator);
 
 // Prints a lift value as "%.10f" does in the C locale: ties to even, "-" on any negative sign
 // (-0 included), always a full stop, never cut.

@@ -3,6 +3,7 @@
 #include "LiftText.h"
 #include "Platform.h"
 #include "ProfileError.h"
+#include "number/NearestRounding.h"
 #include "number/Number.h"
 
 #include <algorithm>
@@ -20,8 +21,9 @@ void convertSourceLines(const TextList& source, std::size_t lineCount,
     if (LiftValues.size() < lineCount) {
         LiftValues.resize(lineCount);
     }
+    const NearestRounding nearest;
     for (std::size_t i = 0; i < lineCount; ++i) {
-        LiftValues[i] = convertLift(source.line(i), decimalSeparator);
+        LiftValues[i] = convertLiftRoundingToNearest(source.line(i), decimalSeparator);
     }
 }
 
@@ -133,8 +135,9 @@ std::size_t FileSplitter::split(const std::string& path, std::string_view decima
     const std::string_view text = textBeforeNul(text_);
     values_.clear();
     values_.reserve(countLineFeeds(text) + 1);
+    const NearestRounding nearest;
     for (std::size_t pos = 0; pos < text.size();) {
-        values_.push_back(convertLift(takeLine(text, pos), decimalSeparator));
+        values_.push_back(convertLiftRoundingToNearest(takeLine(text, pos), decimalSeparator));
     }
     peak_ = peakOrThrow(values_);
     return peak_;

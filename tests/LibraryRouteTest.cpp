@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -169,6 +170,31 @@ TEST(LibraryRoute, FileLinesNearDoubleMidpoints) {
         nudgeDigit(number.back(), random);
         return asFileLine(number, random);
     });
+}
+
+TEST(LibraryRoute, FileLinesUnderEveryRoundingMode) {
+    // The library's answers under to-nearest; the engine's under each other mode, on the usual
+    // lines and near midpoints, which take the quick and the exact routes.
+    std::mt19937_64 random(4242);
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        for (int i = 0; i < 20'000; ++i) {
+            std::string number =
+                i % 2 == 0 ? printed(liftMidpoint(random), 'f', static_cast<int>(random() % 26))
+                           : randomDigits(random, 1 + static_cast<int>(random() % 19));
+            if (i % 2 == 0) {
+                nudgeDigit(number.back(), random);
+            } else {
+                number.insert(number.size() - std::min<std::size_t>(number.size(), random() % 12),
+                              ".");
+            }
+            const std::string line = asFileLine(number, random);
+            const std::string expected = hardwareRoute(line);
+            std::fesetround(mode);
+            const std::string got = engineRoute(line);
+            std::fesetround(FE_TONEAREST);
+            ASSERT_EQ(got, expected) << "'" << line << "' under mode " << mode;
+        }
+    }
 }
 
 TEST(LibraryRoute, RandomDecimalsOfOneToFortyDigits) {

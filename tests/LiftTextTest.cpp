@@ -1,9 +1,12 @@
 #include "LiftText.h"
 #include "ProfileError.h"
+#include "ProfileSplit.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -275,4 +278,73 @@ TEST(LiftText, IgnoresTheCLibraryLocale) {
         EXPECT_EQ(printLift(2.25), "2.2500000000");
     }
     EXPECT_EQ(*std::localeconv()->decimal_point, '.');
+}
+
+// Sets the processor's rounding mode for the life of the object; to-nearest again after it.
+class RoundingMode {
+public:
+    explicit RoundingMode(int mode) { set_ = std::fesetround(mode) == 0; }
+    ~RoundingMode() { std::fesetround(FE_TONEAREST); }
+    RoundingMode(const RoundingMode&) = delete;
+    RoundingMode& operator=(const RoundingMode&) = delete;
+
+    bool set() const { return set_; }
+
+private:
+    bool set_ = false;
+};
+
+TEST(LiftText, ConvertsAlikeUnderEveryRoundingMode) {
+    const struct {
+        const char* line;
+        double value;
+    } cases[] = {
+        {"0.1", 0x1.999999999999ap-4},
+        {"2.5000000001", 0x1.4000000036f9cp+1},
+        {"0.30000000000000004", 0x1.3333333333334p-2},
+        {"123456.7890123456", 0x1.e240c9fcb68c8p+16},
+        {"1e-5", 0x1.4f8b588e368f1p-17},
+        {"-7.25e3", -0x1.c52p+12},
+        {"0.0000000001", 0x1.b7cdfd9d7bdbbp-34},
+        {"9007199254740993", 0x1p+53},
+        {"1.7976931348623157e308", 0x1.fffffffffffffp+1023},
+        {"4.9406564584124654e-324", 0x0.0000000000001p-1022},
+        {"3.14159265358979323846264338327950288", 0x1.921fb54442d18p+1},
+    };
+    TempDir dir;
+    std::string file;
+    for (const auto& c : cases) {
+        file.append(c.line).append("\r\n");
+    }
+    const std::string path = dir.write("cam.txt", file);
+    const struct {
+        int mode;
+        const char* name;
+    } modes[] = {{FE_TONEAREST, "to nearest"},
+                 {FE_UPWARD, "upward"},
+                 {FE_DOWNWARD, "downward"},
+                 {FE_TOWARDZERO, "toward zero"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        std::vector<double> split;
+        {
+            const RoundingMode mode(m.mode);
+            ASSERT_TRUE(mode.set());
+            profile::FileSplitter splitter;
+            splitter.split(path, ".");
+            split.assign(splitter.values().begin(), splitter.values().end());
+            for (const auto& c : cases) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(convertLift(c.line, ".")),
+                          std::bit_cast<std::uint64_t>(c.value))
+                    << c.line;
+            }
+            EXPECT_EQ(std::fegetround(), m.mode) << "the mode found is restored";
+        }
+        ASSERT_EQ(split.size(), std::size(cases));
+        for (std::size_t i = 0; i < split.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(split[i]),
+                      std::bit_cast<std::uint64_t>(cases[i].value))
+                << cases[i].line << " in a file";
+        }
+    }
 }
