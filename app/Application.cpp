@@ -1,9 +1,8 @@
 #include "Application.h"
 
-#include "LiftText.h"
+#include "Platform.h"
 
 #include <QEvent>
-#include <QLocale>
 
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>
@@ -57,6 +56,5 @@ bool Application::event(QEvent* event) {
 }
 
 void Application::readDecimalSeparator() {
-    const std::string symbol = QLocale::system().decimalPoint().toStdString();
-    decimalSeparator_ = symbol.empty() ? "." : std::string(profile::firstCharacter(symbol));
+    decimalSeparator_ = profile::userDecimalSeparator();
 }

@@ -23,7 +23,8 @@ public:
     static QString title();
     static void setTitle(const QString& title);
 
-    // The first character of the system's decimal symbol as UTF-8, or "." when there is none.
+    // The first character of the user's decimal symbol in the text encoding the boxes' lines are
+    // converted in (profile::userDecimalSeparator).
     const std::string& decimalSeparator() const { return decimalSeparator_; }
 
 protected:

@@ -104,7 +104,8 @@ int exitStatus(batch::BatchResult result) {
 
 int run(int argc, char** argv) {
     batch::BatchOptions options;
-    options.decimalSeparator = profile::userDecimalSeparator();
+    // Read and checked in UTF-8, as command lines come; used in the files' text encoding.
+    options.decimalSeparator = profile::utf8FromText(profile::userDecimalSeparator());
 
     CLI::App app("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
                  "NAME.CLS (the closing flank), NAME being each FILE without its extension.",
@@ -154,10 +155,13 @@ int run(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return usageError(error.what());
     }
+    const std::optional<std::string> separator = profile::textFromUtf8(options.decimalSeparator);
     if (options.decimalSeparator.empty() ||
-        profile::firstCharacter(options.decimalSeparator) != options.decimalSeparator) {
+        profile::firstCharacter(options.decimalSeparator) != options.decimalSeparator ||
+        !separator) {
         return usageError("--decimal-separator takes one character");
     }
+    options.decimalSeparator = *separator;
     if (facts.wanted) {
         const std::optional<std::string> wrong = factsOptions(facts, options);
         if (wrong) {

@@ -1,6 +1,7 @@
 #include "LiftText.h"
 
 #include "EightBytes.h"
+#include "Platform.h"
 #include "ProfileError.h"
 #include "number/NearestRounding.h"
 #include "number/Number.h"
@@ -78,7 +79,7 @@ std::int64_t exponentValue(const LiftScan& scan) {
 
 ProfileError conversionError(std::string_view line) {
     std::string message = "'";
-    message.append(line).append("' is not a valid floating point value");
+    message.append(utf8FromText(line)).append("' is not a valid floating point value");
     return ProfileError(message);
 }
 

@@ -55,8 +55,17 @@ struct FileText {
 // program, and "Stream write error" when a write comes out short (for example a full disk).
 void replaceTextFiles(std::span<const FileText> files);
 
-// The first character of the user's regional decimal symbol as UTF-8, read from the user's
-// settings without touching the C library's current locale; "." when it cannot be read.
+// Text meets the program in two encodings. Lines (files, text lists, the conversion and its
+// decimal separator) are in the text encoding, what lift files hold: the system's ANSI code page
+// on Windows, UTF-8 elsewhere. Paths, messages and command lines are UTF-8. These convert
+// between the two; on Linux both are the bytes as they are.
+std::string utf8FromText(std::string_view text);
+// None when a character has no form in the text encoding.
+std::optional<std::string> textFromUtf8(std::string_view utf8);
+
+// The first character of the user's regional decimal symbol in the text encoding, read from the
+// user's settings without touching the C library's current locale; "." when it cannot be read or
+// the text encoding has no form for it.
 std::string userDecimalSeparator();
 
 // What tells a file or folder apart whatever its path's spelling: the device and inode number on

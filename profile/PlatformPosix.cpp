@@ -264,6 +264,14 @@ void readTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     }
 }
 
+std::string utf8FromText(std::string_view text) {
+    return std::string(text);
+}
+
+std::optional<std::string> textFromUtf8(std::string_view utf8) {
+    return std::string(utf8);
+}
+
 std::string userDecimalSeparator() {
     // A locale object from the environment (LC_ALL, LC_NUMERIC, LANG); the current one stays.
     const locale_t user = ::newlocale(LC_NUMERIC_MASK, "", locale_t{});

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <io.h>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,24 @@ std::string narrow(std::wstring_view utf16) {
     std::string text(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), text.data(),
                           size, nullptr, nullptr);
+    return text;
+}
+
+// `utf16` in the ANSI code page; none when a character has no form there.
+std::optional<std::string> codePageText(std::wstring_view utf16) {
+    if (utf16.empty()) {
+        return std::string();
+    }
+    BOOL lossy = FALSE;
+    const int size =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, utf16.data(),
+                              static_cast<int>(utf16.size()), nullptr, 0, nullptr, &lossy);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, utf16.data(),
+                          static_cast<int>(utf16.size()), text.data(), size, nullptr, &lossy);
+    if (lossy) {
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -276,12 +295,28 @@ void flushFolder(const std::string& /*folder*/) {
     // Nothing to do: every move was written through to disk.
 }
 
+std::string utf8FromText(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring utf16(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), utf16.data(),
+                          size);
+    return narrow(utf16);
+}
+
+std::optional<std::string> textFromUtf8(std::string_view utf8) {
+    return codePageText(wide(utf8));
+}
+
 std::string userDecimalSeparator() {
     wchar_t symbol[8] = {};
     if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, symbol, 8) <= 1) {
         return ".";
     }
-    return std::string(firstCharacter(narrow(symbol)));
+    return textFromUtf8(firstCharacter(narrow(symbol))).value_or(".");
 }
 
 std::optional<std::string> fileIdentity(const std::string& path) {

@@ -6,7 +6,8 @@
 
 namespace profile {
 
-// A failure the user sees: what() is the exact text shown in the error box.
+// A failure the user sees: what() is the message in UTF-8 (a quoted line converted from the text
+// encoding, see Platform.h), which withFullStop turns into the text of the error box.
 class ProfileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -9,7 +9,8 @@
 
 namespace profile {
 
-// The ordered lines held by one multi-line text box.
+// The ordered lines held by one multi-line text box, in the text encoding (Platform.h): the bytes
+// of the file they were loaded from, and the bytes written when they are saved.
 class TextList {
 public:
     virtual ~TextList() = default;

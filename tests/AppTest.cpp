@@ -2,6 +2,7 @@
 #include "ErrorBox.h"
 #include "Lift1.h"
 #include "ModalScript.h"
+#include "Platform.h"
 #include "ProfileSplit.h"
 #include "QtTestOutput.h"
 
@@ -88,6 +89,7 @@ private slots:
 #ifdef Q_OS_WIN
     void filesOtherProgramsHoldShowTheirMessages();
     void followsTheRegionalSettings();
+    void aSeparatorOutsideAsciiMeetsLinesInTheirEncoding();
 #else
     void aFullDiskShowsStreamWriteError();
 #endif
@@ -288,6 +290,22 @@ void AppTest::followsTheRegionalSettings() {
     QCOMPARE(separator, std::string(","));
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("2.2500000000\n"));
     QCOMPARE(application.decimalSeparator(), std::string("."));
+}
+
+void AppTest::aSeparatorOutsideAsciiMeetsLinesInTheirEncoding() {
+    // A middle dot, as the file holds it in the system's code page.
+    const std::optional<std::string> dot = profile::textFromUtf8("\xc2\xb7");
+    QVERIFY(dot.has_value());
+    QFile file(path(QStringLiteral("dot.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString("1\r\n12" + *dot + "5\r\n"));
+    file.close();
+    setRegionalDecimalSymbol(L"\u00b7");
+    const std::string separator = Application::instance().decimalSeparator();
+    clickOpenChoosing(file.fileName());
+    setRegionalDecimalSymbol(L".");
+    QCOMPARE(separator, *dot);
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("12.5000000000\n"));
 }
 #else
 void AppTest::aFullDiskShowsStreamWriteError() {
