@@ -1,6 +1,7 @@
 #include "PlotAxis.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -24,10 +25,43 @@ AxisRange around(double middle, double half) {
     return {withinDouble(middle - half), withinDouble(middle + half)};
 }
 
+// Powers of ten as the nearest doubles, read exactly rather than from the C library's pow,
+// which rounds differently on each platform.
+constexpr int kLowestPower = -307;
+constexpr int kHighestPower = 308;
+
+double powerOfTen(int exponent) {
+    static const std::array<double, kHighestPower - kLowestPower + 1> powers = [] {
+        std::array<double, kHighestPower - kLowestPower + 1> read{};
+        for (int e = kLowestPower; e <= kHighestPower; ++e) {
+            const std::string text = "1e" + std::to_string(e);
+            std::from_chars(text.data(), text.data() + text.size(),
+                            read[static_cast<std::size_t>(e - kLowestPower)]);
+        }
+        return read;
+    }();
+    return powers[static_cast<std::size_t>(std::clamp(exponent, kLowestPower, kHighestPower) -
+                                           kLowestPower)];
+}
+
+// The largest e with 10^e <= `value`, for a positive normal value: the C library's logarithm
+// only guesses it.
+int decimalExponent(double value) {
+    int exponent =
+        std::clamp(static_cast<int>(std::floor(std::log10(value))), kLowestPower, kHighestPower);
+    while (exponent < kHighestPower && powerOfTen(exponent + 1) <= value) {
+        ++exponent;
+    }
+    while (exponent > kLowestPower && powerOfTen(exponent) > value) {
+        --exponent;
+    }
+    return exponent;
+}
+
 // A round step (1, 2 or 5 times a power of ten) no smaller than `raw`, which is positive and
 // normal; the power itself where the round step would overflow.
 double roundStep(double raw) {
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double power = powerOfTen(decimalExponent(raw));
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
         if (raw <= factor * power && std::isfinite(factor * power)) {
             return factor * power;

@@ -25,16 +25,21 @@ namespace {
 
 constexpr int kTemporaryNameTries = 100;
 
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) {
+// `text` in the code page `codePage`, as UTF-16.
+std::wstring utf16From(UINT codePage, std::string_view text) {
+    if (text.empty()) {
         return {};
     }
     const int size =
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+        ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring utf16(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), utf16.data(),
                           size);
-    return text;
+    return utf16;
+}
+
+std::wstring wide(std::string_view utf8) {
+    return utf16From(CP_UTF8, utf8);
 }
 
 std::string narrow(std::wstring_view utf16) {
@@ -296,15 +301,7 @@ void flushFolder(const std::string& /*folder*/) {
 }
 
 std::string utf8FromText(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size =
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring utf16(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), utf16.data(),
-                          size);
-    return narrow(utf16);
+    return narrow(utf16From(CP_ACP, text));
 }
 
 std::optional<std::string> textFromUtf8(std::string_view utf8) {
