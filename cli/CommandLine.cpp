@@ -1,0 +1,161 @@
+#include "CommandLine.h"
+
+#include "LiftText.h"
+#include "Platform.h"
+#include "ProfileFacts.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+
+ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
+    err << "lift-split: " << message << "\n"
+        << "Usage: lift-split [OPTIONS] FILE...\n"
+        << "Try 'lift-split --help' for more information.\n";
+    return {std::nullopt, kUsageError};
+}
+
+// The facts options as written, checked once parsing is done.
+struct FactsArguments {
+    bool wanted = false;
+    std::optional<std::string> step;
+    std::optional<std::string> start;
+    std::string heights = "0.1,1";
+    bool json = false;
+};
+
+// Adds --facts and the options that go with it; returns --facts.
+CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
+    CLI::Option* wanted = app.add_flag(
+        "--facts", facts.wanted,
+        "Read and split only, write nothing: print each file's valve events at the checking "
+        "heights, the flanks' largest velocity, acceleration and jerk, and the largest difference "
+        "between the flanks");
+    CLI::Option* step =
+        app.add_option("--step", facts.step,
+                       "Degrees per line (greater than 0): positions become angles; without it "
+                       "they are line numbers")
+            ->type_name("DEG")
+            ->needs(wanted);
+    app.add_option("--start", facts.start, "The first line's angle in degrees (default: 0)")
+        ->type_name("DEG")
+        ->needs(step);
+    app.add_option("--heights", facts.heights,
+                   "Checking heights, each greater than 0, in the order reported")
+        ->type_name("H[,H...]")
+        ->default_str(facts.heights)
+        ->needs(wanted);
+    app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
+    return wanted;
+}
+
+// Puts the checked facts options into `options`; the usage error when a value is wrong. Numbers
+// are written with a full stop, whatever the decimal separator of the files.
+std::optional<std::string> factsOptions(const FactsArguments& facts, batch::BatchOptions& options) {
+    profile::FactsOptions chosen;
+    if (facts.step) {
+        chosen.step = profile::parseFactNumber(*facts.step, true);
+        if (!chosen.step) {
+            return "--step takes a number greater than 0, written with a full stop";
+        }
+    }
+    if (facts.start) {
+        const std::optional<double> start = profile::parseFactNumber(*facts.start, false);
+        if (!start) {
+            return "--start takes a number, written with a full stop";
+        }
+        chosen.start = *start;
+    }
+    std::optional<std::vector<double>> heights = profile::parseHeights(facts.heights);
+    if (!heights) {
+        return "--heights takes numbers greater than 0, separated by commas";
+    }
+    chosen.heights = std::move(*heights);
+    options.facts = std::move(chosen);
+    options.json = facts.json;
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostream& out,
+                                   std::ostream& err) {
+    batch::BatchOptions options;
+    // Read and checked in UTF-8, as command lines come; used in the files' text encoding.
+    options.decimalSeparator = profile::utf8FromText(profile::userDecimalSeparator());
+
+    CLI::App app("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
+                 "NAME.CLS (the closing flank), NAME being each FILE without its extension.",
+                 "lift-split");
+    // On Windows too, "/name" is a path (from the root of the current drive), never an option.
+    app.allow_windows_style_options(false);
+    app.set_version_flag("--version", LIFT_VERSION);
+    app.footer(
+        "Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error, 3 "
+        "for an internal error (a fault of the program rather than of a file, such as "
+        "running out of memory).");
+    app.add_option("FILE", options.files, "Lift files, one value per line")
+        ->type_name("")
+        ->required();
+    app.add_option("-o,--output-dir", options.outputDir,
+                   "Write the halves into DIR (which must exist), under each file's base name")
+        ->type_name("DIR")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+    app.add_option("-d,--decimal-separator", options.decimalSeparator,
+                   "The character between the integer and fraction digits (default: the user's "
+                   "locale's, as the window reads it; scripts should pass it)")
+        ->type_name("SEP")
+        ->default_str(options.decimalSeparator);
+    CLI::Option* check =
+        app.add_flag("--check", options.check,
+                     "Read and split only, write nothing: print each file's line count and peak");
+    CLI::Option* quiet =
+        app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    app.add_option("-j,--jobs", options.jobs,
+                   "Work on N files at once (default: the number of processors); the output "
+                   "stays in the order of the files")
+        ->type_name("N")
+        ->check(CLI::Range(1u, kMostJobs).description(""));
+    FactsArguments facts;
+    addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+
+    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+    arguments.pop_back();                             // without the program's name
+    try {
+        app.parse(arguments);
+    } catch (const CLI::CallForHelp& help) {
+        return {std::nullopt, app.exit(help, out, err)};
+    } catch (const CLI::CallForVersion& version) {
+        return {std::nullopt, app.exit(version, out, err)};
+    } catch (const CLI::ParseError& error) {
+        return usageError(err, error.what());
+    }
+    const std::optional<std::string> separator = profile::textFromUtf8(options.decimalSeparator);
+    if (options.decimalSeparator.empty() ||
+        profile::firstCharacter(options.decimalSeparator) != options.decimalSeparator ||
+        !separator) {
+        return usageError(err, "--decimal-separator takes one character");
+    }
+    options.decimalSeparator = *separator;
+    if (facts.wanted) {
+        const std::optional<std::string> wrong = factsOptions(facts, options);
+        if (wrong) {
+            return usageError(err, *wrong);
+        }
+    }
+    const bool writes = !options.check && !options.facts;
+    if (const auto clash =
+            writes ? batch::findNameClash(options.files, options.outputDir) : std::nullopt) {
+        return usageError(err, clash->first + " and " + clash->second +
+                                   " would write the same .OPN and .CLS files");
+    }
+    return {std::move(options), kAllConverted};
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "BatchSplit.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The exit statuses of lift-split.
+inline constexpr int kAllConverted = 0;
+inline constexpr int kSomeFailed = 1;
+inline constexpr int kUsageError = 2;
+inline constexpr int kInternalError = 3;
+
+// What lift-split's command line asks for: a batch to run, or none and the status to exit with
+// at once, after help, the version or a usage error was printed.
+struct ParsedCommandLine {
+    std::optional<batch::BatchOptions> options;
+    int exitStatus = kAllConverted;
+};
+
+// Reads the command line (UTF-8 words, the program's name first) and checks it: the options, the
+// facts options, the decimal separator (turned into the files' text encoding) and files that would
+// write the same halves. Help and the version go to `out`, usage errors to `err`. Never throws
+// for any words.
+ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostream& out,
+                                   std::ostream& err);
