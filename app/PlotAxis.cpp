@@ -125,11 +125,11 @@ AxisTicks axisTicks(const AxisRange& range) {
 
 std::string tickLabel(double value, double step) {
     int digits = kFewestLabelDigits;
+    step = std::fabs(step);
     if (std::isnormal(step) && std::isfinite(value)) {
         const double magnitude = std::max(std::fabs(value), step);
-        const double needed = std::floor(std::log10(magnitude)) - std::floor(std::log10(step)) + 1;
-        digits = static_cast<int>(
-            std::clamp(needed, double{kFewestLabelDigits}, double{kMostLabelDigits}));
+        digits = std::clamp(decimalExponent(magnitude) - decimalExponent(step) + 1,
+                            kFewestLabelDigits, kMostLabelDigits);
     }
     char text[32];
     const auto result =

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, both with warnings as errors; checks the Debian package as Debian
+# and UndefinedBehaviorSanitizer, both with warnings as errors; runs the fuzz targets briefly; checks the Debian package as Debian
 # does; the core, its tests and the command cross-built for ARM64 Linux and run under qemu-user;
 # everything cross-built for 64-bit Windows and run under wine, the Windows zip run from its
 # unpacked folder and the installer installed, run and uninstalled; then checks that the Release
@@ -53,6 +53,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DLIFT_WERROR=ON -DLIFT_SA
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure
+
+# The plot's axes, the facts and their report, and the command line, fuzzed for a short while
+# from their seed corpora (scripts/fuzz.sh SECONDS runs them longer).
+bash scripts/fuzz.sh 20
 
 # The same tests, the same expected bytes, on other platforms: the core and the command on ARM64
 # Linux under qemu-user; everything, the window included, on Windows under wine, against Qt built
