@@ -1,9 +1,11 @@
 #include "LiftPlot.h"
 #include "Application.h"
+#include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
 #include "ProfileSplit.h"
 #include "QtTestOutput.h"
+#include "Watchdog.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -16,6 +18,9 @@
 #include <memory>
 
 namespace {
+
+// Far beyond what opening or drawing a small profile takes.
+constexpr std::chrono::seconds kCaseLimit(60);
 
 // Lines of "1" with a spike of 50 at `spike` and the peak of 60 at `peak`.
 QString spikyProfile(int lines, int spike, int peak) {
@@ -49,10 +54,12 @@ private slots:
     void choosesTheFileFormatFromTheFileNameAlone();
     void showsTheFactsOfTheSourceAndCopiesThem();
     void factsFollowEditsAndSayWhyThereAreNone();
+    void drawsEveryHostileProfileUnderEveryFieldValue();
 
 private:
     LiftPlotWindow& openPlot();
-    // Writes `bytes` to a lift file and opens it with "Open File"; false when that failed.
+    // Writes `bytes` to a lift file and opens it with "Open File"; false when that did not split
+    // it.
     bool openFile(const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -85,7 +92,7 @@ bool LiftPlotTest::openFile(const QByteArray& bytes) {
     ModalScript script(form_.get());
     script.chooseFile(file.fileName());
     form_->Button1->click();
-    return script.finished() && form_->memo1->document()->lineCount() > 1;
+    return script.finished() && !form_->memo3->toPlainText().isEmpty();
 }
 
 void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
@@ -315,3 +322,34 @@ int main(int argc, char** argv) {
 }
 
 #include "LiftPlotTest.moc"
+
+void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
+    LiftPlotWindow& plot = openPlot();
+    LiftFactsPanel& facts = plot.facts();
+    QImage image(QSize(900, 700), QImage::Format_RGB32);
+    for (const HostileProfile& profile : hostileProfiles()) {
+        QByteArray bytes;
+        for (const std::string& line : profile.lines) {
+            bytes += QByteArray::fromStdString(line) + "\r\n";
+        }
+        {
+            const Watchdog watchdog(std::string("opening ") + profile.name, kCaseLimit);
+            QVERIFY2(openFile(bytes), profile.name);
+        }
+        for (const HostileOptions& options : hostileOptions()) {
+            const std::string name =
+                std::string(profile.name) + ", step '" + options.step + "', start " + options.start;
+            const Watchdog watchdog(name, kCaseLimit);
+            facts.stepField().setText(QString::fromLatin1(options.step));
+            facts.startField().setText(QString::fromLatin1(options.start));
+            facts.heightsField().setText(QStringLiteral("4.9406564584124654e-324,0.3,1e308"));
+            plot.refresh();
+            QVERIFY2(facts.message().isEmpty(), qPrintable(facts.message()));
+            QVERIFY2(!facts.tableText().contains(QStringLiteral("nan")), name.c_str());
+            QPainter painter(&image);
+            paintLiftPlot(painter, image.rect(), plot.canvas().panes(), plot.canvas().view());
+            painter.end();
+            plot.canvas().repaint();
+        }
+    }
+}
