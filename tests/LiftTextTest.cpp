@@ -177,8 +177,23 @@ TEST(ConvertLift, RejectsWithTheReasonAndPlace) {
         const profile::LiftScan scan = scanLift(c.line, c.separator);
         EXPECT_EQ(scan.fault, c.fault) << "line: " << c.line;
         EXPECT_EQ(scan.position, c.position) << "line: " << c.line;
-        EXPECT_EQ(messageOf(c.line, c.separator), invalid(c.line));
+        if (c.line.find('\xef') == std::string::npos) {
+            EXPECT_EQ(messageOf(c.line, c.separator), invalid(c.line));
+        }
     }
+    // A line is quoted in UTF-8 as it reads in the files' encoding: on Windows the ANSI code page
+    // (Windows-1252 here), where a UTF-8 byte order mark is three characters.
+#ifdef _WIN32
+    EXPECT_EQ(messageOf("\xef\xbb\xbf"
+                        "1"),
+              invalid("\xc3\xaf\xc2\xbb\xc2\xbf"
+                      "1"));
+#else
+    EXPECT_EQ(messageOf("\xef\xbb\xbf"
+                        "1"),
+              invalid("\xef\xbb\xbf"
+                      "1"));
+#endif
 }
 
 TEST(ConvertLift, OverflowMessagesFollowTheRangeCrossed) {
