@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: once in an optimised build, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer, both with warnings as errors; runs the fuzz targets briefly;
-# checks the Debian package as Debian does; the core, its tests and the command cross-built for
-# ARM64 Linux and run under qemu-user; everything cross-built for 64-bit Windows and run under wine, the Windows zip run from its
-# unpacked folder and the installer installed, run and uninstalled; then checks that the Release
-# configuration builds with GCC and with Clang. Installs what is missing first (Debian 12, as
-# root); the first run also builds Qt for Windows, which later runs find in place.
+# Builds everything and runs every test: once in an optimised build, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, both with warnings as errors; runs the fuzz targets briefly; checks
+# the Debian package as Debian does; the core, its tests and the command cross-built for ARM64 Linux
+# and run under qemu-user; everything cross-built for 64-bit Windows and run under wine, the Windows
+# zip run from its unpacked folder and the installer installed, run and uninstalled; then checks
+# that the Release configuration builds with GCC and with Clang. Installs what is missing first
+# (Debian 12, as root); the first run also builds Qt for Windows, which later runs find in place.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
