@@ -1,7 +1,6 @@
 #include "LiftPlotData.h"
 
 #include "LiftText.h"
-#include "ProfileError.h"
 #include "ProfileSplit.h"
 
 #include <algorithm>
@@ -16,9 +15,10 @@ std::vector<double> listValues(const profile::TextList& list, std::string_view s
                                std::size_t& unplotted) {
     std::vector<double> values(list.count(), kNoValue);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        try {
-            values[i] = profile::convertLift(list.line(i), separator);
-        } catch (const profile::ProfileError&) {
+        const profile::LiftReading reading = profile::readLift(list.line(i), separator);
+        if (reading) {
+            values[i] = *reading;
+        } else {
             ++unplotted;
         }
     }

@@ -77,12 +77,6 @@ std::int64_t exponentValue(const LiftScan& scan) {
     return scan.exponentNegative ? -value : value;
 }
 
-ProfileError conversionError(std::string_view line) {
-    std::string message = "'";
-    message.append(utf8FromText(line)).append("' is not a valid floating point value");
-    return ProfileError(message);
-}
-
 } // namespace
 
 std::string_view firstCharacter(std::string_view utf8) {
@@ -180,19 +174,19 @@ namespace {
 
 // The full grammar for whatever readUsualDecimal leaves, kept out of line so that the usual path
 // stays light.
-[[gnu::noinline]] double convertScannedLift(std::string_view line,
-                                            std::string_view decimalSeparator) {
+[[gnu::noinline]] LiftReading readScannedLift(std::string_view line,
+                                              std::string_view decimalSeparator) {
     const LiftScan scan = scanLift(line, decimalSeparator);
     if (scan.fault != ScanFault::None) {
-        throw conversionError(line);
+        return LiftReading::failure(LiftFault::NotANumber);
     }
     const RoundedDouble rounded = roundThroughExtended(
         {scan.negative, scan.integerDigits, scan.fractionDigits, exponentValue(scan)});
     switch (rounded.rounding) {
     case Rounding::ExtendedOverflow:
-        throw conversionError(line);
+        return LiftReading::failure(LiftFault::NotANumber);
     case Rounding::DoubleOverflow:
-        throw ProfileError("Floating point overflow");
+        return LiftReading::failure(LiftFault::DoubleOverflow);
     case Rounding::Stored:
         break;
     }
@@ -201,18 +195,27 @@ namespace {
 
 } // namespace
 
-double convertLift(std::string_view line, std::string_view decimalSeparator) {
+LiftReading readLift(std::string_view line, std::string_view decimalSeparator) {
     const NearestRounding nearest;
-    return convertLiftRoundingToNearest(line, decimalSeparator);
+    return readLiftRoundingToNearest(line, decimalSeparator);
 }
 
-double convertLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator) {
+LiftReading readLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator) {
     if (decimalSeparator.size() == 1) {
         if (const std::optional<double> quick = readUsualDecimal(line, decimalSeparator.front())) {
             return *quick;
         }
     }
-    return convertScannedLift(line, decimalSeparator);
+    return readScannedLift(line, decimalSeparator);
+}
+
+ProfileError liftError(std::string_view line, LiftFault fault) {
+    if (fault == LiftFault::DoubleOverflow) {
+        return ProfileError("Floating point overflow");
+    }
+    std::string message = "'";
+    message.append(utf8FromText(line)).append("' is not a valid floating point value");
+    return ProfileError(message);
 }
 
 std::string printLift(double value) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Expected.h"
+#include "ProfileError.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -52,15 +55,40 @@ struct LiftScan {
 // exponent with optional sign and digits taken while the exponent is below 500, then blanks.
 LiftScan scanLift(std::string_view line, std::string_view decimalSeparator);
 
-// Converts one line to a lift value: the exact decimal value rounded to 80-bit extended precision,
-// then to double, whatever rounding mode the processor is in. Throws ProfileError "'<line>' is
-// not a valid floating point value" when the line breaks the grammar or overflows the extended
-// range, and "Floating point overflow" when the value lies beyond the double range.
-double convertLift(std::string_view line, std::string_view decimalSeparator);
+// Why a line has no lift value, as the user is told.
+enum class LiftFault {
+    None,
+    NotANumber,     // "'<line>' is not a valid floating point value": against the grammar, or
+                    // beyond the extended range
+    DoubleOverflow, // "Floating point overflow": beyond the double range
+};
+
+// A line's lift value, or why it has none.
+using LiftReading = Expected<double, LiftFault>;
+
+// Reads one line as a lift value: the exact decimal value rounded to 80-bit extended precision,
+// then to double, whatever rounding mode the processor is in. Never throws for a line.
+LiftReading readLift(std::string_view line, std::string_view decimalSeparator);
 
 // The same, for loops over many lines that hold NearestRounding (number/NearestRounding.h)
 // around them: correct only while the processor rounds to nearest.
-double convertLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator);
+LiftReading readLiftRoundingToNearest(std::string_view line, std::string_view decimalSeparator);
+
+// The ProfileError that tells the user why `line` has no value (its fault is not None).
+ProfileError liftError(std::string_view line, LiftFault fault);
+
+// The value read, or its ProfileError thrown: for the commands, whose failures are exceptions.
+inline double liftValueOf(std::string_view line, const LiftReading& reading) {
+    if (!reading) {
+        throw liftError(line, reading.error());
+    }
+    return *reading;
+}
+
+// readLift's value, or its ProfileError thrown.
+inline double convertLift(std::string_view line, std::string_view decimalSeparator) {
+    return liftValueOf(line, readLift(line, decimalSeparator));
+}
 
 // Prints a lift value as "%.10f" does in the C locale: ties to even, "-" on any negative sign
 // (-0 included), always a full stop, never cut.

@@ -1,7 +1,6 @@
 #include "ProfileFacts.h"
 
 #include "LiftText.h"
-#include "ProfileError.h"
 
 #include <charconv>
 #include <cmath>
@@ -193,12 +192,9 @@ std::string formatFact(double value) {
 }
 
 std::optional<double> parseFactNumber(std::string_view text, bool positive) {
-    try {
-        const double value = convertLift(text, ".");
-        if (std::isfinite(value) && (!positive || value > 0)) {
-            return value;
-        }
-    } catch (const ProfileError&) {
+    const LiftReading reading = readLift(text, ".");
+    if (reading && std::isfinite(*reading) && (!positive || *reading > 0)) {
+        return *reading;
     }
     return std::nullopt;
 }

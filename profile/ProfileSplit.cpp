@@ -23,7 +23,8 @@ void convertSourceLines(const TextList& source, std::size_t lineCount,
     }
     const NearestRounding nearest;
     for (std::size_t i = 0; i < lineCount; ++i) {
-        LiftValues[i] = convertLiftRoundingToNearest(source.line(i), decimalSeparator);
+        const std::string_view line = source.line(i);
+        LiftValues[i] = liftValueOf(line, readLiftRoundingToNearest(line, decimalSeparator));
     }
 }
 
@@ -137,7 +138,8 @@ std::size_t FileSplitter::split(const std::string& path, std::string_view decima
     values_.reserve(countLineFeeds(text) + 1);
     const NearestRounding nearest;
     for (std::size_t pos = 0; pos < text.size();) {
-        values_.push_back(convertLiftRoundingToNearest(takeLine(text, pos), decimalSeparator));
+        const std::string_view line = takeLine(text, pos);
+        values_.push_back(liftValueOf(line, readLiftRoundingToNearest(line, decimalSeparator)));
     }
     peak_ = peakOrThrow(values_);
     return peak_;

@@ -213,7 +213,14 @@ TEST(ConvertLift, OverflowMessagesFollowTheRangeCrossed) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(messageOf(c.line), c.message) << "line: " << c.line;
+        // Without an exception, the same reason as a value.
+        const profile::LiftFault fault = c.message == "Floating point overflow"
+                                             ? profile::LiftFault::DoubleOverflow
+                                             : profile::LiftFault::NotANumber;
+        EXPECT_EQ(profile::readLift(c.line, ".").error(), fault) << "line: " << c.line;
     }
+    EXPECT_EQ(profile::readLift("12,5x", ",").error(), profile::LiftFault::NotANumber);
+    EXPECT_EQ(*profile::readLift(" 12,5 ", ","), 12.5);
 }
 
 TEST(ConvertLift, RoundsThroughExtendedPrecision) {
