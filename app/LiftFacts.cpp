@@ -44,9 +44,19 @@ void addFlankRows(std::vector<FactRow>& rows, const QString& flank,
     rows.push_back(locatedRow(flank + QStringLiteral(" jerk"), facts.jerk));
 }
 
-// The fields' reading of a number written with a full stop.
-std::optional<double> fieldNumber(const QLineEdit& field, bool positive) {
-    return profile::parseFactNumber(field.text().toStdString(), positive);
+// What the panel says of a wrong field.
+QString fieldProblem(profile::FactsField field) {
+    switch (field) {
+    case profile::FactsField::Step:
+        return QStringLiteral("Degrees per line: a number greater than 0 (with a full stop), or "
+                              "empty to count lines.");
+    case profile::FactsField::Start:
+        return QStringLiteral("Start angle: a number (with a full stop).");
+    case profile::FactsField::Heights:
+    case profile::FactsField::None:
+        break;
+    }
+    return QStringLiteral("Checking heights: numbers greater than 0, separated by commas.");
 }
 
 } // namespace
@@ -66,7 +76,9 @@ std::vector<FactRow> factRows(const profile::ProfileFacts& facts) {
 
 LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
-      heights_(new QLineEdit(QStringLiteral("0.1,1"), this)), message_(new QLabel(this)),
+      heights_(new QLineEdit(
+          QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
+      message_(new QLabel(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
       copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
@@ -98,38 +110,19 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
             [this] { QApplication::clipboard()->setText(tableText()); });
 }
 
-std::optional<profile::FactsOptions> LiftFactsPanel::options() {
-    profile::FactsOptions chosen;
-    if (!step_->text().trimmed().isEmpty()) {
-        chosen.step = fieldNumber(*step_, true);
-        if (!chosen.step) {
-            fieldProblem_ = QStringLiteral("Degrees per line: a number greater than 0 (with a "
-                                           "full stop), or empty to count lines.");
-            return std::nullopt;
-        }
-    }
-    const std::optional<double> start = fieldNumber(*start_, false);
-    if (!start) {
-        fieldProblem_ = QStringLiteral("Start angle: a number (with a full stop).");
-        return std::nullopt;
-    }
-    chosen.start = *start;
-    std::optional<std::vector<double>> heights =
-        profile::parseHeights(heights_->text().toStdString());
-    if (!heights) {
-        fieldProblem_ = QStringLiteral("Checking heights: numbers greater than 0, separated by "
-                                       "commas.");
-        return std::nullopt;
-    }
-    chosen.heights = std::move(*heights);
-    fieldProblem_.clear();
-    return chosen;
+profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::options() const {
+    const std::string step = step_->text().trimmed().toStdString();
+    const std::string start = start_->text().toStdString();
+    const std::string heights = heights_->text().toStdString();
+    return profile::parseFactsOptions(
+        {step.empty() ? std::nullopt : std::optional<std::string_view>(step), start, heights});
 }
 
-void LiftFactsPanel::showFacts(const LiftPlotData& plotted,
-                               const std::optional<profile::FactsOptions>& options) {
+void LiftFactsPanel::showFacts(
+    const LiftPlotData& plotted,
+    const profile::Expected<profile::FactsOptions, profile::FactsField>& options) {
     if (!options) {
-        showNoFacts(fieldProblem_);
+        showNoFacts(fieldProblem(options.error()));
         return;
     }
     const std::size_t unread = plotted.unreadSource;

@@ -30,13 +30,12 @@ class LiftFactsPanel : public QWidget {
 public:
     explicit LiftFactsPanel(QWidget* parent = nullptr);
 
-    // The fields as options; none, with the reason shown, when a field does not hold a valid
-    // number.
-    std::optional<profile::FactsOptions> options();
+    // The fields as options, or the field that does not hold a valid value.
+    profile::Expected<profile::FactsOptions, profile::FactsField> options() const;
     // Shows the facts of the source box as `plotted` holds it under `options`, or why there are
-    // none.
+    // none (a wrong field among them).
     void showFacts(const LiftPlotData& plotted,
-                   const std::optional<profile::FactsOptions>& options);
+                   const profile::Expected<profile::FactsOptions, profile::FactsField>& options);
 
     // The table as tab-separated lines, a header first, each ending with "\n".
     QString tableText() const;
@@ -61,5 +60,4 @@ private:
     QLabel* message_;
     QTableWidget* table_;
     QPushButton* copy_;
-    QString fieldProblem_;
 };

@@ -145,8 +145,8 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
-    const std::optional<profile::FactsOptions> options = facts_->options();
-    canvas_->setPanes(liftPlotPanes(data_, options.value_or(profile::FactsOptions{})));
+    const auto options = facts_->options();
+    canvas_->setPanes(liftPlotPanes(data_, options ? *options : profile::FactsOptions{}));
     facts_->showFacts(data_, options);
     status_->setText(data_.unplotted == 0
                          ? QString()

@@ -27,7 +27,7 @@ struct FactsArguments {
     bool wanted = false;
     std::optional<std::string> step;
     std::optional<std::string> start;
-    std::string heights = "0.1,1";
+    std::optional<std::string> heights;
     bool json = false;
 };
 
@@ -50,37 +50,28 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
     app.add_option("--heights", facts.heights,
                    "Checking heights, each greater than 0, in the order reported")
         ->type_name("H[,H...]")
-        ->default_str(facts.heights)
+        ->default_str(profile::heightsText(profile::FactsOptions{}.heights))
         ->needs(wanted);
     app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
     return wanted;
 }
 
-// Puts the checked facts options into `options`; the usage error when a value is wrong. Numbers
-// are written with a full stop, whatever the decimal separator of the files.
-std::optional<std::string> factsOptions(const FactsArguments& facts, batch::BatchOptions& options) {
-    profile::FactsOptions chosen;
-    if (facts.step) {
-        chosen.step = profile::parseFactNumber(*facts.step, true);
-        if (!chosen.step) {
-            return "--step takes a number greater than 0, written with a full stop";
-        }
+// What the command says of a wrong facts option.
+std::string factsFieldProblem(profile::FactsField field) {
+    switch (field) {
+    case profile::FactsField::Step:
+        return "--step takes a number greater than 0, written with a full stop";
+    case profile::FactsField::Start:
+        return "--start takes a number, written with a full stop";
+    case profile::FactsField::Heights:
+    case profile::FactsField::None:
+        break;
     }
-    if (facts.start) {
-        const std::optional<double> start = profile::parseFactNumber(*facts.start, false);
-        if (!start) {
-            return "--start takes a number, written with a full stop";
-        }
-        chosen.start = *start;
-    }
-    std::optional<std::vector<double>> heights = profile::parseHeights(facts.heights);
-    if (!heights) {
-        return "--heights takes numbers greater than 0, separated by commas";
-    }
-    chosen.heights = std::move(*heights);
-    options.facts = std::move(chosen);
-    options.json = facts.json;
-    return std::nullopt;
+    return "--heights takes numbers greater than 0, separated by commas";
+}
+
+std::optional<std::string_view> given(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
 } // namespace
@@ -146,10 +137,13 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
     }
     options.decimalSeparator = *separator;
     if (facts.wanted) {
-        const std::optional<std::string> wrong = factsOptions(facts, options);
-        if (wrong) {
-            return usageError(err, *wrong);
+        auto chosen = profile::parseFactsOptions(
+            {given(facts.step), given(facts.start), given(facts.heights)});
+        if (!chosen) {
+            return usageError(err, factsFieldProblem(chosen.error()));
         }
+        options.facts = *std::move(chosen);
+        options.json = facts.json;
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =

@@ -214,3 +214,41 @@ std::optional<std::vector<double>> parseHeights(std::string_view text) {
 }
 
 } // namespace profile
+
+namespace profile {
+
+std::string heightsText(const std::vector<double>& heights) {
+    std::string text;
+    for (const double height : heights) {
+        text += (text.empty() ? "" : ",") + formatFact(height);
+    }
+    return text;
+}
+
+Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& texts) {
+    using Result = Expected<FactsOptions, FactsField>;
+    FactsOptions options;
+    if (texts.step) {
+        options.step = parseFactNumber(*texts.step, true);
+        if (!options.step) {
+            return Result::failure(FactsField::Step);
+        }
+    }
+    if (texts.start) {
+        const std::optional<double> start = parseFactNumber(*texts.start, false);
+        if (!start) {
+            return Result::failure(FactsField::Start);
+        }
+        options.start = *start;
+    }
+    if (texts.heights) {
+        std::optional<std::vector<double>> heights = parseHeights(*texts.heights);
+        if (!heights) {
+            return Result::failure(FactsField::Heights);
+        }
+        options.heights = std::move(*heights);
+    }
+    return options;
+}
+
+} // namespace profile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Expected.h"
+
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -92,5 +94,23 @@ std::optional<double> parseFactNumber(std::string_view text, bool positive);
 
 // Checking heights written as "H[,H...]", each greater than 0; none when any is not.
 std::optional<std::vector<double>> parseHeights(std::string_view text);
+
+// Heights as parseHeights reads them: "0.1,1" for the default ones.
+std::string heightsText(const std::vector<double>& heights);
+
+// The facts options as the user wrote them, numbers with a full stop; each missing one takes its
+// default (by line, start 0, the default heights).
+struct FactsOptionTexts {
+    std::optional<std::string_view> step;
+    std::optional<std::string_view> start;
+    std::optional<std::string_view> heights;
+};
+
+// The option that is wrong: the step (a number greater than 0), the start (a number) or the
+// heights (numbers greater than 0, separated by commas).
+enum class FactsField { None, Step, Start, Heights };
+
+// The options the texts give, or the first that is wrong.
+Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& texts);
 
 } // namespace profile

@@ -216,6 +216,37 @@ TEST(ProfileFacts, OptionNumbersAreWrittenWithAFullStop) {
     }
 }
 
+TEST(ProfileFacts, OptionsAreReadOnceWithTheFieldThatIsWrong) {
+    using profile::FactsField;
+    const struct {
+        std::optional<std::string_view> step, start, heights;
+        FactsField wrong;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, FactsField::None},
+        {"0.5", "-10", "0.006,0.05", FactsField::None},
+        {"0", std::nullopt, std::nullopt, FactsField::Step},
+        {"", std::nullopt, std::nullopt, FactsField::Step},
+        {"0.5", "x", "0.1", FactsField::Start},
+        {std::nullopt, "", std::nullopt, FactsField::Start},
+        {"0,5", "x", "-1", FactsField::Step},
+        {std::nullopt, std::nullopt, "0.1,", FactsField::Heights},
+    };
+    for (const auto& c : cases) {
+        const auto options = profile::parseFactsOptions({c.step, c.start, c.heights});
+        EXPECT_EQ(options.error(), c.wrong) << c.step.value_or("-") << " " << c.start.value_or("-");
+    }
+    const auto chosen = profile::parseFactsOptions({"0.5", "-10", "0.006,0.05"});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->step, 0.5);
+    EXPECT_EQ(chosen->start, -10);
+    EXPECT_EQ(chosen->heights, (std::vector<double>{0.006, 0.05}));
+    const auto defaults = profile::parseFactsOptions({});
+    EXPECT_EQ(defaults->step, std::nullopt);
+    EXPECT_EQ(defaults->start, 0);
+    EXPECT_EQ(defaults->heights, (std::vector<double>{0.1, 1}));
+    EXPECT_EQ(profile::heightsText(defaults->heights), "0.1,1");
+}
+
 TEST(ProfileFacts, DerivativeSeriesLeaveTheEndsEmpty) {
     const profile::DerivativeSeries series = profile::derivativeSeries(kTriangle, 0.5);
     ASSERT_EQ(series.velocity.size(), kTriangle.size());
