@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t kReadAhead = std::size_t{1} << 16;
 constexpr std::size_t kLargestStep = std::size_t{1} << 30;
-constexpr int kTemporaryNameTries = 100;
+constexpr int kNameTries = 100;
 
 } // namespace
 
@@ -71,21 +71,36 @@ std::string folderOf(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-TemporaryFile::TemporaryFile(const std::string& target) {
+ProfileError cannotCreate(const std::string& path) {
+    return ProfileError("Cannot create file " + path);
+}
+
+std::string takeNameBeside(const std::string& target, std::string_view suffix,
+                           const std::function<NameTry(const std::string& name)>& take) {
     const std::string folder = folderOf(target);
     const std::string stem = folder + "." + target.substr(folder.size()) + ".";
     static std::atomic<unsigned> counter = 0; // threads of one process save at once
-    for (int attempt = 0; attempt < kTemporaryNameTries && !file_.valid(); ++attempt) {
-        path_ = stem + std::to_string(processId()) + "-" + std::to_string(++counter) + ".tmp";
-        bool taken = false;
-        file_ = File(createNew(path_, taken));
-        if (!file_.valid() && !taken) {
-            break;
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        std::string name = stem + std::to_string(processId()) + "-" + std::to_string(++counter);
+        name += suffix;
+        switch (take(name)) {
+        case NameTry::Taken:
+            return name;
+        case NameTry::InUse:
+            continue;
+        case NameTry::Failed:
+            return {};
         }
     }
-    if (!file_.valid()) {
-        path_.clear();
-    }
+    return {};
+}
+
+TemporaryFile::TemporaryFile(const std::string& target) {
+    path_ = takeNameBeside(target, ".tmp", [this](const std::string& name) {
+        bool taken = false;
+        file_ = File(createNew(name, taken));
+        return file_.valid() ? NameTry::Taken : taken ? NameTry::InUse : NameTry::Failed;
+    });
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -105,3 +120,18 @@ bool TemporaryFile::writeAndClose(const ContentWriter& content) {
 }
 
 } // namespace profile::native
+
+namespace profile {
+
+// Whole reads on every platform, over its one opening step.
+void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+    const native::File file(native::openForReading(path));
+    if (!file.valid() || !native::readUpTo(file.get(), maxBytes, text)) {
+        throw ProfileError("Cannot open file " + path);
+    }
+    if (text.size() > maxBytes) {
+        throw ProfileError("Text exceeds memo capacity");
+    }
+}
+
+} // namespace profile

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform.h"
+#include "ProfileError.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,10 @@ std::size_t currentSize(Handle handle);
 // Creates a file at `path` for writing, only where there is none; noHandle() when that fails,
 // with `taken` telling whether something was there already.
 Handle createNew(const std::string& path, bool& taken);
+// Opens a regular file for reading, without waiting, so that no other program may write it while
+// it is open (on Linux: shared locks, refused while another program holds a write lock; on
+// Windows: the share mode); noHandle() when any of that fails.
+Handle openForReading(const std::string& path);
 void removeFile(const std::string& path);
 unsigned long processId();
 
@@ -62,6 +68,18 @@ bool writeAll(Handle handle, std::string_view text);
 
 // The folder part of `path` with its final separator, or "" for a name in the current folder.
 std::string folderOf(const std::string& path);
+
+// "Cannot create file <path>", for a target that may not be replaced.
+ProfileError cannotCreate(const std::string& path);
+
+// What became of one name tried.
+enum class NameTry { Taken, InUse, Failed };
+
+// Tries free names beside `target`, ".NAME.PID-N" + `suffix` with N counting up across the
+// process, each with `take`, until one is taken, a try fails for another reason than the name
+// being in use, or a hundred names were in use. The name taken, or "" when none was.
+std::string takeNameBeside(const std::string& target, std::string_view suffix,
+                           const std::function<NameTry(const std::string& name)>& take);
 
 // A new file beside a target (".NAME.PID-N.tmp"), removed again unless released.
 class TemporaryFile {

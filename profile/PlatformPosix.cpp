@@ -113,6 +113,21 @@ bool lockAgainstOthers(int fd, bool exclusive) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES);
 }
 
+} // namespace
+
+native::Handle native::openForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 && isRegularFile(fd) && lockAgainstOthers(fd, false)) {
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd); // and with it any lock taken
+    }
+    return noHandle();
+}
+
+namespace {
+
 // Follows symbolic links until `path` names no link (an existing file or a name to create); none
 // for a loop or an unreadable link.
 std::optional<std::string> followLinks(std::string path) {
@@ -132,10 +147,6 @@ std::optional<std::string> followLinks(std::string path) {
     return std::nullopt;
 }
 
-ProfileError cannotCreate(const std::string& name) {
-    return ProfileError("Cannot create file " + name);
-}
-
 // Opens and locks the existing target for writing, without waiting; an invalid descriptor when
 // there is none yet. Throws when it exists but may not be replaced.
 native::File lockExistingTarget(const std::string& path, const std::string& target) {
@@ -144,10 +155,10 @@ native::File lockExistingTarget(const std::string& path, const std::string& targ
         if (errno == ENOENT) {
             return existing;
         }
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     if (!isRegularFile(existing.get()) || !lockAgainstOthers(existing.get(), true)) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     return existing;
 }
@@ -226,17 +237,17 @@ private:
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
     const std::optional<std::string> target = followLinks(path);
     if (!target) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     native::File existing = lockExistingTarget(path, *target);
     native::TemporaryFile temporary(*target);
     if (!temporary.valid()) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     if (existing.valid()) {
         const std::optional<struct stat> status = fileStatus(existing.get());
         if (!status || ::fchmod(temporary.handle(), status->st_mode & 07777) != 0) {
-            throw cannotCreate(path);
+            throw native::cannotCreate(path);
         }
     }
     return std::make_unique<PosixReplacement>(*target, std::move(existing), std::move(temporary));
@@ -247,20 +258,6 @@ void flushFolder(const std::string& folder) {
     const native::File directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.valid()) {
         ::fsync(directory.get());
-    }
-}
-
-void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
-    const ProfileError cannotOpen("Cannot open file " + path);
-    const native::File file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.valid() || !isRegularFile(file.get()) || !lockAgainstOthers(file.get(), false)) {
-        throw cannotOpen;
-    }
-    if (!native::readUpTo(file.get(), maxBytes, text)) {
-        throw cannotOpen;
-    }
-    if (text.size() > maxBytes) {
-        throw ProfileError("Text exceeds memo capacity");
     }
 }
 

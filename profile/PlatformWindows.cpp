@@ -23,8 +23,6 @@ namespace profile {
 
 namespace {
 
-constexpr int kTemporaryNameTries = 100;
-
 // `text` in the code page `codePage`, as UTF-16.
 std::wstring utf16From(UINT codePage, std::string_view text) {
     if (text.empty()) {
@@ -130,14 +128,23 @@ bool isDiskFile(HANDLE file) {
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-ProfileError cannotCreate(const std::string& name) {
-    return ProfileError("Cannot create file " + name);
+} // namespace
+
+native::Handle native::openForReading(const std::string& path) {
+    // Others may read the file meanwhile but not write it: a file another program holds open
+    // for writing cannot be opened this way at all.
+    const HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && isDiskFile(file)) {
+        return file;
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+    }
+    return noHandle();
 }
 
-std::wstring baseName(const std::wstring& path) {
-    const std::size_t separator = path.find_last_of(L"/\\");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
+namespace {
 
 // `path` from the drive's root: names given to a held file are taken from the current folder.
 std::wstring fullPath(const std::wstring& path) {
@@ -220,20 +227,18 @@ private:
 
     // Renames the existing target to a free backup name beside it.
     bool stepAside() {
-        static std::atomic<unsigned> counter = 0;
-        for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-            const std::wstring name = baseName(target_);
-            backup_ = target_.substr(0, target_.size() - name.size()) + L"." + name + L"." +
-                      std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
-                      L".old";
-            if (renameHeld(existing_.get(), backup_)) {
-                return true;
-            }
-            if (::GetLastError() != ERROR_ALREADY_EXISTS && ::GetLastError() != ERROR_FILE_EXISTS) {
-                return false;
-            }
-        }
-        return false;
+        const std::string backup =
+            native::takeNameBeside(narrow(target_), ".old", [this](const std::string& name) {
+                if (renameHeld(existing_.get(), wide(name))) {
+                    return native::NameTry::Taken;
+                }
+                const DWORD error = ::GetLastError();
+                return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                           ? native::NameTry::InUse
+                           : native::NameTry::Failed;
+            });
+        backup_ = wide(backup);
+        return !backup.empty();
     }
 
     std::string path_;
@@ -251,7 +256,7 @@ private:
 native::File holdExistingTarget(const std::string& path, const std::wstring& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     native::File existing(::CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -260,38 +265,21 @@ native::File holdExistingTarget(const std::string& path, const std::wstring& tar
         if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
             return existing;
         }
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     if (!isDiskFile(existing.get())) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     return existing;
 }
 
 } // namespace
 
-void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
-    const ProfileError cannotOpen("Cannot open file " + path);
-    // Others may read the file meanwhile but not write it: a file another program holds open
-    // for writing cannot be opened this way at all.
-    const native::File file(::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid() || !isDiskFile(file.get())) {
-        throw cannotOpen;
-    }
-    if (!native::readUpTo(file.get(), maxBytes, text)) {
-        throw cannotOpen;
-    }
-    if (text.size() > maxBytes) {
-        throw ProfileError("Text exceeds memo capacity");
-    }
-}
-
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
     native::File existing = holdExistingTarget(path, wide(path));
     native::TemporaryFile temporary(path);
     if (!temporary.valid()) {
-        throw cannotCreate(path);
+        throw native::cannotCreate(path);
     }
     return std::make_unique<WindowsReplacement>(path, std::move(existing), std::move(temporary));
 }
