@@ -512,24 +512,11 @@ void AppTest::bothTextListsKeepOneContract() {
 }
 
 void AppTest::errorBoxAppendsAFullStopAfterHigherCharacters() {
-    const struct {
-        QString message;
-        QString shown;
-    } cases[] = {
-        {"Cannot open file /cams/a.txt", "Cannot open file /cams/a.txt."},
-        {"Stream write error", "Stream write error."},
-        {"ends with a stop.", "ends with a stop."},
-        {"(closed)", "(closed)"},
-        {"blank ", "blank "},
-        {"dash-", "dash-"},
-        {"slash/", "slash/."},
-        {"'x'", "'x'"},
-        {"", ""},
-        {QStringLiteral("\u00e9"), QStringLiteral("\u00e9.")},
-    };
-    for (const auto& c : cases) {
-        QCOMPARE(errorBoxText(c.message), c.shown);
-    }
+    // The box shows a message as profile::withFullStop words it (its cases: the core's tests).
+    QCOMPARE(errorBoxText(QStringLiteral("Stream write error")),
+             QStringLiteral("Stream write error."));
+    QCOMPARE(errorBoxText(QStringLiteral("'x'")), QStringLiteral("'x'"));
+    QCOMPARE(errorBoxText(QStringLiteral("\u00e9")), QStringLiteral("\u00e9."));
 }
 
 int main(int argc, char** argv) {

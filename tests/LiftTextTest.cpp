@@ -223,6 +223,27 @@ TEST(ConvertLift, OverflowMessagesFollowTheRangeCrossed) {
     EXPECT_EQ(*profile::readLift(" 12,5 ", ","), 12.5);
 }
 
+TEST(ProfileError, AFullStopFollowsMessagesEndingAboveIt) {
+    const struct {
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"Cannot open file /cams/a.txt", "Cannot open file /cams/a.txt."},
+        {"Stream write error", "Stream write error."},
+        {"ends with a stop.", "ends with a stop."},
+        {"(closed)", "(closed)"},
+        {"blank ", "blank "},
+        {"dash-", "dash-"},
+        {"slash/", "slash/."},
+        {"'x'", "'x'"},
+        {"", ""},
+        {"\xc3\xa9", "\xc3\xa9."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(profile::withFullStop(c.message), c.shown);
+    }
+}
+
 TEST(ConvertLift, RoundsThroughExtendedPrecision) {
     // Correctly rounded to double 1e126 is 0x1.7a2ecc414a03fp+418; through extended it is one
     // unit higher, and that shows in the printed text.
