@@ -25,11 +25,9 @@ constexpr QSize kCaption2Size(20, 13);
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Ui::TForm1(), open1(QtFileDialog::Purpose::Open, this),
-      save1(QtFileDialog::Purpose::Save, this),
-      // The lists wrap the boxes that setupUi creates, so it runs first, in the first list's
-      // initializer: members are initialised before the constructor's body runs.
-      sourceList_((setupUi(this), *memo1)), openingList_(*memo2), closingList_(*memo3) {
+    : QWidget(parent), TForm1Controls(this), open1(QtFileDialog::Purpose::Open, this),
+      save1(QtFileDialog::Purpose::Save, this), sourceList_(*memo1), openingList_(*memo2),
+      closingList_(*memo3) {
     move(kFramePosition);
     fitCaptions();
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
@@ -88,8 +86,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // setupUi sets the form's font before it makes the captions, whose pointers start out null.
-    if (event->type() == QEvent::FontChange && Label1 != nullptr && Label2 != nullptr) {
+    if (event->type() == QEvent::FontChange) {
         fitCaptions();
     }
 }

@@ -8,9 +8,16 @@
 #include <QWidget>
 #include <memory>
 
+// The controls of the form file Lift1.ui, made on `form` as a base of the window, so that they
+// exist before any of the window's own members.
+class TForm1Controls : public Ui::TForm1 {
+protected:
+    explicit TForm1Controls(QWidget* form) { setupUi(form); }
+};
+
 // The main window: the source box, the opening and closing boxes with their labels, the two
 // buttons and the two file dialogs. Its controls come from the form file Lift1.ui.
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget, public TForm1Controls {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);

@@ -35,10 +35,10 @@ void setBeforeStepHook(StepHook hook) {
     beforeStepHook() = std::move(hook);
 }
 
-void replaceTextFiles(std::span<const FileText> files) {
+void replaceTextFiles(std::span<const NewFile> files) {
     // Every new file written and flushed before any target changes.
     std::vector<std::unique_ptr<TargetReplacement>> targets;
-    for (const FileText& file : files) {
+    for (const NewFile& file : files) {
         targets.push_back(prepareTarget(file.path));
         if (!targets.back()->write(file.content)) {
             throw ProfileError("Stream write error");

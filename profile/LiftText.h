@@ -27,8 +27,9 @@ std::size_t countLineFeeds(std::string_view text);
 // The text before its first NUL: what cutLines cuts.
 std::string_view textBeforeNul(std::string_view text);
 
-// The line of `text` (cut at its first NUL) that starts at `pos`, without its break, moving `pos`
-// past the break; for pos < text.size(). Taking lines until `pos` reaches the end gives cutLines.
+// The line of `text` that starts at `pos`, without its break, moving `pos` past the break; for
+// pos < text.size(). It does not look for a NUL: taking lines of textBeforeNul(text) until `pos`
+// reaches the end gives cutLines(text).
 std::string_view takeLine(std::string_view text, std::size_t& pos);
 
 // Why a line is not a lift value.

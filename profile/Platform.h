@@ -36,8 +36,8 @@ inline ContentWriter wholeText(std::string_view text) {
     return [text](const std::function<bool(std::string_view)>& write) { return write(text); };
 }
 
-// One file to write: its name and its content.
-struct FileText {
+// One file to write: its name and the writer that gives its content.
+struct NewFile {
     std::string path;
     ContentWriter content;
 };
@@ -46,14 +46,15 @@ struct FileText {
 // file beside its target and is flushed to disk before any target is replaced; the existing
 // targets are held against other programs from their check until they are replaced; the targets
 // are then replaced in order, and when one cannot be, those before it are put back, so that on
-// any failure every target is as it was and no temporary file is left. On Linux each target is
+// any failure every target is as it was and no temporary file is left; should putting one back
+// fail, the message says so and where its old contents are kept. On Linux each target is
 // exchanged with its new file in one step (a plain rename, which cannot be put back, where the
 // file system cannot exchange), and the folders are flushed at the end; a symbolic link stays
 // and its target is replaced, and an existing file keeps its permission bits. On Windows a
 // symbolic link is itself replaced by the new file. Throws ProfileError "Cannot create file
 // <path>" for the first file that is not a regular file, cannot be written, or is held by another
 // program, and "Stream write error" when a write comes out short (for example a full disk).
-void replaceTextFiles(std::span<const FileText> files);
+void replaceTextFiles(std::span<const NewFile> files);
 
 // Text meets the program in two encodings. Lines (files, text lists, the conversion and its
 // decimal separator) are in the text encoding, what lift files hold: the system's ANSI code page

@@ -152,7 +152,7 @@ void FileSplitter::save(const std::string& name) {
     const ContentWriter closing = [this](const std::function<bool(std::string_view)>& write) {
         return writePrintedLines(values_, peak_, values_.size() - peak_, 1, chunk_, write);
     };
-    const std::array<FileText, 2> files{{{name + ".OPN", opening}, {name + ".CLS", closing}}};
+    const std::array<NewFile, 2> files{{{name + ".OPN", opening}, {name + ".CLS", closing}}};
     replaceTextFiles(files);
 }
 

@@ -15,7 +15,7 @@ void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& clo
     const std::string name = dialog.fileName();
     const std::string openingText = opening.text();
     const std::string closingText = closing.text();
-    const std::array<FileText, 2> files{
+    const std::array<NewFile, 2> files{
         {{name + ".OPN", wholeText(openingText)}, {name + ".CLS", wholeText(closingText)}}};
     replaceTextFiles(files);
 }

@@ -49,7 +49,7 @@ public:
 // The message of replaceTextFiles for {path, text} pairs, or "" when it succeeds.
 inline std::string
 replaceFailure(std::initializer_list<std::pair<std::string, std::string_view>> texts) {
-    std::vector<profile::FileText> files;
+    std::vector<profile::NewFile> files;
     for (const auto& [path, text] : texts) {
         files.push_back({path, profile::wholeText(text)});
     }

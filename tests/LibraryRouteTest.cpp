@@ -93,7 +93,6 @@ std::string printed(long double value, char conversion, int precision) {
     return text;
 }
 
-// `value` written with 41 significant digits, and with the last digit one unit lower or higher.
 // `digit` left alone, or one unit lower or higher where it stays a digit, at random.
 void nudgeDigit(char& digit, std::mt19937_64& random) {
     const int change = static_cast<int>(random() % 3) - 1;
@@ -102,6 +101,7 @@ void nudgeDigit(char& digit, std::mt19937_64& random) {
     }
 }
 
+// `value` written with 41 significant digits, the last one now and then a unit lower or higher.
 std::string nearDecimal(long double value, std::mt19937_64& random) {
     std::string text = printed(value, 'e', 40);
     nudgeDigit(text[text.find('e') - 1], random);
