@@ -47,8 +47,8 @@ void bareSetPlainText(benchmark::State& state) {
     }
     const std::size_t peak = profile::findPeak(values).value_or(0);
     const QString source = boxText(file);
-    const QString opening = boxText(profile::openingHalf(values, peak));
-    const QString closing = boxText(profile::closingHalf(values, peak));
+    const QString opening = boxText(profile::printedHalf(values, peak, profile::Half::Opening));
+    const QString closing = boxText(profile::printedHalf(values, peak, profile::Half::Closing));
     TForm1 form;
     form.show();
     for (auto _ : state) {

@@ -119,7 +119,7 @@ std::vector<double> profileValues(int lines) {
 void printLift(benchmark::State& state) {
     const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        const std::string block = profile::closingHalf(values, 0);
+        const std::string block = profile::printedHalf(values, 0, profile::Half::Closing);
         benchmark::DoNotOptimize(block.data());
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));

@@ -9,27 +9,27 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace profile {
 
 namespace {
 
 constexpr std::size_t kInitialLiftSlots = 4000;
+constexpr std::size_t kLongestLine = kFixed10MaxLength + 2;
+constexpr std::size_t kPrintChunk = std::size_t{1} << 17;
 
-void convertSourceLines(const TextList& source, std::size_t lineCount,
-                        std::string_view decimalSeparator) {
-    if (LiftValues.size() < lineCount) {
-        LiftValues.resize(lineCount);
-    }
+// The one conversion loop of the window and the command: converts the lines `nextLine` gives, in
+// order (none after the last), under `separator`, passing each value to `store` in order, all
+// while the processor rounds to nearest. Throws ProfileError at the first line without a value,
+// after storing the values before it.
+template <typename NextLine, typename Store>
+void convertLines(NextLine nextLine, std::string_view separator, Store store) {
     const NearestRounding nearest;
-    for (std::size_t i = 0; i < lineCount; ++i) {
-        const std::string_view line = source.line(i);
-        LiftValues[i] = liftValueOf(line, readLiftRoundingToNearest(line, decimalSeparator));
+    for (std::optional<std::string_view> line; (line = nextLine());) {
+        store(liftValueOf(*line, readLiftRoundingToNearest(*line, separator)));
     }
 }
-
-constexpr std::size_t kLongestLine = kFixed10MaxLength + 2;
-constexpr std::size_t kWriteChunk = std::size_t{1} << 17;
 
 // Prints one value and its CR LF at `at`, which has room for kLongestLine; returns the end.
 char* printLine(double value, char* at) {
@@ -39,49 +39,25 @@ char* printLine(double value, char* at) {
     return end;
 }
 
-// The printed values[from], values[from + step], ... (`count` of them), each line ending with
-// CR LF, written straight into one block sized up front for lines as long as the first one; no
-// other value of the file prints longer unless it is negative, and then the block grows.
-std::string printedLines(std::span<const double> values, std::size_t from, std::size_t count,
-                         std::ptrdiff_t step) {
-    const std::size_t usual = count == 0 ? 0 : printLift(values[from]).size() + 2;
-    std::string block(count * usual + kLongestLine, '\0');
-    std::size_t used = 0;
-    for (std::size_t n = 0, i = from; n < count; ++n, i += static_cast<std::size_t>(step)) {
-        if (block.size() - used < kLongestLine) {
-            block.resize(block.size() * 2);
-        }
-        used = static_cast<std::size_t>(printLine(values[i], block.data() + used) - block.data());
-    }
-    block.resize(used);
-    return block;
-}
-
-// The same lines passed to `write` a chunk at a time through `buffer`; false when `write` failed.
-bool writePrintedLines(std::span<const double> values, std::size_t from, std::size_t count,
-                       std::ptrdiff_t step, std::string& buffer,
-                       const std::function<bool(std::string_view)>& write) {
-    buffer.resize(kWriteChunk + kLongestLine);
-    char* const start = buffer.data();
-    char* end = start;
-    for (std::size_t n = 0, i = from; n < count; ++n, i += static_cast<std::size_t>(step)) {
-        end = printLine(values[i], end);
-        if (static_cast<std::size_t>(end - start) >= kWriteChunk) {
-            if (!write({start, end})) {
-                return false;
-            }
-            end = start;
-        }
-    }
-    return end == start || write({start, end});
-}
-
 std::size_t peakOrThrow(std::span<const double> values) {
     const std::optional<std::size_t> peak = findPeak(values);
     if (!peak) {
         throw ProfileError("No lift value of 0 or more in the file");
     }
     return *peak;
+}
+
+// A block of text built from the pieces a printer passes.
+std::string
+collected(std::size_t expectedSize,
+          const std::function<bool(const std::function<bool(std::string_view)>&)>& print) {
+    std::string block;
+    block.reserve(expectedSize);
+    print([&block](std::string_view piece) {
+        block += piece;
+        return true;
+    });
+    return block;
 }
 
 } // namespace
@@ -104,12 +80,35 @@ std::optional<std::size_t> findPeak(std::span<const double> values) {
     return PeakIndex;
 }
 
-std::string openingHalf(std::span<const double> values, std::size_t peak) {
-    return printedLines(values, peak, peak, -1);
+bool printHalf(std::span<const double> values, std::size_t peak, Half half, std::string& buffer,
+               const std::function<bool(std::string_view)>& write) {
+    // The opening half runs from the peak back to index 1, the closing one from the peak on.
+    const std::size_t count = half == Half::Opening ? peak : values.size() - peak;
+    const std::ptrdiff_t step = half == Half::Opening ? -1 : 1;
+    buffer.resize(kPrintChunk + kLongestLine);
+    char* const start = buffer.data();
+    char* end = start;
+    for (std::size_t n = 0, i = peak; n < count; ++n, i += static_cast<std::size_t>(step)) {
+        end = printLine(values[i], end);
+        if (static_cast<std::size_t>(end - start) >= kPrintChunk) {
+            if (!write({start, end})) {
+                return false;
+            }
+            end = start;
+        }
+    }
+    return end == start || write({start, end});
 }
 
-std::string closingHalf(std::span<const double> values, std::size_t peak) {
-    return printedLines(values, peak, values.size() - peak, 1);
+std::string printedHalf(std::span<const double> values, std::size_t peak, Half half) {
+    // Sized for lines as long as the peak's, which no other value of the file exceeds unless it is
+    // negative.
+    const std::size_t count = half == Half::Opening ? peak : values.size() - peak;
+    const std::size_t usual = values.empty() ? 0 : printLift(values[peak]).size() + 2;
+    std::string buffer;
+    return collected(count * usual, [&](const std::function<bool(std::string_view)>& write) {
+        return printHalf(values, peak, half, buffer, write);
+    });
 }
 
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
@@ -121,13 +120,20 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
     }
     lists.source.loadFromFile(dialog.fileName());
     const std::size_t lineCount = lists.source.count();
-    convertSourceLines(lists.source, lineCount, decimalSeparator);
+    if (LiftValues.size() < lineCount) {
+        LiftValues.resize(lineCount);
+    }
+    std::size_t read = 0;
+    std::size_t stored = 0;
+    convertLines(
+        [&] { return read < lineCount ? std::optional(lists.source.line(read++)) : std::nullopt; },
+        decimalSeparator, [&](double value) { LiftValues[stored++] = value; });
     const std::span<const double> values(LiftValues.data(), lineCount);
     const std::size_t peak = peakOrThrow(values);
     lists.opening.clear();
     lists.closing.clear();
-    lists.opening.appendLines(openingHalf(values, peak));
-    lists.closing.appendLines(closingHalf(values, peak));
+    lists.opening.appendLines(printedHalf(values, peak, Half::Opening));
+    lists.closing.appendLines(printedHalf(values, peak, Half::Closing));
     return peak;
 }
 
@@ -136,23 +142,22 @@ std::size_t FileSplitter::split(const std::string& path, std::string_view decima
     const std::string_view text = textBeforeNul(text_);
     values_.clear();
     values_.reserve(countLineFeeds(text) + 1);
-    const NearestRounding nearest;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::string_view line = takeLine(text, pos);
-        values_.push_back(liftValueOf(line, readLiftRoundingToNearest(line, decimalSeparator)));
-    }
+    std::size_t pos = 0;
+    convertLines(
+        [&] { return pos < text.size() ? std::optional(takeLine(text, pos)) : std::nullopt; },
+        decimalSeparator, [this](double value) { values_.push_back(value); });
     peak_ = peakOrThrow(values_);
     return peak_;
 }
 
 void FileSplitter::save(const std::string& name) {
-    const ContentWriter opening = [this](const std::function<bool(std::string_view)>& write) {
-        return writePrintedLines(values_, peak_, peak_, -1, chunk_, write);
+    const auto half = [this](Half which) -> ContentWriter {
+        return [this, which](const std::function<bool(std::string_view)>& write) {
+            return printHalf(values_, peak_, which, chunk_, write);
+        };
     };
-    const ContentWriter closing = [this](const std::function<bool(std::string_view)>& write) {
-        return writePrintedLines(values_, peak_, values_.size() - peak_, 1, chunk_, write);
-    };
-    const std::array<NewFile, 2> files{{{name + ".OPN", opening}, {name + ".CLS", closing}}};
+    const std::array<NewFile, 2> files{
+        {{name + ".OPN", half(Half::Opening)}, {name + ".CLS", half(Half::Closing)}}};
     replaceTextFiles(files);
 }
 

@@ -4,6 +4,7 @@
 #include "TextList.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,11 +21,18 @@ extern std::vector<double> LiftValues;
 // value is negative or there are none.
 std::optional<std::size_t> findPeak(std::span<const double> values);
 
-// The printed opening half: from the peak back to index 1, each line ending with CR LF.
-std::string openingHalf(std::span<const double> values, std::size_t peak);
+// The halves of a profile split at its peak: the opening one from the peak back to index 1, the
+// closing one from the peak to the last value.
+enum class Half { Opening, Closing };
 
-// The printed closing half: from the peak to the last value, each line ending with CR LF.
-std::string closingHalf(std::span<const double> values, std::size_t peak);
+// The one printer of both roads: prints `half` of `values` split at `peak`, each value as
+// printLift does followed by CR LF, and passes the text to `write` a chunk at a time through
+// `buffer`, whose memory is reused. False as soon as `write` is.
+bool printHalf(std::span<const double> values, std::size_t peak, Half half, std::string& buffer,
+               const std::function<bool(std::string_view)>& write);
+
+// The same half as one block of text, as a text list takes it.
+std::string printedHalf(std::span<const double> values, std::size_t peak, Half half);
 
 // The three lists the open-and-split command works on.
 struct SplitLists {

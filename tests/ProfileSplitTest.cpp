@@ -1,5 +1,6 @@
 #include "ProfileSplit.h"
 #include "ProfileError.h"
+#include "SaveHalves.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,55 @@ TEST_F(OpenAndSplit, TakesMoreThan4000LinesAndThenAShorterFile) {
     EXPECT_EQ(opening.text(), "2.0000000000\r\n");
     EXPECT_EQ(closing.text(), "2.0000000000\r\n");
     EXPECT_EQ(LiftValues[6000], 1000.0);
+}
+
+TEST(BothRoads, TheWindowAndTheCommandWriteTheSameBytes) {
+    // Larger than one printed chunk, with negative values, a flat top, and every line ending.
+    std::string large;
+    for (int i = 0; i < 20'000; ++i) {
+        const int lift = i < 10'000 ? i : 20'000 - i;
+        large += (i % 7 == 0 ? "-" : "") + std::to_string(lift) + ".125" +
+                 (i % 3 == 0   ? "\r\n"
+                  : i % 3 == 1 ? "\n"
+                               : "\r");
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        std::string opening; // empty: not given literally
+        std::string closing;
+    } files[] = {
+        {"mixed line ends", "0\r\n1\n2\r3\r\n2\n1",
+         "3.0000000000\r\n2.0000000000\r\n1.0000000000\r\n",
+         "3.0000000000\r\n2.0000000000\r\n1.0000000000\r\n"},
+        {"negative, flat top", "-1\n3\n3\n-2.5\n3\n0\n",
+         "3.0000000000\r\n-2.5000000000\r\n3.0000000000\r\n3.0000000000\r\n",
+         "3.0000000000\r\n0.0000000000\r\n"},
+        {"larger than a chunk", large, "", ""},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        const std::string path = dir.write("cam.txt", f.text);
+
+        MemoryTextList source;
+        MemoryTextList opening;
+        MemoryTextList closing;
+        PresetFileDialog open(path);
+        const std::optional<std::size_t> peak =
+            profile::openAndSplit({source, opening, closing}, open, ".");
+        PresetFileDialog save(dir.path("window"));
+        profile::saveHalves(save, opening, closing);
+
+        profile::FileSplitter splitter;
+        EXPECT_EQ(splitter.split(path, "."), peak);
+        splitter.save(dir.path("command"));
+
+        EXPECT_EQ(dir.read("command.OPN"), dir.read("window.OPN"));
+        EXPECT_EQ(dir.read("command.CLS"), dir.read("window.CLS"));
+        if (!f.opening.empty()) {
+            EXPECT_EQ(dir.read("window.OPN"), f.opening);
+            EXPECT_EQ(dir.read("window.CLS"), f.closing);
+        }
+    }
 }
