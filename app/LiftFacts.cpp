@@ -52,6 +52,9 @@ QString fieldProblem(profile::FactsField field) {
                               "empty to count lines.");
     case profile::FactsField::Start:
         return QStringLiteral("Start angle: a number (with a full stop).");
+    case profile::FactsField::Smoothing:
+        return QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or empty for "
+                              "none.");
     case profile::FactsField::Heights:
     case profile::FactsField::None:
         break;
@@ -78,18 +81,22 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
       heights_(new QLineEdit(
           QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
-      message_(new QLabel(this)),
+      smoothing_(new QLineEdit(this)), message_(new QLabel(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
-      copy_(new QPushButton(QStringLiteral("Copy"), this)) {
+      resolution_(new QLabel(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
+    smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
     auto* fields = new QFormLayout;
-    for (const auto& [label, field] : {std::pair{QStringLiteral("Degrees per line"), step_},
-                                       std::pair{QStringLiteral("Start angle"), start_},
-                                       std::pair{QStringLiteral("Checking heights"), heights_}}) {
+    for (const auto& [label, field] :
+         {std::pair{QStringLiteral("Degrees per line"), step_},
+          std::pair{QStringLiteral("Start angle"), start_},
+          std::pair{QStringLiteral("Checking heights"), heights_},
+          std::pair{QStringLiteral("Smoothing (lines)"), smoothing_}}) {
         field->setAccessibleName(label); // what screen readers announce
         fields->addRow(label + u':', field);
     }
     message_->setWordWrap(true);
+    resolution_->setWordWrap(true);
     table_->setHorizontalHeaderLabels(kColumns);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
@@ -101,9 +108,10 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     layout->addLayout(fields);
     layout->addWidget(message_);
     layout->addWidget(table_, 1);
+    layout->addWidget(resolution_);
     layout->addWidget(copy_, 0, Qt::AlignRight);
 
-    for (QLineEdit* field : {step_, start_, heights_}) {
+    for (QLineEdit* field : {step_, start_, heights_, smoothing_}) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
     connect(copy_, &QPushButton::clicked, this,
@@ -114,8 +122,11 @@ profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::op
     const std::string step = step_->text().trimmed().toStdString();
     const std::string start = start_->text().toStdString();
     const std::string heights = heights_->text().toStdString();
-    return profile::parseFactsOptions(
-        {step.empty() ? std::nullopt : std::optional<std::string_view>(step), start, heights});
+    const std::string smoothing = smoothing_->text().trimmed().toStdString();
+    const auto unlessEmpty = [](const std::string& text) {
+        return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+    };
+    return profile::parseFactsOptions({unlessEmpty(step), start, heights, unlessEmpty(smoothing)});
 }
 
 void LiftFactsPanel::showFacts(
@@ -139,10 +150,19 @@ void LiftFactsPanel::showFacts(
     }
     message_->clear();
     showRows(factRows(profile::profileFacts(plotted.source, *plotted.sourcePeak, *options)));
+    const profile::Resolution resolution =
+        profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces);
+    resolution_->setText(
+        resolution.warning
+            ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "
+                             "tenth of the largest. A smoothing window helps.")
+                  .arg(number(resolution.lift), number(resolution.accelerationNoise))
+            : QString());
 }
 
 void LiftFactsPanel::showNoFacts(const QString& reason) {
     message_->setText(reason);
+    resolution_->clear();
     showRows({});
 }
 

@@ -22,9 +22,10 @@ struct FactRow {
 // and the flank difference; "none" where a fact does not exist.
 std::vector<FactRow> factRows(const profile::ProfileFacts& facts);
 
-// The facts panel beside the lift plot: fields for degrees per line, the start angle and the
-// checking heights, the facts of the source box as a table, and "Copy", which puts the table on
-// the clipboard as tab-separated text. The fields keep their values while the window lives.
+// The facts panel beside the lift plot: fields for degrees per line, the start angle, the
+// checking heights and the smoothing window, the facts of the source box as a table, and "Copy",
+// which puts the table on the clipboard as tab-separated text. The fields keep their values while
+// the window lives.
 class LiftFactsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +45,10 @@ public:
     QLineEdit& stepField() { return *step_; }
     QLineEdit& startField() { return *start_; }
     QLineEdit& heightsField() { return *heights_; }
+    QLineEdit& smoothingField() { return *smoothing_; }
+    // The line under the table that warns when the values' resolution drowns the accelerations;
+    // empty otherwise.
+    QString resolutionWarning() const { return resolution_->text(); }
     QPushButton& copyButton() { return *copy_; }
 
 signals:
@@ -57,7 +62,9 @@ private:
     QLineEdit* step_;
     QLineEdit* start_;
     QLineEdit* heights_;
+    QLineEdit* smoothing_;
     QLabel* message_;
     QTableWidget* table_;
+    QLabel* resolution_;
     QPushButton* copy_;
 };

@@ -31,6 +31,10 @@ LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextLi
                           const profile::TextList& closing, std::string_view decimalSeparator) {
     LiftPlotData data;
     data.source = listValues(source, decimalSeparator, data.unreadSource);
+    for (std::size_t i = 0; i < source.count(); ++i) {
+        data.sourcePlaces =
+            std::max(data.sourcePlaces, profile::decimalPlaces(source.line(i), decimalSeparator));
+    }
     data.unplotted = data.unreadSource;
     data.opening = listValues(opening, decimalSeparator, data.unplotted);
     data.closing = listValues(closing, decimalSeparator, data.unplotted);

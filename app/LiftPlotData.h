@@ -19,6 +19,7 @@ struct LiftPlotData {
     std::size_t unplotted = 0;             // lines of any list that do not convert
     std::size_t unreadSource = 0;          // of them, the source's
     std::optional<std::size_t> sourcePeak; // the source's split point, if it has one
+    int sourcePlaces = 0;                  // the most decimal places of its lines
 };
 
 // Converts every line of the three lists under `decimalSeparator`; never throws for a line.

@@ -314,8 +314,11 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                         std::nullopt,
                         0,
                         step};
-    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, positions.step);
-    const QString perStep = angles ? QStringLiteral(" per degree") : QStringLiteral(" per line");
+    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, positions);
+    const QString perStep =
+        (angles ? QStringLiteral(" per degree") : QStringLiteral(" per line")) +
+        (positions.smoothing ? QStringLiteral(", smoothed over %1 lines").arg(*positions.smoothing)
+                             : QString());
     PlotPane motionPane{
         QStringLiteral("Velocity and acceleration") + perStep,
         positionLabel,

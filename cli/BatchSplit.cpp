@@ -71,7 +71,10 @@ std::string splitOne(profile::FileSplitter& splitter, const std::string& file,
     const std::span<const double> values = splitter.values();
     if (options.facts) {
         const profile::ProfileFacts facts = profile::profileFacts(values, peak, *options.facts);
-        return options.json ? factsJson(file, facts) + "\n" : factsText(file, facts);
+        const profile::Resolution resolution = profile::resolutionOf(
+            values, *options.facts, splitter.decimalPlaces(options.decimalSeparator));
+        return options.json ? factsJson(file, facts, resolution) + "\n"
+                            : factsText(file, facts, resolution);
     }
     const std::size_t lines = values.size();
     std::string summary = file + ": " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +

@@ -28,6 +28,7 @@ struct FactsArguments {
     std::optional<std::string> step;
     std::optional<std::string> start;
     std::optional<std::string> heights;
+    std::optional<std::string> smoothing;
     bool json = false;
 };
 
@@ -52,6 +53,12 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->type_name("H[,H...]")
         ->default_str(profile::heightsText(profile::FactsOptions{}.heights))
         ->needs(wanted);
+    app.add_option("--smooth", facts.smoothing,
+                   "Velocity, acceleration and jerk from a cubic fitted to each W lines (odd, 5 "
+                   "to 1001; lines, not degrees), for measured profiles whose few decimals drown "
+                   "the differences")
+        ->type_name("W")
+        ->needs(wanted);
     app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
     return wanted;
 }
@@ -63,6 +70,8 @@ std::string factsFieldProblem(profile::FactsField field) {
         return "--step takes a number greater than 0, written with a full stop";
     case profile::FactsField::Start:
         return "--start takes a number, written with a full stop";
+    case profile::FactsField::Smoothing:
+        return "--smooth takes an odd number of lines from 5 to 1001";
     case profile::FactsField::Heights:
     case profile::FactsField::None:
         break;
@@ -138,7 +147,7 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
     options.decimalSeparator = *separator;
     if (facts.wanted) {
         auto chosen = profile::parseFactsOptions(
-            {given(facts.step), given(facts.start), given(facts.heights)});
+            {given(facts.step), given(facts.start), given(facts.heights), given(facts.smoothing)});
         if (!chosen) {
             return usageError(err, factsFieldProblem(chosen.error()));
         }

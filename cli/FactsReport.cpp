@@ -22,9 +22,13 @@ std::string shown(const std::optional<profile::LocatedValue>& value) {
 }
 
 std::string positionsText(const profile::ProfileFacts& facts) {
-    return facts.step ? "step " + profile::formatFact(*facts.step) + " deg, start " +
-                            profile::formatFact(facts.start) + " deg"
-                      : "positions in lines";
+    const std::string positions = facts.step ? "step " + profile::formatFact(*facts.step) +
+                                                   " deg, start " +
+                                                   profile::formatFact(facts.start) + " deg"
+                                             : "positions in lines";
+    return facts.smoothing
+               ? positions + ", smoothing " + std::to_string(*facts.smoothing) + " lines"
+               : positions;
 }
 
 std::string eventText(const profile::ValveEvent& event) {
@@ -72,7 +76,8 @@ std::string oneLine(const Json& object) {
 
 } // namespace
 
-std::string factsText(const std::string& file, const profile::ProfileFacts& facts) {
+std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
+                      const profile::Resolution& resolution) {
     std::string text = file + ": " + std::to_string(facts.lines) +
                        (facts.lines == 1 ? " line, " : " lines, ") + positionsText(facts) + "\n";
     text += "  peak: line " + std::to_string(facts.peak) + " at " +
@@ -84,10 +89,16 @@ std::string factsText(const std::string& file, const profile::ProfileFacts& fact
     text += flankText("opening", facts.opening);
     text += flankText("closing", facts.closing);
     text += "  flank difference: " + shown(facts.flankDifference) + " from the peak\n";
+    if (resolution.warning) {
+        text += "  resolution: lift in steps of " + profile::formatFact(resolution.lift) +
+                " can fake accelerations of " + profile::formatFact(resolution.accelerationNoise) +
+                ", over a tenth of the largest; --smooth helps\n";
+    }
     return text;
 }
 
-std::string factsJson(const std::string& file, const profile::ProfileFacts& facts) {
+std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
+                      const profile::Resolution& resolution) {
     Json events = Json::array();
     for (const profile::ValveEvent& event : facts.events) {
         events.push_back(eventJson(event));
@@ -104,10 +115,15 @@ std::string factsJson(const std::string& file, const profile::ProfileFacts& fact
                       {"lift", jsonNumber(facts.peakLift)}}},
                     {"step", jsonValue(facts.step)},
                     {"start", jsonNumber(facts.start)},
+                    {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
                     {"events", std::move(events)},
                     {"opening", flankJson(facts.opening)},
                     {"closing", flankJson(facts.closing)},
-                    {"flank_difference", difference}});
+                    {"flank_difference", difference},
+                    {"resolution",
+                     {{"lift", jsonNumber(resolution.lift)},
+                      {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
+                      {"warning", resolution.warning}}}});
 }
 
 std::string failureJson(const std::string& file, const std::string& message) {

@@ -10,13 +10,17 @@ namespace batch {
 
 // The readable block: the file and its line count, then the peak, one line per checking height,
 // one per flank and the flank difference, each indented; every line ends with "\n".
-std::string factsText(const std::string& file, const profile::ProfileFacts& facts);
+// When the resolution warns, a line after the flanks says so.
+std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
+                      const profile::Resolution& resolution);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
 // start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
 // range of double the string of profile::overflowWord) and null for none. Bytes of `file` that are
 // not UTF-8 are shown as U+FFFD.
-std::string factsJson(const std::string& file, const profile::ProfileFacts& facts);
+// The smoothing window (or null) follows the start, the resolution ends the object.
+std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
+                      const profile::Resolution& resolution);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.
 std::string failureJson(const std::string& file, const std::string& message);

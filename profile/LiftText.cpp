@@ -218,6 +218,24 @@ ProfileError liftError(std::string_view line, LiftFault fault) {
     return ProfileError(message);
 }
 
+int decimalPlaces(std::string_view line, std::string_view decimalSeparator) {
+    const LiftScan scan = scanLift(line, decimalSeparator);
+    if (scan.fault != ScanFault::None) {
+        return 0;
+    }
+    // The value is the digits times 10^(exponent - fraction digits); zeros ending the digits
+    // raise that power.
+    const std::string digits = std::string(scan.integerDigits) + std::string(scan.fractionDigits);
+    const std::size_t lastNonZero = digits.find_last_not_of('0');
+    if (lastNonZero == std::string::npos) {
+        return 0; // zero is a whole multiple of every power
+    }
+    const auto zeros = static_cast<std::int64_t>(digits.size() - 1 - lastNonZero);
+    const std::int64_t places =
+        static_cast<std::int64_t>(scan.fractionDigits.size()) - exponentValue(scan) - zeros;
+    return static_cast<int>(std::clamp<std::int64_t>(places, 0, kMostDecimalPlaces));
+}
+
 std::string printLift(double value) {
     std::array<char, kFixed10MaxLength> buffer;
     return {buffer.data(), printFixed10(value, buffer.data())};

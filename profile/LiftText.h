@@ -91,6 +91,12 @@ inline double convertLift(std::string_view line, std::string_view decimalSeparat
     return liftValueOf(line, readLift(line, decimalSeparator));
 }
 
+// The decimal places a lift line is written to: the k of the largest power of ten 10^-k its
+// decimal value is a whole multiple of, an exponent counted (0 for whole numbers, at most
+// kMostDecimalPlaces). 0 for a line that is not a lift value.
+inline constexpr int kMostDecimalPlaces = 12;
+int decimalPlaces(std::string_view line, std::string_view decimalSeparator);
+
 // Prints a lift value as "%.10f" does in the C locale: ties to even, "-" on any negative sign
 // (-0 included), always a full stop, never cut.
 std::string printLift(double value);

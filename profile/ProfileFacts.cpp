@@ -2,8 +2,10 @@
 
 #include "LiftText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace profile {
@@ -65,24 +67,122 @@ bool largerMagnitude(double a, double b) {
     return std::fabs(a) > std::fabs(b);
 }
 
-// The extremes over indices [first, last] of the file, each derivative where its stencil fits.
-FlankFacts flankFacts(std::span<const double> v, std::size_t first, std::size_t last, bool opening,
-                      const Positions& positions) {
+// Each derivative by index, and the indices [begin, end) where it is defined.
+struct Derivatives {
+    std::vector<double> velocity;
+    std::vector<double> acceleration;
+    std::vector<double> jerk;
+    std::size_t begin = 0, end = 0;         // velocity and acceleration
+    std::size_t jerkBegin = 0, jerkEnd = 0; // jerk
+};
+
+// By central differences, each where its stencil fits.
+Derivatives differences(std::span<const double> v, double d) {
     const std::size_t n = v.size();
-    const double d = positions.step;
+    Derivatives found{std::vector<double>(n, kNoValue),
+                      std::vector<double>(n, kNoValue),
+                      std::vector<double>(n, kNoValue),
+                      1,
+                      n >= 2 ? n - 1 : 0,
+                      2,
+                      n >= 3 ? n - 2 : 0};
+    for (std::size_t i = found.begin; i < found.end; ++i) {
+        found.velocity[i] = velocityAt(v, i, d);
+        found.acceleration[i] = accelerationAt(v, i, d);
+    }
+    for (std::size_t i = found.jerkBegin; i < found.jerkEnd; ++i) {
+        found.jerk[i] = jerkAt(v, i, d);
+    }
+    return found;
+}
+
+// The weights of a cubic least-squares fit over the 2m + 1 offsets -m..m that give its first,
+// second and third derivative at offset 0, for each offset j = 1..m: the first and third
+// derivatives weigh v[i+j] - v[i-j], the second v[i+j] + v[i-j] - 2 v[i]. With S_k the sum of j^k
+// over -m..m, the odd part of the fit solves [S2 S4; S4 S6] and the even part [S0 S2; S2 S4].
+struct SmoothingWeights {
+    std::vector<double> first, second, third; // index j - 1
+};
+
+SmoothingWeights smoothingWeights(int m) {
+    // S0, S2, S4, S6, summed exactly in integers (S6 stays below 2^62 for m up to 500).
+    std::int64_t sums[4] = {1, 0, 0, 0};
+    for (std::int64_t j = 1; j <= m; ++j) {
+        sums[0] += 2;
+        sums[1] += 2 * j * j;
+        sums[2] += 2 * j * j * j * j;
+        sums[3] += 2 * j * j * j * j * j * j;
+    }
+    double s[4];
+    for (int k = 0; k < 4; ++k) {
+        s[k] = static_cast<double>(sums[k]);
+    }
+    const double odd = s[1] * s[3] - s[2] * s[2];
+    const double even = s[0] * s[2] - s[1] * s[1];
+    SmoothingWeights weights;
+    for (int j = 1; j <= m; ++j) {
+        const double t = j;
+        weights.first.push_back((s[3] * t - s[2] * t * t * t) / odd);
+        weights.second.push_back(2 * (s[0] * t * t - s[1]) / even);
+        weights.third.push_back(6 * (s[1] * t * t * t - s[2] * t) / odd);
+    }
+    return weights;
+}
+
+// From the cubic fitted to each window of `window` lines, at its centre.
+Derivatives smoothed(std::span<const double> v, double d, int window) {
+    const std::size_t n = v.size();
+    const auto m = static_cast<std::size_t>(window / 2);
+    const std::size_t begin = n >= static_cast<std::size_t>(window) ? m : 0;
+    const std::size_t end = n >= static_cast<std::size_t>(window) ? n - m : 0;
+    Derivatives found{std::vector<double>(n, kNoValue),
+                      std::vector<double>(n, kNoValue),
+                      std::vector<double>(n, kNoValue),
+                      begin,
+                      end,
+                      begin,
+                      end};
+    const SmoothingWeights weights = smoothingWeights(window / 2);
+    const double d2 = d * d;
+    const double d3 = d2 * d;
+    for (std::size_t i = begin; i < end; ++i) {
+        double first = 0;
+        double second = 0;
+        double third = 0;
+        for (std::size_t j = 1; j <= m; ++j) {
+            const double difference = v[i + j] - v[i - j];
+            first += weights.first[j - 1] * difference;
+            third += weights.third[j - 1] * difference;
+            second += weights.second[j - 1] * (v[i + j] + v[i - j] - 2 * v[i]);
+        }
+        found.velocity[i] = first / d;
+        found.acceleration[i] = second / d2;
+        found.jerk[i] = third / d3;
+    }
+    return found;
+}
+
+Derivatives derivativesOf(std::span<const double> v, double d, std::optional<int> smoothing) {
+    return smoothing ? smoothed(v, d, *smoothing) : differences(v, d);
+}
+
+// The extremes over indices [first, last] of the file, each derivative where it is defined.
+FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::size_t last,
+                      bool opening, const Positions& positions) {
     Extreme velocity(opening ? greater : less);
     Extreme accelerationMax(greater);
     Extreme accelerationMin(less);
     Extreme jerk(largerMagnitude);
-    for (std::size_t i = std::max<std::size_t>(first, 1); i <= last && i + 1 < n; ++i) {
+    for (std::size_t i = std::max(first, derivatives.begin); i <= last && i < derivatives.end;
+         ++i) {
         const double at = positions.at(i);
-        velocity.offer(velocityAt(v, i, d), at);
-        const double acceleration = accelerationAt(v, i, d);
-        accelerationMax.offer(acceleration, at);
-        accelerationMin.offer(acceleration, at);
-        if (i >= 2 && i + 2 < n) {
-            jerk.offer(jerkAt(v, i, d), at);
-        }
+        velocity.offer(derivatives.velocity[i], at);
+        accelerationMax.offer(derivatives.acceleration[i], at);
+        accelerationMin.offer(derivatives.acceleration[i], at);
+    }
+    for (std::size_t i = std::max(first, derivatives.jerkBegin);
+         i <= last && i < derivatives.jerkEnd; ++i) {
+        jerk.offer(derivatives.jerk[i], positions.at(i));
     }
     return {velocity.best(), accelerationMax.best(), accelerationMin.best(), jerk.best()};
 }
@@ -154,21 +254,34 @@ ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
     for (const double height : options.heights) {
         facts.events.push_back(valveEvent(values, peak, height, positions));
     }
-    facts.opening = flankFacts(values, 0, peak, true, positions);
-    facts.closing = flankFacts(values, peak, values.size() - 1, false, positions);
+    facts.smoothing = options.smoothing;
+    const Derivatives derivatives = derivativesOf(values, positions.step, options.smoothing);
+    facts.opening = flankFacts(derivatives, 0, peak, true, positions);
+    facts.closing = flankFacts(derivatives, peak, values.size() - 1, false, positions);
     facts.flankDifference = flankDifference(values, peak, positions);
     return facts;
 }
 
-DerivativeSeries derivativeSeries(std::span<const double> values, std::optional<double> step) {
-    const double d = step.value_or(1.0);
-    DerivativeSeries series{std::vector<double>(values.size(), kNoValue),
-                            std::vector<double>(values.size(), kNoValue)};
-    for (std::size_t i = 1; i + 1 < values.size(); ++i) {
-        series.velocity[i] = velocityAt(values, i, d);
-        series.acceleration[i] = accelerationAt(values, i, d);
+DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options) {
+    Derivatives derivatives = derivativesOf(values, options.step.value_or(1.0), options.smoothing);
+    return {std::move(derivatives.velocity), std::move(derivatives.acceleration)};
+}
+
+Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places) {
+    // The powers of ten as literals: the C library's pow differs between platforms.
+    static constexpr double kTenths[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
+                                         1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
+    const double lift = kTenths[std::clamp(places, 0, static_cast<int>(std::size(kTenths)) - 1)];
+    const double d = options.step.value_or(1.0);
+    const double noise = 2 * lift / (d * d);
+    // NaN where undefined, and then skipped; none at all for fewer than three values.
+    std::optional<double> largest;
+    for (const double acceleration : differences(values, d).acceleration) {
+        if (!std::isnan(acceleration)) {
+            largest = std::fmax(largest.value_or(0), std::fabs(acceleration));
+        }
     }
-    return series;
+    return {lift, noise, largest && noise > *largest / 10};
 }
 
 std::string_view overflowWord(double value) {
@@ -225,6 +338,15 @@ std::string heightsText(const std::vector<double>& heights) {
     return text;
 }
 
+std::optional<int> parseSmoothing(std::string_view text) {
+    const std::optional<double> lines = parseFactNumber(text, true);
+    if (!lines || *lines < kFewestSmoothingLines || *lines > kMostSmoothingLines ||
+        *lines != std::floor(*lines) || static_cast<int>(*lines) % 2 == 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*lines);
+}
+
 Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& texts) {
     using Result = Expected<FactsOptions, FactsField>;
     FactsOptions options;
@@ -247,6 +369,12 @@ Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& tex
             return Result::failure(FactsField::Heights);
         }
         options.heights = std::move(*heights);
+    }
+    if (texts.smoothing) {
+        options.smoothing = parseSmoothing(*texts.smoothing);
+        if (!options.smoothing) {
+            return Result::failure(FactsField::Smoothing);
+        }
     }
     return options;
 }

@@ -19,7 +19,13 @@ struct FactsOptions {
     std::optional<double> step; // degrees per line (> 0); none: positions in lines
     double start = 0;           // the first line's angle; used only with a step
     std::vector<double> heights{0.1, 1.0};
+    // The lines of the smoothing window (odd, kFewestSmoothingLines to kMostSmoothingLines): the
+    // derivatives from a cubic fitted to each window of lines; none: central differences.
+    std::optional<int> smoothing;
 };
+
+inline constexpr int kFewestSmoothingLines = 5;
+inline constexpr int kMostSmoothingLines = 1001;
 
 // A value and the position where it occurs.
 struct LocatedValue {
@@ -53,8 +59,9 @@ struct ProfileFacts {
     std::size_t peak = 0;
     double peakPosition = 0;
     double peakLift = 0;
-    std::optional<double> step; // as given
-    double start = 0;           // as used: 0 without a step
+    std::optional<double> step;   // as given
+    double start = 0;             // as used: 0 without a step
+    std::optional<int> smoothing; // as given
     std::vector<ValveEvent> events;
     FlankFacts opening; // indices 0 to the peak
     FlankFacts closing; // the peak to the last index
@@ -72,13 +79,26 @@ struct ProfileFacts {
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options);
 
-// Velocity and acceleration per degree (per line without a step) at each index, by central
-// differences; NaN at the ends, where the stencil does not fit, and where it meets a NaN.
+// Velocity and acceleration per degree (per line without a step) at each index: by central
+// differences, or with a smoothing window the derivatives at the centre of the cubic fitted by
+// least squares to the window's values (the Savitzky-Golay filter of order 3). NaN where they
+// are not defined: the ends, where the stencil or the window does not fit.
 struct DerivativeSeries {
     std::vector<double> velocity;
     std::vector<double> acceleration;
 };
-DerivativeSeries derivativeSeries(std::span<const double> values, std::optional<double> step);
+DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options);
+
+// How finely a profile's lift is written, and the acceleration its rounding can fake.
+struct Resolution {
+    double lift;              // 10^-k: every line is a whole multiple of it
+    double accelerationNoise; // 2 * lift / step^2 (step 1 without one): from rounding alone
+    bool warning; // the noise exceeds a tenth of the largest raw acceleration (there is one)
+};
+
+// The resolution of `values` whose lines are written to `places` decimal places (decimalPlaces
+// of each line, the most of them), against their raw accelerations under `options`' step.
+Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places);
 
 // A number as facts are shown to people: six significant digits, a full stop, no locale; beyond
 // the range of double, the word for it (overflowWord).
@@ -104,11 +124,16 @@ struct FactsOptionTexts {
     std::optional<std::string_view> step;
     std::optional<std::string_view> start;
     std::optional<std::string_view> heights;
+    std::optional<std::string_view> smoothing; // none: no smoothing
 };
 
-// The option that is wrong: the step (a number greater than 0), the start (a number) or the
-// heights (numbers greater than 0, separated by commas).
-enum class FactsField { None, Step, Start, Heights };
+// The option that is wrong: the step (a number greater than 0), the start (a number), the
+// heights (numbers greater than 0, separated by commas) or the smoothing (parseSmoothing).
+enum class FactsField { None, Step, Start, Heights, Smoothing };
+
+// A smoothing window written as a whole number of lines, odd, from kFewestSmoothingLines to
+// kMostSmoothingLines; none when it is not.
+std::optional<int> parseSmoothing(std::string_view text);
 
 // The options the texts give, or the first that is wrong.
 Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& texts);

@@ -150,6 +150,15 @@ std::size_t FileSplitter::split(const std::string& path, std::string_view decima
     return peak_;
 }
 
+int FileSplitter::decimalPlaces(std::string_view decimalSeparator) const {
+    const std::string_view text = textBeforeNul(text_);
+    int places = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        places = std::max(places, profile::decimalPlaces(takeLine(text, pos), decimalSeparator));
+    }
+    return places;
+}
+
 void FileSplitter::save(const std::string& name) {
     const auto half = [this](Half which) -> ContentWriter {
         return [this, which](const std::function<bool(std::string_view)>& write) {

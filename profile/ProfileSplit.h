@@ -59,6 +59,9 @@ public:
     std::size_t split(const std::string& path, std::string_view decimalSeparator);
     // The values of the last split, by line.
     std::span<const double> values() const { return values_; }
+    // The most decimal places of the last split's lines (decimalPlaces), read under
+    // `decimalSeparator` as it was split.
+    int decimalPlaces(std::string_view decimalSeparator) const;
     // Writes the halves of the last split to name + ".OPN" and name + ".CLS" as saveHalves would,
     // printed straight into the files a chunk at a time.
     void save(const std::string& name);

@@ -91,7 +91,8 @@ TEST(NameClash, OneFolderOrFileReachedByTwoSpellings) {
 
 TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
     const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
-    const std::string line = batch::factsJson("cam\xff.txt", facts);
+    const std::string line = batch::factsJson("cam\xff.txt", facts,
+                                              profile::resolutionOf(std::vector<double>{1}, {}, 0));
     EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
     EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
               R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
@@ -135,6 +136,14 @@ std::vector<double> convertedLines(const std::vector<std::string>& lines) {
     return values;
 }
 
+int mostPlaces(const std::vector<std::string>& lines) {
+    int places = 0;
+    for (const std::string& line : lines) {
+        places = std::max(places, profile::decimalPlaces(line, "."));
+    }
+    return places;
+}
+
 profile::FactsOptions factsOptions(const HostileOptions& hostile) {
     profile::FactsOptions options;
     if (*hostile.step != '\0') {
@@ -150,7 +159,8 @@ profile::FactsOptions factsOptions(const HostileOptions& hostile) {
 TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
     const std::vector<double> values = convertedLines(hostileProfiles()[3].lines);
     const profile::ProfileFacts facts = profile::profileFacts(values, 4, {});
-    const std::string text = batch::factsText("cam.txt", facts);
+    const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
+    const std::string text = batch::factsText("cam.txt", facts, resolution);
     EXPECT_NE(text.find("  opening flank: velocity 0 at 1, acceleration max +overflow at 1, min "
                         "-overflow at 2, jerk overflow at 2\n"),
               std::string::npos)
@@ -159,7 +169,7 @@ TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
                         "-overflow at 4, jerk none\n"),
               std::string::npos)
         << text;
-    const std::string json = batch::factsJson("cam.txt", facts);
+    const std::string json = batch::factsJson("cam.txt", facts, resolution);
     EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":1.0},"acceleration_max":)"
                         R"({"value":"+overflow","at":1.0},"acceleration_min":{"value":"-overflow",)"
                         R"("at":2.0},"jerk":{"value":"overflow","at":2.0}})"),
@@ -174,14 +184,16 @@ TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
         for (const HostileOptions& options : hostileOptions()) {
             SCOPED_TRACE(std::string(hostile.name) + ", step '" + options.step + "', start " +
                          options.start);
-            const profile::ProfileFacts facts =
-                profile::profileFacts(values, peak, factsOptions(options));
-            const std::string json = batch::factsJson("cam.txt", facts);
+            const profile::FactsOptions chosen = factsOptions(options);
+            const profile::ProfileFacts facts = profile::profileFacts(values, peak, chosen);
+            const profile::Resolution resolution =
+                profile::resolutionOf(values, chosen, mostPlaces(hostile.lines));
+            const std::string json = batch::factsJson("cam.txt", facts, resolution);
             // The parser refuses NaN and Infinity tokens, as strict JSON parsers do.
             const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
             ASSERT_FALSE(parsed.is_discarded()) << json;
             EXPECT_EQ(facts_schema::problem(parsed), "") << json;
-            const std::string text = batch::factsText("cam.txt", facts);
+            const std::string text = batch::factsText("cam.txt", facts, resolution);
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
         }

@@ -103,6 +103,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         "lift-split: --step takes a number greater than 0, written with a full stop";
     const std::string kHeightsMessage =
         "lift-split: --heights takes numbers greater than 0, separated by commas";
+    const std::string kSmoothMessage =
+        "lift-split: --smooth takes an odd number of lines from 5 to 1001";
     TempDir dir;
     dir.write("a.txt", "1\n");
     dir.write("a.dat", "2\n");
@@ -128,6 +130,11 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"-j 4 a.txt a.dat",
          "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
         {"-j 0 a.txt", "lift-split: --jobs: Value 0 not in range 1 to 1024"},
+        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts"},
+        {"--facts --smooth 4 a.txt", kSmoothMessage},
+        {"--facts --smooth 1003 a.txt", kSmoothMessage},
+        {"--facts --smooth 7.5 a.txt", kSmoothMessage},
+        {"--facts --smooth 3 a.txt", kSmoothMessage},
         {"--jobs x a.txt", "lift-split: --jobs: Value x not in range 1 to 1024"},
     };
     for (const auto& c : cases) {
@@ -157,6 +164,8 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
               "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
               "jerk 1 at 5\n"
               "  flank difference: 0 at 0 from the peak\n"
+              "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
+              "largest; --smooth helps\n"
               "a.dat: 1 line, positions in lines\n"
               "  peak: line 0 at 0, lift 1.0000000000\n"
               "  height 0.5: opens none, closes none, duration none, centre none, "
@@ -186,6 +195,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
     const auto expected = nlohmann::json::parse(R"({
         "file": "cam \"1\".txt", "lines": 9,
         "peak": {"index": 4, "position": 12, "lift": 4}, "step": 0.5, "start": 10,
+        "smoothing": null,
         "events": [
             {"height": 0.5, "opens": 10.25, "closes": 13.75, "duration": 3.5, "centre": 12,
              "centre_offset": 0},
@@ -199,7 +209,8 @@ TEST(LiftSplit, FactsAsJsonLines) {
                     "acceleration_max": {"value": 0, "at": 12.5},
                     "acceleration_min": {"value": -8, "at": 12},
                     "jerk": {"value": 8, "at": 12.5}},
-        "flank_difference": {"value": 0, "from_peak": 0}})");
+        "flank_difference": {"value": 0, "from_peak": 0},
+        "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
     EXPECT_EQ(run.out.substr(lineEnd + 1),
               R"({"file":"bad.txt","error":"'x' is not a valid floating point value."})"
@@ -262,4 +273,40 @@ TEST(LiftSplit, OneFileThroughTwoNamesIsRefusedWhateverTheJobs) {
         << one.err;
     EXPECT_EQ(runCommand(dir, "-d . -j 2 cams/in1.txt link/in1.txt"), one);
     EXPECT_EQ(dir.names("cams"), (std::vector<std::string>{"in1.txt"}));
+}
+
+TEST(LiftSplit, SmoothedFactsOfACubic) {
+    // v[i] = i^3 / 1000: a cubic, whose fitted derivatives are exact.
+    std::string cubic;
+    for (int i = 0; i <= 20; ++i) {
+        cubic += std::to_string(i * i * i) + "e-3\n";
+    }
+    TempDir dir;
+    dir.write("cubic.txt", cubic);
+    const CommandRun run =
+        runCommand(dir, "-d . --facts --json --step 0.5 --smooth 5 --heights 1 cubic.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto facts = nlohmann::json::parse(run.out, nullptr, false);
+    ASSERT_FALSE(facts.is_discarded()) << run.out;
+    EXPECT_EQ(facts["smoothing"], 5);
+    const auto& opening = facts["opening"];
+    const struct {
+        const char* fact;
+        double value;
+        double at;
+    } expected[] = {
+        {"velocity", 1.944, 9},         // 3 i^2 / 1000 per line at i = 18, over 0.5 degrees
+        {"acceleration_max", 0.432, 9}, // 6 i / 1000 per line^2 at i = 18
+        {"acceleration_min", 0.048, 1}, // at i = 2, the first the window fits
+    };
+    for (const auto& e : expected) {
+        EXPECT_NEAR(opening[e.fact]["value"].get<double>(), e.value, e.value * 1e-9) << e.fact;
+        EXPECT_EQ(opening[e.fact]["at"].get<double>(), e.at) << e.fact;
+    }
+    EXPECT_NEAR(opening["jerk"]["value"].get<double>(), 0.048, 0.048 * 1e-9);
+    // The peak is the last line, where no window fits.
+    EXPECT_TRUE(facts["closing"]["velocity"].is_null()) << facts["closing"].dump();
+    EXPECT_EQ(facts["resolution"], nlohmann::json::parse(
+                                       R"({"lift": 0.001, "acceleration_noise": 0.008,
+                                           "warning": false})"));
 }

@@ -67,9 +67,9 @@ inline std::string flankProblem(const Json& flank, const std::string& where) {
 }
 
 inline std::string problem(const Json& facts) {
-    const std::vector<std::string> keys{"file",    "lines",   "peak",
-                                        "step",    "start",   "events",
-                                        "opening", "closing", "flank_difference"};
+    const std::vector<std::string> keys{"file",    "lines",      "peak",    "step",
+                                        "start",   "smoothing",  "events",  "opening",
+                                        "closing", "flank_difference", "resolution"};
     if (std::string found = keysProblem(facts, keys, "facts"); !found.empty()) {
         return found;
     }
@@ -106,6 +106,19 @@ inline std::string problem(const Json& facts) {
         if (std::string found = flankProblem(facts[flank], flank); !found.empty()) {
             return found;
         }
+    }
+    if (!(facts["smoothing"].is_null() || facts["smoothing"].is_number_unsigned())) {
+        return "smoothing";
+    }
+    const Json& resolution = facts["resolution"];
+    if (std::string found =
+            keysProblem(resolution, {"lift", "acceleration_noise", "warning"}, "resolution");
+        !found.empty()) {
+        return found;
+    }
+    if (!resolution["lift"].is_number() || !isNumber(resolution["acceleration_noise"]) ||
+        !resolution["warning"].is_boolean()) {
+        return "resolution: " + resolution.dump();
     }
     return locatedProblem(facts["flank_difference"], "from_peak", "flank_difference");
 }
