@@ -16,6 +16,7 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -55,6 +56,7 @@ private slots:
     void showsTheFactsOfTheSourceAndCopiesThem();
     void factsFollowEditsAndSayWhyThereAreNone();
     void drawsEveryHostileProfileUnderEveryFieldValue();
+    void theSmoothingFieldDrivesThePaneAndTheWarning();
 
 private:
     LiftPlotWindow& openPlot();
@@ -352,4 +354,41 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
             plot.canvas().repaint();
         }
     }
+}
+
+void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
+    // A lobe of 720 lines printed with four decimals: at 0.5 degrees per line their rounding can
+    // fake accelerations of 0.0008 per degree squared, against 0.0015 at most.
+    QByteArray lobe;
+    for (int i = 0; i < 720; ++i) {
+        lobe += QByteArray::number(5 * (1 - std::cos(2 * std::numbers::pi * i / 720)), 'f', 4) + "\r\n";
+    }
+    QVERIFY(openFile(lobe));
+    LiftPlotWindow& plot = openPlot();
+    LiftFactsPanel& facts = plot.facts();
+    QCOMPARE(facts.smoothingField().accessibleName(), QStringLiteral("Smoothing (lines)"));
+    facts.stepField().setText(QStringLiteral("0.5"));
+    plot.refresh();
+    QCOMPARE(facts.resolutionWarning(),
+             QStringLiteral("Resolution: lift in steps of 0.0001 can fake accelerations of 0.0008, "
+                            "over a tenth of the largest. A smoothing window helps."));
+    const auto motion = [&plot] { return plot.canvas().panes().at(2); };
+    QCOMPARE(motion().title, QStringLiteral("Velocity and acceleration per degree"));
+    QVERIFY(!std::isnan(motion().series.at(1).y.at(1)));
+
+    facts.smoothingField().setText(QStringLiteral("21"));
+    plot.refresh();
+    QCOMPARE(motion().title,
+             QStringLiteral("Velocity and acceleration per degree, smoothed over 21 lines"));
+    const std::vector<double>& acceleration = motion().series.at(1).y;
+    QVERIFY(std::isnan(acceleration.at(9)) && !std::isnan(acceleration.at(10)));
+    QVERIFY(std::isnan(acceleration.at(710)) && !std::isnan(acceleration.at(709)));
+    QVERIFY(!facts.tableText().isEmpty());
+
+    facts.smoothingField().setText(QStringLiteral("8"));
+    plot.refresh();
+    QCOMPARE(facts.message(),
+             QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or empty for none."));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    facts.smoothingField().clear();
 }
