@@ -1,7 +1,7 @@
 // The lift plot on the offscreen platform: one redraw of the three panes for a 300,000-point
 // profile with both halves, into an image the size of the window's canvas (the mark is 30 ms), and
 // the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
-// edit.
+// edit, without smoothing and with a window of 101 lines.
 
 #include "LiftPlot.h"
 #include "QtBenchmarkMain.h"
@@ -31,7 +31,7 @@ LiftPlotData profileData() {
 }
 
 void redraw(benchmark::State& state) {
-    const std::vector<PlotPane> panes = liftPlotPanes(profileData(), {0.001, 0, {}});
+    const std::vector<PlotPane> panes = liftPlotPanes(profileData(), {0.001, 0, {}, std::nullopt});
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -39,12 +39,16 @@ void redraw(benchmark::State& state) {
     }
 }
 
+// Range 0: the smoothing window in the facts panel, 0 for none.
 void readBoxes(benchmark::State& state) {
     QPlainTextEdit source;
     QPlainTextEdit opening;
     QPlainTextEdit closing;
     source.setPlainText(QString::fromStdString(smoothProfile(kPoints)).remove(u'\r'));
     LiftPlotWindow plot(source, opening, closing, [] { return std::string("."); });
+    if (state.range(0) > 0) {
+        plot.facts().smoothingField().setText(QString::number(state.range(0)));
+    }
     for (auto _ : state) {
         plot.refresh();
     }
@@ -53,7 +57,7 @@ void readBoxes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(redraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(readBoxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(readBoxes)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return runQtBenchmarks(argc, argv);

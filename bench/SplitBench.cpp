@@ -142,10 +142,15 @@ void toChars(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The facts with central differences (range 1 = 0) or smoothed over range(1) lines.
 void profileFacts(benchmark::State& state) {
     const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
     const std::size_t peak = *profile::findPeak(values);
-    const profile::FactsOptions options{0.001, 0, {0.1, 1}};
+    const profile::FactsOptions options{
+        0.001,
+        0,
+        {0.1, 1},
+        state.range(1) > 0 ? std::optional(static_cast<int>(state.range(1))) : std::nullopt};
     for (auto _ : state) {
         benchmark::DoNotOptimize(profile::profileFacts(values, peak, options));
     }
@@ -160,7 +165,7 @@ BENCHMARK(convertLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(fromChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(profileFacts)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(profileFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

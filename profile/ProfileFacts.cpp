@@ -145,19 +145,37 @@ Derivatives smoothed(std::span<const double> v, double d, int window) {
     const SmoothingWeights weights = smoothingWeights(window / 2);
     const double d2 = d * d;
     const double d3 = d2 * d;
-    for (std::size_t i = begin; i < end; ++i) {
-        double first = 0;
-        double second = 0;
-        double third = 0;
+    // Several centres at once, each summed over j in the same order as alone, so that the block
+    // changes no bit but keeps the processor's adders busy.
+    constexpr std::size_t kBlock = 8;
+    std::size_t i = begin;
+    const auto fitAt = [&]<std::size_t kCount>(std::size_t centre) {
+        double first[kBlock] = {};
+        double second[kBlock] = {};
+        double third[kBlock] = {};
         for (std::size_t j = 1; j <= m; ++j) {
-            const double difference = v[i + j] - v[i - j];
-            first += weights.first[j - 1] * difference;
-            third += weights.third[j - 1] * difference;
-            second += weights.second[j - 1] * (v[i + j] + v[i - j] - 2 * v[i]);
+            const double w1 = weights.first[j - 1];
+            const double w2 = weights.second[j - 1];
+            const double w3 = weights.third[j - 1];
+            for (std::size_t k = 0; k < kCount; ++k) {
+                const double after = v[centre + k + j];
+                const double before = v[centre + k - j];
+                first[k] += w1 * (after - before);
+                third[k] += w3 * (after - before);
+                second[k] += w2 * (after + before - 2 * v[centre + k]);
+            }
         }
-        found.velocity[i] = first / d;
-        found.acceleration[i] = second / d2;
-        found.jerk[i] = third / d3;
+        for (std::size_t k = 0; k < kCount; ++k) {
+            found.velocity[centre + k] = first[k] / d;
+            found.acceleration[centre + k] = second[k] / d2;
+            found.jerk[centre + k] = third[k] / d3;
+        }
+    };
+    for (; i + kBlock <= end; i += kBlock) {
+        fitAt.template operator()<kBlock>(i);
+    }
+    for (; i < end; ++i) {
+        fitAt.template operator()<1>(i);
     }
     return found;
 }
