@@ -1,6 +1,7 @@
 // Renders the main window after opening a sample lift profile and saves it as a PNG; with a
-// second name, also the main window with the lift plot beside it:
-//     lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png]
+// second name, also the main window with the lift plot beside it; with a third, the velocity and
+// acceleration pane of a measured-looking profile without and with smoothing:
+//     lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png [SMOOTHING.png]]
 
 #include "Application.h"
 #include "Lift1.h"
@@ -25,11 +26,39 @@ QString sampleProfile() {
     return text;
 }
 
+// A lobe of 720 lines, at half a degree each, with four decimals as measuring rigs write them.
+QString measuredProfile() {
+    QString text;
+    QTextStream out(&text);
+    constexpr int kPoints = 720;
+    for (int i = 0; i < kPoints; ++i) {
+        out << QString::number(5 * (1 - qCos(2 * M_PI * i / kPoints)), 'f', 4) << "\r\n";
+    }
+    return text;
+}
+
+// The velocity and acceleration pane of the plot, without smoothing above and with a window of
+// 21 lines below.
+QImage smoothingComparison(LiftPlotWindow& plot) {
+    const QSize paneSize(760, 300);
+    QImage image(paneSize.width(), 2 * paneSize.height(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const int row : {0, 1}) {
+        plot.facts().smoothingField().setText(row == 0 ? QString() : QStringLiteral("21"));
+        plot.refresh();
+        const QRect area(QPoint(0, row * paneSize.height()), paneSize);
+        paintLiftPlot(painter, area, {plot.canvas().panes().at(2)}, PlotView{});
+    }
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr,
+                     "usage: lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png [SMOOTHING.png]]\n");
         return 2;
     }
     int qtArgc = 1;
@@ -65,5 +94,19 @@ int main(int argc, char** argv) {
     painter.drawPixmap(0, 0, window);
     painter.drawPixmap(window.width(), 0, plot);
     painter.end();
-    return both.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (!both.save(QString::fromLocal8Bit(argv[2]))) {
+        return 1;
+    }
+    if (argc == 3) {
+        return 0;
+    }
+    QFile measured(dir.filePath(QStringLiteral("measured.txt")));
+    if (!measured.open(QIODevice::WriteOnly) || measured.write(measuredProfile().toUtf8()) < 0) {
+        return 1;
+    }
+    measured.close();
+    form.open1.answerNextWith(measured.fileName());
+    form.Button1->click();
+    form.liftPlot()->facts().stepField().setText(QStringLiteral("0.5"));
+    return smoothingComparison(*form.liftPlot()).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }
