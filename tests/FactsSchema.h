@@ -67,9 +67,10 @@ inline std::string flankProblem(const Json& flank, const std::string& where) {
 }
 
 inline std::string problem(const Json& facts) {
-    const std::vector<std::string> keys{"file",    "lines",      "peak",    "step",
-                                        "start",   "smoothing",  "events",  "opening",
-                                        "closing", "flank_difference", "resolution"};
+    const std::vector<std::string> keys{
+        "file",      "lines",  "peak",    "step",    "start",
+        "smoothing", "events", "opening", "closing", "flank_difference",
+        "resolution"};
     if (std::string found = keysProblem(facts, keys, "facts"); !found.empty()) {
         return found;
     }

@@ -361,7 +361,8 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
     // fake accelerations of 0.0008 per degree squared, against 0.0015 at most.
     QByteArray lobe;
     for (int i = 0; i < 720; ++i) {
-        lobe += QByteArray::number(5 * (1 - std::cos(2 * std::numbers::pi * i / 720)), 'f', 4) + "\r\n";
+        lobe +=
+            QByteArray::number(5 * (1 - std::cos(2 * std::numbers::pi * i / 720)), 'f', 4) + "\r\n";
     }
     QVERIFY(openFile(lobe));
     LiftPlotWindow& plot = openPlot();
