@@ -373,7 +373,7 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
     QCOMPARE(facts.resolutionWarning(),
              QStringLiteral("Resolution: lift in steps of 0.0001 can fake accelerations of 0.0008, "
                             "over a tenth of the largest. A smoothing window helps."));
-    const auto motion = [&plot] { return plot.canvas().panes().at(2); };
+    const auto motion = [&plot]() -> const PlotPane& { return plot.canvas().panes().at(2); };
     QCOMPARE(motion().title, QStringLiteral("Velocity and acceleration per degree"));
     QVERIFY(!std::isnan(motion().series.at(1).y.at(1)));
 
