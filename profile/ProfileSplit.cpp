@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -47,17 +48,33 @@ std::size_t peakOrThrow(std::span<const double> values) {
     return *peak;
 }
 
-// A block of text built from the pieces a printer passes.
-std::string
-collected(std::size_t expectedSize,
-          const std::function<bool(const std::function<bool(std::string_view)>&)>& print) {
-    std::string block;
-    block.reserve(expectedSize);
-    print([&block](std::string_view piece) {
-        block += piece;
-        return true;
-    });
-    return block;
+// The one printer of both roads: prints `half` of `values` split at `peak` into `buffer` from its
+// start, each value followed by CR LF, and passes what it holds to `flush` whenever `flushAt` bytes
+// or more are waiting, and at the end (only then when `flushAt` is never reached). `buffer` grows
+// as it must: sized from the start for lines as long as the peak's, which no other value of the
+// file exceeds unless it is negative. False as soon as `flush` is.
+template <typename Flush>
+bool printLines(std::span<const double> values, std::size_t peak, Half half, std::string& buffer,
+                std::size_t flushAt, Flush flush) {
+    // The opening half runs from the peak back to index 1, the closing one from the peak on.
+    const std::size_t count = half == Half::Opening ? peak : values.size() - peak;
+    const std::ptrdiff_t step = half == Half::Opening ? -1 : 1;
+    const std::size_t usual = count == 0 ? 0 : printLift(values[peak]).size() + 2;
+    buffer.resize(std::min(count * usual, flushAt) + kLongestLine);
+    std::size_t used = 0;
+    for (std::size_t n = 0, i = peak; n < count; ++n, i += static_cast<std::size_t>(step)) {
+        if (buffer.size() - used < kLongestLine) {
+            buffer.resize(buffer.size() * 2);
+        }
+        used = static_cast<std::size_t>(printLine(values[i], buffer.data() + used) - buffer.data());
+        if (used >= flushAt) {
+            if (!flush(std::string_view(buffer.data(), used))) {
+                return false;
+            }
+            used = 0;
+        }
+    }
+    return used == 0 || flush(std::string_view(buffer.data(), used));
 }
 
 } // namespace
@@ -82,33 +99,19 @@ std::optional<std::size_t> findPeak(std::span<const double> values) {
 
 bool printHalf(std::span<const double> values, std::size_t peak, Half half, std::string& buffer,
                const std::function<bool(std::string_view)>& write) {
-    // The opening half runs from the peak back to index 1, the closing one from the peak on.
-    const std::size_t count = half == Half::Opening ? peak : values.size() - peak;
-    const std::ptrdiff_t step = half == Half::Opening ? -1 : 1;
-    buffer.resize(kPrintChunk + kLongestLine);
-    char* const start = buffer.data();
-    char* end = start;
-    for (std::size_t n = 0, i = peak; n < count; ++n, i += static_cast<std::size_t>(step)) {
-        end = printLine(values[i], end);
-        if (static_cast<std::size_t>(end - start) >= kPrintChunk) {
-            if (!write({start, end})) {
-                return false;
-            }
-            end = start;
-        }
-    }
-    return end == start || write({start, end});
+    return printLines(values, peak, half, buffer, kPrintChunk, write);
 }
 
 std::string printedHalf(std::span<const double> values, std::size_t peak, Half half) {
-    // Sized for lines as long as the peak's, which no other value of the file exceeds unless it is
-    // negative.
-    const std::size_t count = half == Half::Opening ? peak : values.size() - peak;
-    const std::size_t usual = values.empty() ? 0 : printLift(values[peak]).size() + 2;
-    std::string buffer;
-    return collected(count * usual, [&](const std::function<bool(std::string_view)>& write) {
-        return printHalf(values, peak, half, buffer, write);
+    // Never flushed before the end: the buffer becomes the block.
+    std::string block;
+    std::size_t length = 0;
+    printLines(values, peak, half, block, SIZE_MAX, [&length](std::string_view text) {
+        length = text.size();
+        return true;
     });
+    block.resize(length);
+    return block;
 }
 
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
