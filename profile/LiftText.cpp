@@ -223,17 +223,20 @@ int decimalPlaces(std::string_view line, std::string_view decimalSeparator) {
     if (scan.fault != ScanFault::None) {
         return 0;
     }
-    // The value is the digits times 10^(exponent - fraction digits); zeros ending the digits
-    // raise that power.
-    const std::string digits = std::string(scan.integerDigits) + std::string(scan.fractionDigits);
-    const std::size_t lastNonZero = digits.find_last_not_of('0');
-    if (lastNonZero == std::string::npos) {
+    // The value is the digits times 10^(exponent - fraction digits): the last digit that is not a
+    // zero sets the power it is a whole multiple of.
+    std::int64_t places = 0;
+    if (const std::size_t last = scan.fractionDigits.find_last_not_of('0');
+        last != std::string_view::npos) {
+        places = static_cast<std::int64_t>(last + 1);
+    } else if (const std::size_t whole = scan.integerDigits.find_last_not_of('0');
+               whole != std::string_view::npos) {
+        places = -static_cast<std::int64_t>(scan.integerDigits.size() - 1 - whole);
+    } else {
         return 0; // zero is a whole multiple of every power
     }
-    const auto zeros = static_cast<std::int64_t>(digits.size() - 1 - lastNonZero);
-    const std::int64_t places =
-        static_cast<std::int64_t>(scan.fractionDigits.size()) - exponentValue(scan) - zeros;
-    return static_cast<int>(std::clamp<std::int64_t>(places, 0, kMostDecimalPlaces));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(places - exponentValue(scan), 0, kMostDecimalPlaces));
 }
 
 std::string printLift(double value) {
