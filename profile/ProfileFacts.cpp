@@ -292,11 +292,13 @@ Resolution resolutionOf(std::span<const double> values, const FactsOptions& opti
     const double lift = kTenths[std::clamp(places, 0, static_cast<int>(std::size(kTenths)) - 1)];
     const double d = options.step.value_or(1.0);
     const double noise = 2 * lift / (d * d);
-    // NaN where undefined, and then skipped; none at all for fewer than three values.
+    // The raw accelerations alone, where their stencil fits: none at all for fewer than three
+    // values; NaN (an overflow whose sign was lost) is skipped.
     std::optional<double> largest;
-    for (const double acceleration : differences(values, d).acceleration) {
+    for (std::size_t i = 1; i + 1 < values.size(); ++i) {
+        const double acceleration = std::fabs(accelerationAt(values, i, d));
         if (!std::isnan(acceleration)) {
-            largest = std::fmax(largest.value_or(0), std::fabs(acceleration));
+            largest = std::fmax(largest.value_or(0), acceleration);
         }
     }
     return {lift, noise, largest && noise > *largest / 10};
