@@ -2,9 +2,6 @@
 
 #include "ProfileError.h"
 
-#include <set>
-#include <vector>
-
 namespace profile {
 
 namespace {
@@ -29,46 +26,126 @@ std::string notPutBack(const std::string& path, const TargetReplacement& target)
            (oldContent ? ": its old contents are in " + *oldContent : std::string());
 }
 
+void flushFolders(const std::set<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        flushFolder(folder);
+    }
+}
+
 } // namespace
 
 void setBeforeStepHook(StepHook hook) {
     beforeStepHook() = std::move(hook);
 }
 
-void replaceTextFiles(std::span<const NewFile> files) {
-    // Every new file written and flushed before any target changes.
-    std::vector<std::unique_ptr<TargetReplacement>> targets;
+PendingFiles::PendingFiles(std::span<const NewFile> files, Flush flush, GroupCommit* group) {
+    // Every new file written before any target changes.
     for (const NewFile& file : files) {
-        targets.push_back(prepareTarget(file.path));
-        if (!targets.back()->write(file.content)) {
+        Entry& entry = entries_.emplace_back(Entry{file.path, prepareTarget(file.path), nullptr});
+        if (group != nullptr) {
+            entry.fileSystem = group->fileSystemOf(entry.target->folder());
+        }
+        const bool written = entry.target->write(
+            [&](const std::function<bool(std::string_view)>& write) {
+                return file.content([&](std::string_view piece) {
+                    bytes_ += piece.size();
+                    return write(piece);
+                });
+            },
+            flush);
+        if (!written) {
             throw ProfileError("Stream write error");
         }
     }
+}
+
+void PendingFiles::putInPlace() {
     // Swapped in order; a refusal swaps the earlier ones back, so that every target is as it was,
     // and where one cannot be, the message says so and where its old contents are.
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        beforeStep(ReplacementStep::SwapIn, files[i].path);
-        if (!targets[i]->swapIn()) {
-            std::string message = "Cannot create file " + files[i].path;
-            if (targets[i]->misplacedOldContent()) {
-                message += notPutBack(files[i].path, *targets[i]);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        beforeStep(ReplacementStep::SwapIn, entries_[i].path);
+        if (!entries_[i].target->swapIn()) {
+            std::string message = "Cannot create file " + entries_[i].path;
+            if (entries_[i].target->misplacedOldContent()) {
+                message += notPutBack(entries_[i].path, *entries_[i].target);
             }
             for (std::size_t done = i; done-- > 0;) {
-                beforeStep(ReplacementStep::SwapBack, files[done].path);
-                if (!targets[done]->swapBack()) {
-                    message += notPutBack(files[done].path, *targets[done]);
+                beforeStep(ReplacementStep::SwapBack, entries_[done].path);
+                if (!entries_[done].target->swapBack()) {
+                    message += notPutBack(entries_[done].path, *entries_[done].target);
                 }
             }
             throw ProfileError(message);
         }
     }
+}
+
+std::set<std::string> PendingFiles::folders() const {
     std::set<std::string> folders;
-    for (const std::unique_ptr<TargetReplacement>& target : targets) {
-        folders.insert(target->folder());
+    for (const Entry& entry : entries_) {
+        folders.insert(entry.target->folder());
     }
-    for (const std::string& folder : folders) {
-        flushFolder(folder);
+    return folders;
+}
+
+void replaceTextFiles(std::span<const NewFile> files) {
+    PendingFiles pending(files, Flush::EachFile);
+    pending.putInPlace();
+    flushFolders(pending.folders());
+}
+
+const FileSystemHandle* GroupCommit::fileSystemOf(const std::string& folder) {
+    const std::lock_guard lock(mutex_);
+    auto known = folderSystems_.find(folder);
+    if (known == folderSystems_.end()) {
+        std::optional<FileSystemHandle> opened = openFileSystem(folder);
+        std::optional<std::string> identity;
+        if (opened) {
+            identity = opened->identity;
+            systems_.try_emplace(opened->identity, std::move(*opened));
+        }
+        known = folderSystems_.emplace(folder, identity).first;
     }
+    return known->second ? &systems_.at(*known->second) : nullptr;
+}
+
+std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* const> group) {
+    // One flush per file system; a failed one is never trusted again, since it may have reported
+    // the error of a file of a later group that was being written meanwhile.
+    std::set<const FileSystemHandle*> systems;
+    for (const PendingFiles* pending : group) {
+        for (const PendingFiles::Entry& entry : pending->entries_) {
+            if (entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem)) {
+                systems.insert(entry.fileSystem);
+            }
+        }
+    }
+    for (const FileSystemHandle* system : systems) {
+        if (!flushFileSystem(*system)) {
+            failed_.insert(system);
+        }
+    }
+
+    std::vector<std::exception_ptr> results;
+    std::set<std::string> folders;
+    for (PendingFiles* pending : group) {
+        try {
+            for (PendingFiles::Entry& entry : pending->entries_) {
+                const bool flushed =
+                    entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem);
+                if (!flushed && !entry.target->flushWritten()) {
+                    throw ProfileError("Stream write error");
+                }
+            }
+            pending->putInPlace();
+            folders.merge(pending->folders());
+            results.emplace_back();
+        } catch (...) {
+            results.push_back(std::current_exception());
+        }
+    }
+    flushFolders(folders);
+    return results;
 }
 
 } // namespace profile

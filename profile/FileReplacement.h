@@ -1,15 +1,30 @@
 #pragma once
 
+#include "NativeFile.h"
 #include "Platform.h"
 
+#include <cstddef>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
-// How replaceTextFiles replaces a set of files all or nothing: one algorithm (FileReplacement.cpp)
-// over the steps each platform gives for one target (PlatformPosix.cpp, PlatformWindows.cpp).
+// How replaceTextFiles replaces a set of files all or nothing, and how a batch makes many such
+// sets durable at once: one algorithm (FileReplacement.cpp) over the steps each platform gives
+// (PlatformPosix.cpp, PlatformWindows.cpp).
 namespace profile {
+
+// When a new file is flushed to disk.
+enum class Flush {
+    EachFile, // as soon as it is written
+    Together, // by GroupCommit, with every other file of its group (see there)
+};
 
 // One target being replaced. Prepared, it holds the existing target against other programs and
 // has a new file beside it; destroyed, it removes whatever of its own is left over (the new file
@@ -18,8 +33,11 @@ class TargetReplacement {
 public:
     virtual ~TargetReplacement() = default;
 
-    // Writes the content into the new file and flushes it to disk; false when a write fails.
-    virtual bool write(const ContentWriter& content) = 0;
+    // Writes the content into the new file and closes it, flushed to disk with Flush::EachFile
+    // (on Windows always); false when a write or the flush fails.
+    virtual bool write(const ContentWriter& content, Flush flush) = 0;
+    // Flushes the written new file to disk on its own; false when that fails.
+    virtual bool flushWritten() = 0;
     // Puts the new file in the target's place and keeps the old content aside; false when the
     // system refuses, and then nothing changed.
     virtual bool swapIn() = 0;
@@ -33,12 +51,79 @@ public:
     virtual std::string folder() const = 0;
 };
 
-// Checks the target of `path` and holds it, and creates the new file beside it. Throws
-// ProfileError "Cannot create file <path>" when the target may not be replaced.
+// Per platform: checks the target of `path` and holds it, and creates the new file beside it.
+// Throws ProfileError "Cannot create file <path>" when the target may not be replaced.
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path);
 
-// Flushes a folder's entries to disk, where the platform can.
+// Per platform: flushes a folder's entries to disk, where the platform can.
 void flushFolder(const std::string& folder);
+
+// A file system that can be flushed as a whole, through a handle on one of its folders.
+struct FileSystemHandle {
+    std::string identity; // tells file systems apart
+    native::File handle;
+};
+
+// Per platform: a handle on the file system `folder` lies on, or none where it cannot be flushed
+// as a whole (on Windows only an administrator may; there every new file is flushed as written).
+// Once open, a flush through it reports every write error on that file system since.
+std::optional<FileSystemHandle> openFileSystem(const std::string& folder);
+
+// Per platform: flushes every file of the file system to disk; false when that fails.
+bool flushFileSystem(const FileSystemHandle& fileSystem);
+
+class GroupCommit;
+
+// New files written beside their targets and not yet in place: the first half of
+// replaceTextFiles. Destroyed before putInPlace, it leaves every target as it was.
+class PendingFiles {
+public:
+    // Prepares every target and writes every new file, flushed as `flush` says; with
+    // Flush::Together the files are registered with `group`, which must outlive this. Throws
+    // ProfileError as replaceTextFiles does, and then nothing of it is left.
+    PendingFiles(std::span<const NewFile> files, Flush flush, GroupCommit* group = nullptr);
+
+    // The bytes written.
+    std::size_t bytes() const { return bytes_; }
+    // Puts every new file in its target's place, in order, all or nothing (see replaceTextFiles).
+    // Throws ProfileError.
+    void putInPlace();
+    // The folders of the targets.
+    std::set<std::string> folders() const;
+
+private:
+    friend class GroupCommit;
+    struct Entry {
+        std::string path;
+        std::unique_ptr<TargetReplacement> target;
+        const FileSystemHandle* fileSystem = nullptr; // flushed for it, when it has one
+    };
+    std::vector<Entry> entries_;
+    std::size_t bytes_ = 0;
+};
+
+// Group commit: many sets of files made durable with one flush per file system. Sets written
+// with Flush::Together are committed in groups: each file system they were written to is flushed
+// once (each file of the group on its own where the file system has no handle, or one of its
+// flushes ever failed), then each set is put in place as replaceTextFiles does, then each folder
+// of the sets put in place is flushed once. Registering is safe from any thread; commit is called
+// from one at a time.
+class GroupCommit {
+public:
+    // The handle that flushes what is written in `folder`, opened the first time its file system
+    // is seen (before anything is written there); none where the platform has none.
+    const FileSystemHandle* fileSystemOf(const std::string& folder);
+
+    // Commits `group`: for each set, what stopped it (ProfileError "Stream write error" when its
+    // files could not be flushed, or what putInPlace threw), or null once it is durably in place.
+    std::vector<std::exception_ptr> commit(std::span<PendingFiles* const> group);
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::optional<std::string>> folderSystems_; // folder -> identity
+    std::map<std::string, FileSystemHandle> systems_;                 // by identity
+    std::set<const FileSystemHandle*> failed_; // flushed once with an error: files on their own
+};
 
 // The steps of a replacement that a test may make fail.
 enum class ReplacementStep { SwapIn, SwapBack };

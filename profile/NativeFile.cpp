@@ -113,10 +113,10 @@ TemporaryFile::~TemporaryFile() {
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : path_(std::exchange(other.path_, std::string())), file_(std::move(other.file_)) {}
 
-bool TemporaryFile::writeAndClose(const ContentWriter& content) {
+bool TemporaryFile::writeAndClose(const ContentWriter& content, bool flush) {
     const Handle handle = file_.get();
     return content([handle](std::string_view piece) { return writeAll(handle, piece); }) &&
-           flushToDisk(handle) && file_.close();
+           (!flush || flushToDisk(handle)) && file_.close();
 }
 
 } // namespace profile::native

@@ -92,8 +92,9 @@ public:
     bool valid() const { return file_.valid(); }
     Handle handle() const { return file_.get(); }
     const std::string& path() const { return path_; }
-    // Writes the content, flushes it to disk and closes the file; false when any of it fails.
-    bool writeAndClose(const ContentWriter& content);
+    // Writes the content, flushes it to disk when `flush` says so and closes the file; false when
+    // any of it fails.
+    bool writeAndClose(const ContentWriter& content, bool flush);
     // Forgets the file once it has taken another name.
     void release() { path_.clear(); }
 

@@ -82,6 +82,10 @@ std::string comparedName(std::string_view name);
 // The characters that end a folder's name in a path: "/", and on Windows "\\" too.
 std::string_view pathSeparators();
 
+// Lets the process hold as many files open at once as the system allows it (on Linux the soft
+// limit raised to the hard one) and returns that number.
+std::size_t raiseOpenFileLimit();
+
 // True when standard error is an interactive terminal rather than a file or a pipe.
 bool standardErrorIsTerminal();
 

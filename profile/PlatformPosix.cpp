@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -172,7 +174,14 @@ public:
         : target_(std::move(target)), existing_(std::move(existing)),
           temporary_(std::move(temporary)) {}
 
-    bool write(const ContentWriter& content) override { return temporary_.writeAndClose(content); }
+    bool write(const ContentWriter& content, Flush flush) override {
+        return temporary_.writeAndClose(content, flush == Flush::EachFile);
+    }
+
+    bool flushWritten() override {
+        const native::File written(::open(temporary_.path().c_str(), O_RDONLY | O_CLOEXEC));
+        return written.valid() && native::flushToDisk(written.get());
+    }
 
     bool swapIn() override {
         const char* const from = temporary_.path().c_str();
@@ -261,6 +270,20 @@ void flushFolder(const std::string& folder) {
     }
 }
 
+std::optional<FileSystemHandle> openFileSystem(const std::string& folder) {
+    native::File directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::optional<struct stat> status =
+        directory.valid() ? fileStatus(directory.get()) : std::nullopt;
+    if (!status) {
+        return std::nullopt;
+    }
+    return FileSystemHandle{std::to_string(status->st_dev), std::move(directory)};
+}
+
+bool flushFileSystem(const FileSystemHandle& fileSystem) {
+    return ::syncfs(fileSystem.handle.get()) == 0;
+}
+
 std::string utf8FromText(std::string_view text) {
     return std::string(text);
 }
@@ -294,6 +317,21 @@ std::string comparedName(std::string_view name) {
 
 std::string_view pathSeparators() {
     return "/";
+}
+
+std::size_t raiseOpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur != limit.rlim_max) {
+        const rlim_t current = limit.rlim_cur;
+        limit.rlim_cur = limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            limit.rlim_cur = current;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur);
 }
 
 bool standardErrorIsTerminal() {

@@ -187,7 +187,12 @@ public:
     WindowsReplacement(const WindowsReplacement&) = delete;
     WindowsReplacement& operator=(const WindowsReplacement&) = delete;
 
-    bool write(const ContentWriter& content) override { return temporary_.writeAndClose(content); }
+    // Flushed as written whatever `flush` says: no file system is flushed as a whole here.
+    bool write(const ContentWriter& content, Flush /*flush*/) override {
+        return temporary_.writeAndClose(content, true);
+    }
+
+    bool flushWritten() override { return true; }
 
     bool swapIn() override {
         if (existing_.valid() && !stepAside()) {
@@ -288,6 +293,14 @@ void flushFolder(const std::string& /*folder*/) {
     // Nothing to do: every move was written through to disk.
 }
 
+std::optional<FileSystemHandle> openFileSystem(const std::string& /*folder*/) {
+    return std::nullopt; // a whole volume is flushed only with administrator rights
+}
+
+bool flushFileSystem(const FileSystemHandle& /*fileSystem*/) {
+    return false;
+}
+
 std::string utf8FromText(std::string_view text) {
     return narrow(utf16From(CP_ACP, text));
 }
@@ -326,6 +339,10 @@ std::string comparedName(std::string_view name) {
 
 std::string_view pathSeparators() {
     return "/\\";
+}
+
+std::size_t raiseOpenFileLimit() {
+    return SIZE_MAX; // handles are bounded by memory alone
 }
 
 bool standardErrorIsTerminal() {

@@ -162,15 +162,21 @@ int FileSplitter::decimalPlaces(std::string_view decimalSeparator) const {
     return places;
 }
 
-void FileSplitter::save(const std::string& name) {
+std::array<NewFile, 2> FileSplitter::halfFiles(const std::string& name) {
     const auto half = [this](Half which) -> ContentWriter {
         return [this, which](const std::function<bool(std::string_view)>& write) {
             return printHalf(values_, peak_, which, chunk_, write);
         };
     };
-    const std::array<NewFile, 2> files{
-        {{name + ".OPN", half(Half::Opening)}, {name + ".CLS", half(Half::Closing)}}};
-    replaceTextFiles(files);
+    return {{{name + ".OPN", half(Half::Opening)}, {name + ".CLS", half(Half::Closing)}}};
+}
+
+void FileSplitter::save(const std::string& name) {
+    replaceTextFiles(halfFiles(name));
+}
+
+PendingFiles FileSplitter::writeHalves(const std::string& name, GroupCommit& group) {
+    return PendingFiles(halfFiles(name), Flush::Together, &group);
 }
 
 } // namespace profile

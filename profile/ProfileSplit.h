@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FileDialog.h"
+#include "FileReplacement.h"
 #include "TextList.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -65,8 +67,14 @@ public:
     // Writes the halves of the last split to name + ".OPN" and name + ".CLS" as saveHalves would,
     // printed straight into the files a chunk at a time.
     void save(const std::string& name);
+    // The same halves written beside their targets with Flush::Together, for `group` to flush
+    // and put in place.
+    PendingFiles writeHalves(const std::string& name, GroupCommit& group);
 
 private:
+    // The two files `name` + ".OPN" and + ".CLS", printed from the last split when written.
+    std::array<NewFile, 2> halfFiles(const std::string& name);
+
     std::string text_;  // the file's text
     std::string chunk_; // the halves on their way to the files
     std::vector<double> values_;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <new>
 #include <regex>
@@ -239,4 +241,57 @@ TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
         EXPECT_EQ(dir.names(),
                   (std::vector<std::string>{"a.txt", "b.txt", "c.CLS", "c.OPN", "c.txt"}));
     }
+}
+
+TEST(SplitFiles, ABatchOfManyGroupsKeepsItsOrderAndEachPairAllOrNothing) {
+    // More files than two groups put in place together; one pair refused in the middle of one.
+    TempDir dir;
+    batch::BatchOptions options;
+    constexpr int kFiles = 700;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(1000 + i);
+        options.files.push_back(dir.write(
+            name + ".txt", i % 97 == 5 ? "bad\n" : "0\n" + std::to_string(i + 2) + "\n1\n"));
+    }
+    options.jobs = 2;
+    std::ostringstream out;
+    std::ostringstream err;
+    batch::BatchResult result{};
+    {
+        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+            if (path.ends_with("f1300.CLS")) {
+                std::filesystem::create_directory(utf8Path(path));
+            }
+        });
+        result = batch::splitFiles(options, out, err);
+    }
+    EXPECT_EQ(result, batch::BatchResult::SomeFailed);
+
+    std::string expectedOut;
+    std::string expectedErr;
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "f" + std::to_string(1000 + i);
+        const std::string file = dir.path(name + ".txt");
+        if (i % 97 == 5) {
+            expectedErr += "lift-split: " + file + ": 'bad' is not a valid floating point value.\n";
+        } else if (i == 300) {
+            expectedErr +=
+                "lift-split: " + file + ": Cannot create file " + dir.path(name) + ".CLS.\n";
+        } else {
+            const std::string peak = std::to_string(i + 2) + ".0000000000";
+            expectedOut += file + ": 3 lines, peak index 1, " + peak + " -> " + dir.path(name) +
+                           ".OPN, " + dir.path(name) + ".CLS\n";
+            ASSERT_EQ(dir.read(name + ".OPN"), peak + "\r\n");
+            ASSERT_EQ(dir.read(name + ".CLS"), peak + "\r\n1.0000000000\r\n");
+        }
+    }
+    EXPECT_EQ(out.str(), expectedOut);
+    EXPECT_EQ(err.str(), expectedErr);
+    // The refused pair left nothing: its first half was put back, and no temporary is left.
+    EXPECT_FALSE(std::filesystem::exists(utf8Path(dir.path("f1300.OPN"))));
+    const std::vector<std::string> names = dir.names();
+    EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                            [](const std::string& name) { return name.ends_with(".tmp"); }),
+              0);
 }

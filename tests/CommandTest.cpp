@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,45 @@ CommandRun runCommand(const TempDir& dir, const std::string& arguments) {
     std::filesystem::remove(dir.path(".out"));
     std::filesystem::remove(dir.path(".err"));
     return run;
+}
+
+// The calls of the flush, rename, close and write kinds a run of lift-split with `arguments` makes
+// in `dir`, as strace records them (file descriptors followed by their paths), one whole call per
+// element in the order they returned; none when the system lets no program be traced.
+std::optional<std::vector<std::string>> tracedCalls(const TempDir& dir,
+                                                    const std::string& arguments) {
+    if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+        return std::nullopt;
+    }
+    // The leak checker cannot run under a tracer.
+    const std::string command = "cd '" + dir.path("") +
+                                "' && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -s 4096 "
+                                "-e trace=close,fsync,fdatasync,syncfs,rename,renameat2,write "
+                                "-o .trace '" LIFT_SPLIT_PATH "' " +
+                                arguments + " >.out 2>.err </dev/null";
+    std::system(command.c_str());
+    // A call another thread interrupted is recorded in two parts: "N  name(args <unfinished ...>"
+    // and "N  <... name resumed>) = result".
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> unfinished;
+    const std::regex line(R"(^(\d+) +(.*)$)");
+    std::istringstream trace(dir.read(".trace"));
+    for (std::string text; std::getline(trace, text);) {
+        std::smatch parts;
+        if (!std::regex_match(text, parts, line)) {
+            continue;
+        }
+        const std::string thread = parts[1];
+        std::string call = parts[2];
+        if (const std::size_t cut = call.find(" <unfinished ...>"); cut != std::string::npos) {
+            unfinished[thread] = call.substr(0, cut);
+        } else if (call.starts_with("<... ")) {
+            calls.push_back(unfinished[thread] + call.substr(call.find(" resumed>") + 9));
+        } else {
+            calls.push_back(call);
+        }
+    }
+    return calls;
 }
 
 const std::string kWorkedExample = "0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n";
@@ -309,4 +351,86 @@ TEST(LiftSplit, SmoothedFactsOfACubic) {
     EXPECT_EQ(facts["resolution"], nlohmann::json::parse(
                                        R"({"lift": 0.001, "acceleration_noise": 0.008,
                                            "warning": false})"));
+}
+
+TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("sub"));
+    dir.write("a.txt", kWorkedExample);
+    dir.write("b.txt", kTriangle);
+    dir.write("bad.txt", "1\nx\n");
+    dir.write("sub/c.txt", "2\n");
+    // Once creating the halves and once replacing them.
+    for (const char* round : {"new halves", "replaced halves"}) {
+        SCOPED_TRACE(round);
+        const std::optional<std::vector<std::string>> traced =
+            tracedCalls(dir, "-j 2 a.txt bad.txt b.txt sub/c.txt");
+        if (!traced) {
+            GTEST_SKIP() << "no program may be traced here";
+        }
+        const std::vector<std::string>& calls = *traced;
+        EXPECT_EQ(dir.read(".out"),
+                  "a.txt: 6 lines, peak index 3, 3.0000000000 -> a.OPN, a.CLS\n"
+                  "b.txt: 9 lines, peak index 4, 4.0000000000 -> b.OPN, b.CLS\n"
+                  "sub/c.txt: 1 line, peak index 0, 2.0000000000 -> sub/c.OPN, sub/c.CLS\n");
+        EXPECT_EQ(dir.read("sub/c.CLS"), "2.0000000000\r\n");
+
+        const auto find = [&](const std::regex& pattern, std::size_t from = 0) {
+            for (std::size_t i = from; i < calls.size(); ++i) {
+                if (std::regex_search(calls[i], pattern)) {
+                    return i;
+                }
+            }
+            return calls.size();
+        };
+        const auto last = [&](const std::regex& pattern, std::size_t before) {
+            std::size_t found = calls.size();
+            for (std::size_t i = 0; i < before; ++i) {
+                found = std::regex_search(calls[i], pattern) ? i : found;
+            }
+            return found;
+        };
+        // One flush of the whole file system for the batch, none of a single file.
+        EXPECT_EQ(
+            std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.starts_with("syncfs("); }),
+            1);
+        EXPECT_EQ(find(std::regex(R"(^f(data)?sync\(\d+<[^>]*\.tmp>)"), 0), calls.size());
+
+        std::string folder = dir.path("");
+        if (folder.ends_with('/')) {
+            folder.pop_back();
+        }
+        for (const std::string name : {"a", "b", "sub/c"}) {
+            SCOPED_TRACE(name);
+            const std::size_t slash = name.rfind('/');
+            const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+            const std::string nameFolder =
+                slash == std::string::npos ? folder : folder + "/" + name.substr(0, slash);
+            std::size_t lastRenamed = 0;
+            for (const std::string extension : {".OPN", ".CLS"}) {
+                // The new half comes from a temporary beside its target, written and closed, then
+                // flushed with the file system, then exchanged or renamed into place.
+                const std::string temporary = "\\." + leaf + "\\" + extension + "\\.[0-9-]+\\.tmp";
+                const std::size_t renamed =
+                    find(std::regex("^renameat2\\(.*\"([^\"]*/)?" + temporary + "\", .*\"" + name +
+                                    "\\" + extension + "\", RENAME_[A-Z]+\\) = 0$"));
+                ASSERT_LT(renamed, calls.size()) << extension;
+                const std::size_t closed =
+                    last(std::regex("^close\\(\\d+<" + nameFolder + "/" + temporary + ">\\) = 0$"),
+                         renamed);
+                ASSERT_LT(closed, renamed) << extension;
+                EXPECT_LT(find(std::regex(R"(^syncfs\(\d+<.*>\) = 0$)"), closed), renamed)
+                    << extension;
+                lastRenamed = std::max(lastRenamed, renamed);
+            }
+            // Its folder flushed after both are in place, and only then the file's line printed.
+            const std::size_t folderFlushed =
+                find(std::regex("^fsync\\(\\d+<" + nameFolder + ">\\) = 0$"), lastRenamed);
+            const std::size_t printed =
+                find(std::regex("^write\\(1<.*-> " + name + "\\.OPN, " + name + "\\.CLS\\\\n"));
+            EXPECT_LT(folderFlushed, printed);
+            EXPECT_LT(printed, calls.size());
+        }
+    }
 }
