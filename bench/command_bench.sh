@@ -50,6 +50,8 @@ for job in small large; do
     for ((round = 0; round < rounds; round++)); do
         for variant in "${variants[@]}"; do
             # shellcheck disable=SC2046 # the command line is split into words on purpose
+            # Each run starts with nothing left to write back, so that no run pays for another's.
+            sync
             start=$(now); $(command_of "$variant" "${files[@]}") >/dev/null; end=$(now)
             times[$variant]+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
         done

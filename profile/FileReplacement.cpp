@@ -6,6 +6,9 @@ namespace profile {
 
 namespace {
 
+// The fewest new files a group flushes through their file systems rather than each on its own.
+constexpr std::size_t kFewestFilesForSystemFlush = 8;
+
 using StepHook = std::function<void(ReplacementStep, const std::string&)>;
 
 StepHook& beforeStepHook() {
@@ -110,12 +113,18 @@ const FileSystemHandle* GroupCommit::fileSystemOf(const std::string& folder) {
 }
 
 std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* const> group) {
-    // One flush per file system; a failed one is never trusted again, since it may have reported
-    // the error of a file of a later group that was being written meanwhile.
+    // One flush per file system, for groups large enough to gain from it: a whole file system's
+    // flush also writes what other programs left unwritten. A failed one is never trusted again,
+    // since it may have reported the error of a file of a later group being written meanwhile.
     std::set<const FileSystemHandle*> systems;
+    std::size_t files = 0;
+    for (const PendingFiles* pending : group) {
+        files += pending->entries_.size();
+    }
     for (const PendingFiles* pending : group) {
         for (const PendingFiles::Entry& entry : pending->entries_) {
-            if (entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem)) {
+            if (entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem) &&
+                files >= kFewestFilesForSystemFlush) {
                 systems.insert(entry.fileSystem);
             }
         }
@@ -132,7 +141,7 @@ std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* cons
         try {
             for (PendingFiles::Entry& entry : pending->entries_) {
                 const bool flushed =
-                    entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem);
+                    systems.contains(entry.fileSystem) && !failed_.contains(entry.fileSystem);
                 if (!flushed && !entry.target->flushWritten()) {
                     throw ProfileError("Stream write error");
                 }

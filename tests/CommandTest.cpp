@@ -63,7 +63,10 @@ std::optional<std::vector<std::string>> tracedCalls(const TempDir& dir,
         if (const std::size_t cut = call.find(" <unfinished ...>"); cut != std::string::npos) {
             unfinished[thread] = call.substr(0, cut);
         } else if (call.starts_with("<... ")) {
-            calls.push_back(unfinished[thread] + call.substr(call.find(" resumed>") + 9));
+            // The result is padded to a column there.
+            calls.push_back(
+                std::regex_replace(unfinished[thread] + call.substr(call.find(" resumed>") + 9),
+                                   std::regex(R"(\) +=)"), ") ="));
         } else {
             calls.push_back(call);
         }
@@ -360,19 +363,45 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
     dir.write("b.txt", kTriangle);
     dir.write("bad.txt", "1\nx\n");
     dir.write("sub/c.txt", "2\n");
-    // Once creating the halves and once replacing them.
-    for (const char* round : {"new halves", "replaced halves"}) {
-        SCOPED_TRACE(round);
-        const std::optional<std::vector<std::string>> traced =
-            tracedCalls(dir, "-j 2 a.txt bad.txt b.txt sub/c.txt");
+    dir.write("d.txt", "0.5\n");
+    const std::map<std::string, std::string> lines = {
+        {"a", "a.txt: 6 lines, peak index 3, 3.0000000000 -> a.OPN, a.CLS\n"},
+        {"b", "b.txt: 9 lines, peak index 4, 4.0000000000 -> b.OPN, b.CLS\n"},
+        {"sub/c", "sub/c.txt: 1 line, peak index 0, 2.0000000000 -> sub/c.OPN, sub/c.CLS\n"},
+        {"d", "d.txt: 1 line, peak index 0, 0.5000000000 -> d.OPN, d.CLS\n"},
+    };
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::vector<std::string> saved;
+        long systemFlushes; // one for a group of files, none for a single pair: each file's own
+    } runs[] = {
+        {"a batch writing new halves",
+         "-j 2 a.txt bad.txt b.txt sub/c.txt d.txt",
+         {"a", "b", "sub/c", "d"},
+         1},
+        {"the batch replacing them",
+         "-j 2 a.txt bad.txt b.txt sub/c.txt d.txt",
+         {"a", "b", "sub/c", "d"},
+         1},
+        {"one file", "sub/c.txt", {"sub/c"}, 0},
+    };
+    std::string folder = dir.path("");
+    if (folder.ends_with('/')) {
+        folder.pop_back();
+    }
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const std::optional<std::vector<std::string>> traced = tracedCalls(dir, run.arguments);
         if (!traced) {
             GTEST_SKIP() << "no program may be traced here";
         }
         const std::vector<std::string>& calls = *traced;
-        EXPECT_EQ(dir.read(".out"),
-                  "a.txt: 6 lines, peak index 3, 3.0000000000 -> a.OPN, a.CLS\n"
-                  "b.txt: 9 lines, peak index 4, 4.0000000000 -> b.OPN, b.CLS\n"
-                  "sub/c.txt: 1 line, peak index 0, 2.0000000000 -> sub/c.OPN, sub/c.CLS\n");
+        std::string expected;
+        for (const std::string& name : run.saved) {
+            expected += lines.at(name);
+        }
+        EXPECT_EQ(dir.read(".out"), expected);
         EXPECT_EQ(dir.read("sub/c.CLS"), "2.0000000000\r\n");
 
         const auto find = [&](const std::regex& pattern, std::size_t from = 0) {
@@ -383,25 +412,12 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
             }
             return calls.size();
         };
-        const auto last = [&](const std::regex& pattern, std::size_t before) {
-            std::size_t found = calls.size();
-            for (std::size_t i = 0; i < before; ++i) {
-                found = std::regex_search(calls[i], pattern) ? i : found;
-            }
-            return found;
-        };
-        // One flush of the whole file system for the batch, none of a single file.
         EXPECT_EQ(
             std::count_if(calls.begin(), calls.end(),
                           [](const std::string& call) { return call.starts_with("syncfs("); }),
-            1);
-        EXPECT_EQ(find(std::regex(R"(^f(data)?sync\(\d+<[^>]*\.tmp>)"), 0), calls.size());
+            run.systemFlushes);
 
-        std::string folder = dir.path("");
-        if (folder.ends_with('/')) {
-            folder.pop_back();
-        }
-        for (const std::string name : {"a", "b", "sub/c"}) {
+        for (const std::string& name : run.saved) {
             SCOPED_TRACE(name);
             const std::size_t slash = name.rfind('/');
             const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -410,18 +426,22 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
             std::size_t lastRenamed = 0;
             for (const std::string extension : {".OPN", ".CLS"}) {
                 // The new half comes from a temporary beside its target, written and closed, then
-                // flushed with the file system, then exchanged or renamed into place.
+                // flushed (with its file system, or on its own), then exchanged or renamed into
+                // place.
                 const std::string temporary = "\\." + leaf + "\\" + extension + "\\.[0-9-]+\\.tmp";
                 const std::size_t renamed =
                     find(std::regex("^renameat2\\(.*\"([^\"]*/)?" + temporary + "\", .*\"" + name +
                                     "\\" + extension + "\", RENAME_[A-Z]+\\) = 0$"));
                 ASSERT_LT(renamed, calls.size()) << extension;
                 const std::size_t closed =
-                    last(std::regex("^close\\(\\d+<" + nameFolder + "/" + temporary + ">\\) = 0$"),
-                         renamed);
+                    find(std::regex("^close\\(\\d+<" + nameFolder + "/" + temporary + ">\\) = 0$"));
                 ASSERT_LT(closed, renamed) << extension;
-                EXPECT_LT(find(std::regex(R"(^syncfs\(\d+<.*>\) = 0$)"), closed), renamed)
-                    << extension;
+                const std::string ownFlush = "^f(data)?sync\\(\\d+<" + nameFolder + "/" + temporary;
+                const std::string flush = run.systemFlushes > 0 ? "^syncfs\\(" : ownFlush;
+                EXPECT_LT(find(std::regex(flush + ".*\\) = 0$"), closed), renamed) << extension;
+                if (run.systemFlushes > 0) {
+                    EXPECT_EQ(find(std::regex(ownFlush)), calls.size()) << "flushed twice";
+                }
                 lastRenamed = std::max(lastRenamed, renamed);
             }
             // Its folder flushed after both are in place, and only then the file's line printed.
