@@ -89,19 +89,57 @@ Outcome printing(std::string out) {
     return outcome;
 }
 
+// The profile every file is compared with, read and split once.
+struct Reference {
+    std::string file;
+    std::vector<double> values;
+    std::size_t peak = 0;
+    profile::Resolution resolution{};
+};
+
+// Reads and splits the reference as the files are. Throws ProfileError.
+Reference readReference(const std::string& file, const BatchOptions& options) {
+    profile::FileSplitter splitter;
+    Reference reference;
+    reference.file = file;
+    reference.peak = splitter.split(file, options.decimalSeparator);
+    reference.values.assign(splitter.values().begin(), splitter.values().end());
+    reference.resolution = profile::resolutionOf(reference.values, *options.facts,
+                                                 splitter.decimalPlaces(options.decimalSeparator));
+    return reference;
+}
+
+// The facts of the last split, compared with the reference when there is one.
+std::string factsOf(const profile::FileSplitter& splitter, std::size_t peak,
+                    const std::string& file, const BatchOptions& options,
+                    const Reference* reference) {
+    const std::span<const double> values = splitter.values();
+    const profile::ProfileFacts facts = profile::profileFacts(values, peak, *options.facts);
+    const profile::Resolution resolution = profile::resolutionOf(
+        values, *options.facts, splitter.decimalPlaces(options.decimalSeparator));
+    const auto printed = [&](const ReferenceReport* compared) {
+        return options.json ? factsJson(file, facts, resolution, compared) + "\n"
+                            : factsText(file, facts, resolution, compared);
+    };
+    if (!reference) {
+        return printed(nullptr);
+    }
+    const profile::Comparison comparison = profile::compareProfiles(
+        values, facts, reference->values, reference->peak, *options.facts, options.alignment);
+    const ReferenceReport report{reference->file, reference->resolution, comparison};
+    return printed(&report);
+}
+
 // Splits one file and writes its halves beside their targets, or reports its facts. Throws
 // ProfileError when it fails.
 Outcome splitOne(profile::FileSplitter& splitter, const std::string& file,
-                 const BatchOptions& options, profile::GroupCommit& group) {
+                 const BatchOptions& options, const Reference* reference,
+                 profile::GroupCommit& group) {
     const std::size_t peak = splitter.split(file, options.decimalSeparator);
-    const std::span<const double> values = splitter.values();
     if (options.facts) {
-        const profile::ProfileFacts facts = profile::profileFacts(values, peak, *options.facts);
-        const profile::Resolution resolution = profile::resolutionOf(
-            values, *options.facts, splitter.decimalPlaces(options.decimalSeparator));
-        return printing(options.json ? factsJson(file, facts, resolution) + "\n"
-                                     : factsText(file, facts, resolution));
+        return printing(factsOf(splitter, peak, file, options, reference));
     }
+    const std::span<const double> values = splitter.values();
     const std::size_t lines = values.size();
     std::string summary = file + ": " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
                           ", peak index " + std::to_string(peak) + ", " +
@@ -157,9 +195,10 @@ Outcome stoppedBy(const std::exception_ptr& error, const std::string& file,
 }
 
 Outcome outcomeOf(profile::FileSplitter& splitter, const std::string& file,
-                  const BatchOptions& options, profile::GroupCommit& group) noexcept {
+                  const BatchOptions& options, const Reference* reference,
+                  profile::GroupCommit& group) noexcept {
     try {
-        return splitOne(splitter, file, options, group);
+        return splitOne(splitter, file, options, reference, group);
     } catch (...) {
         return stoppedBy(std::current_exception(), file, options);
     }
@@ -351,6 +390,16 @@ findNameClash(const std::vector<std::string>& files, const std::optional<std::st
 
 BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<std::string>& files = options.files;
+    std::optional<Reference> reference;
+    if (options.facts && options.reference) {
+        try {
+            reference = readReference(*options.reference, options);
+        } catch (const profile::ProfileError& error) {
+            err << "lift-split: " << *options.reference << ": "
+                << profile::withFullStop(error.what()) << "\n";
+            return BatchResult::SomeFailed;
+        }
+    }
     const std::size_t groupFiles = filesPerGroup();
     profile::GroupCommit group;
     Outcomes outcomes(files.size(), 2 * groupFiles);
@@ -361,7 +410,8 @@ BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostr
         if (i >= files.size() || !outcomes.waitForRoom(i)) {
             return false;
         }
-        outcomes.put(i, outcomeOf(splitter, files[i], options, group));
+        outcomes.put(
+            i, outcomeOf(splitter, files[i], options, reference ? &*reference : nullptr, group));
         return true;
     };
     const auto work = [&] {

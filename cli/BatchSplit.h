@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProfileComparison.h"
 #include "ProfileFacts.h"
 
 #include <iosfwd>
@@ -19,6 +20,9 @@ struct BatchOptions {
     // with `json` one JSON object per line (and one per failed file, beside the message).
     std::optional<profile::FactsOptions> facts;
     bool json = false;
+    // With `facts`: each file compared with this profile as well, aligned as `alignment` says.
+    std::optional<std::string> reference;
+    profile::Alignment alignment = profile::Alignment::Peaks;
     bool quiet = false;    // no line per file on standard output
     bool progress = false; // a progress line on standard error (a terminal)
     unsigned jobs = 1;     // files read, split and saved at once
@@ -44,7 +48,8 @@ enum class BatchResult { AllConverted, SomeFailed, InternalError };
 // message comes from the program's own errors (ProfileError); any other exception is a fault of
 // the program, reported as "lift-split: FILE: internal error: WHAT." and never let out of a
 // worker. Up to `options.jobs` files are worked on at once; what is printed comes in the order
-// of the files all the same.
+// of the files all the same. A reference profile is read once, before any file: when it fails,
+// its message is printed and nothing else runs.
 BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace batch

@@ -18,8 +18,9 @@ constexpr unsigned kMostJobs = 1024;
 ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     err << "lift-split: " << message << "\n"
         << "Usage: lift-split [OPTIONS] FILE...\n"
+        << "   or: lift-split [-d SEP] --join NAME\n"
         << "Try 'lift-split --help' for more information.\n";
-    return {std::nullopt, kUsageError};
+    return {std::nullopt, std::nullopt, kUsageError};
 }
 
 // The facts options as written, checked once parsing is done.
@@ -30,6 +31,8 @@ struct FactsArguments {
     std::optional<std::string> heights;
     std::optional<std::string> smoothing;
     bool json = false;
+    std::optional<std::string> reference;
+    std::string alignment = "peaks";
 };
 
 // Adds --facts and the options that go with it; returns --facts.
@@ -60,6 +63,18 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->type_name("W")
         ->needs(wanted);
     app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
+    CLI::Option* reference =
+        app.add_option("--reference", facts.reference,
+                       "Compare each file with the profile REF, read once: the deviation of the "
+                       "lift where the two overlap, and the differences of the facts")
+            ->type_name("REF")
+            ->needs(wanted);
+    app.add_option("--align", facts.alignment,
+                   "Pair the lines of each file and REF peak with peak, or line with line")
+        ->type_name("peaks|lines")
+        ->default_str("peaks")
+        ->check(CLI::IsMember({"peaks", "lines"}))
+        ->needs(reference);
     return wanted;
 }
 
@@ -101,9 +116,18 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         "Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error, 3 "
         "for an internal error (a fault of the program rather than of a file, such as "
         "running out of memory).");
-    app.add_option("FILE", options.files, "Lift files, one value per line")
-        ->type_name("")
-        ->required();
+    CLI::Option* fileOption =
+        app.add_option("FILE", options.files, "Lift files, one value per line")->type_name("");
+    std::optional<std::string> joinName;
+    CLI::Option* join =
+        app.add_option("--join", joinName,
+                       "Print the profile NAME.OPN and NAME.CLS hold (NAME may be either file): "
+                       "the opening half's lines from its last back to its second, then the "
+                       "closing half's, each ended by CR LF. For a profile P that splits, its "
+                       "halves join to P from its second line on, or all of P when its peak is on "
+                       "the first line; lines read with a full stop unless -d is given")
+            ->type_name("NAME")
+            ->excludes(fileOption);
     app.add_option("-o,--output-dir", options.outputDir,
                    "Write the halves into DIR (which must exist), under each file's base name")
         ->type_name("DIR")
@@ -125,18 +149,26 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         ->type_name("N")
         ->check(CLI::Range(1u, kMostJobs).description(""));
     FactsArguments facts;
-    addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+    CLI::Option* factsOption =
+        addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+    join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
 
     std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
     arguments.pop_back();                             // without the program's name
     try {
         app.parse(arguments);
     } catch (const CLI::CallForHelp& help) {
-        return {std::nullopt, app.exit(help, out, err)};
+        return {std::nullopt, std::nullopt, app.exit(help, out, err)};
     } catch (const CLI::CallForVersion& version) {
-        return {std::nullopt, app.exit(version, out, err)};
+        return {std::nullopt, std::nullopt, app.exit(version, out, err)};
     } catch (const CLI::ParseError& error) {
         return usageError(err, error.what());
+    }
+    if (!joinName && options.files.empty()) {
+        return usageError(err, "FILE is required");
+    }
+    if (joinName && app.count("--decimal-separator") == 0) {
+        options.decimalSeparator = "."; // as the halves are written, whatever the locale
     }
     const std::optional<std::string> separator = profile::textFromUtf8(options.decimalSeparator);
     if (options.decimalSeparator.empty() ||
@@ -145,6 +177,9 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         return usageError(err, "--decimal-separator takes one character");
     }
     options.decimalSeparator = *separator;
+    if (joinName) {
+        return {std::nullopt, JoinOptions{*joinName, options.decimalSeparator}, kAllConverted};
+    }
     if (facts.wanted) {
         auto chosen = profile::parseFactsOptions(
             {given(facts.step), given(facts.start), given(facts.heights), given(facts.smoothing)});
@@ -153,6 +188,9 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         }
         options.facts = *std::move(chosen);
         options.json = facts.json;
+        options.reference = facts.reference;
+        options.alignment =
+            facts.alignment == "lines" ? profile::Alignment::Lines : profile::Alignment::Peaks;
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =
@@ -160,5 +198,5 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         return usageError(err, clash->first + " and " + clash->second +
                                    " would write the same .OPN and .CLS files");
     }
-    return {std::move(options), kAllConverted};
+    return {std::move(options), std::nullopt, kAllConverted};
 }

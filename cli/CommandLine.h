@@ -13,10 +13,18 @@ inline constexpr int kSomeFailed = 1;
 inline constexpr int kUsageError = 2;
 inline constexpr int kInternalError = 3;
 
-// What lift-split's command line asks for: a batch to run, or none and the status to exit with
-// at once, after help, the version or a usage error was printed.
+// What --join asks for: the halves' name and the decimal separator of their lines (in the text
+// encoding).
+struct JoinOptions {
+    std::string name;
+    std::string decimalSeparator;
+};
+
+// What lift-split's command line asks for: a batch to run, halves to join, or neither and the
+// status to exit with at once, after help, the version or a usage error was printed.
 struct ParsedCommandLine {
     std::optional<batch::BatchOptions> options;
+    std::optional<JoinOptions> join;
     int exitStatus = kAllConverted;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProfileComparison.h"
 #include "ProfileFacts.h"
 
 #include <string>
@@ -8,19 +9,32 @@
 // on one line for scripts.
 namespace batch {
 
+// A file compared with a reference profile: the reference's file, the resolution of its lines and
+// the comparison.
+struct ReferenceReport {
+    const std::string& file;
+    const profile::Resolution& resolution;
+    const profile::Comparison& comparison;
+};
+
 // The readable block: the file and its line count, then the peak, one line per checking height,
 // one per flank and the flank difference, each indented; every line ends with "\n".
-// When the resolution warns, a line after the flanks says so.
+// When the resolution warns, a line after the flanks says so. With a reference, the comparison's
+// lines follow: the reference, alignment, shift and overlap; the deviation; the differences of the
+// peak lift, per height and per flank.
 std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution);
+                      const profile::Resolution& resolution,
+                      const ReferenceReport* reference = nullptr);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
 // start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
 // range of double the string of profile::overflowWord) and null for none. Bytes of `file` that are
 // not UTF-8 are shown as U+FFFD.
-// The smoothing window (or null) follows the start, the resolution ends the object.
+// The smoothing window (or null) follows the start, the resolution ends the object. With a
+// reference, "reference" (its facts object in the same form) and "comparison" follow.
 std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution);
+                      const profile::Resolution& resolution,
+                      const ReferenceReport* reference = nullptr);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.
 std::string failureJson(const std::string& file, const std::string& message);

@@ -4,6 +4,8 @@
 #include "BatchSplit.h"
 #include "CommandLine.h"
 #include "Platform.h"
+#include "ProfileError.h"
+#include "ProfileJoin.h"
 
 #include <iostream>
 
@@ -21,9 +23,34 @@ int exitStatus(batch::BatchResult result) {
     return kInternalError;
 }
 
+// Prints the profile a pair of halves holds, and warns when a split of it would find its peak
+// elsewhere; a message and nothing printed when they cannot be joined.
+int joinHalves(const JoinOptions& join) {
+    profile::JoinedProfile joined;
+    try {
+        joined = profile::joinHalves(join.name, join.decimalSeparator);
+    } catch (const profile::ProfileError& error) {
+        std::cerr << "lift-split: " << profile::withFullStop(error.what()) << "\n";
+        return kSomeFailed;
+    }
+    profile::useBinaryStandardOutput();
+    std::cout << joined.text << std::flush;
+    if (joined.splitPeak != joined.meeting) {
+        const std::string name = profile::halvesName(join.name);
+        std::cerr << "lift-split: " << name << ": warning: a split of the joined profile would "
+                  << (joined.splitPeak ? "put the peak on line " + std::to_string(*joined.splitPeak)
+                                       : std::string("find no lift value of 0 or more"))
+                  << ", not on line " << joined.meeting << " where the halves meet\n";
+    }
+    return kAllConverted;
+}
+
 int run(int argc, char** argv) {
     ParsedCommandLine parsed =
         parseCommandLine(profile::commandLineArguments(argc, argv), std::cout, std::cerr);
+    if (parsed.join) {
+        return joinHalves(*parsed.join);
+    }
     if (!parsed.options) {
         return parsed.exitStatus;
     }

@@ -86,6 +86,9 @@ std::string_view pathSeparators();
 // limit raised to the hard one) and returns that number.
 std::size_t raiseOpenFileLimit();
 
+// Lets bytes written to standard output arrive as they are (on Windows, no CR is added before LF).
+void useBinaryStandardOutput();
+
 // True when standard error is an interactive terminal rather than a file or a pipe.
 bool standardErrorIsTerminal();
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <io.h>
 #include <optional>
 #include <string>
@@ -343,6 +344,11 @@ std::string_view pathSeparators() {
 
 std::size_t raiseOpenFileLimit() {
     return SIZE_MAX; // handles are bounded by memory alone
+}
+
+void useBinaryStandardOutput() {
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 bool standardErrorIsTerminal() {

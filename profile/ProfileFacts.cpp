@@ -260,8 +260,9 @@ std::optional<LocatedValue> flankDifference(std::span<const double> v, std::size
 } // namespace
 
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
-                          const FactsOptions& options) {
-    const Positions positions{options.step ? options.start : 0.0, options.step.value_or(1.0)};
+                          const FactsOptions& options, double firstLine) {
+    const double step = options.step.value_or(1.0);
+    const Positions positions{options.step ? options.start + firstLine * step : firstLine, step};
     ProfileFacts facts;
     facts.lines = values.size();
     facts.peak = peak;

@@ -60,7 +60,7 @@ struct ProfileFacts {
     double peakPosition = 0;
     double peakLift = 0;
     std::optional<double> step;   // as given
-    double start = 0;             // as used: 0 without a step
+    double start = 0;             // the first line's position: 0 without a step (or firstLine)
     std::optional<int> smoothing; // as given
     std::vector<ValveEvent> events;
     FlankFacts opening; // indices 0 to the peak
@@ -75,9 +75,10 @@ struct ProfileFacts {
 // written. A formula whose result leaves the range of double gives an infinity of the result's
 // sign, or NaN where an intermediate step overflowed and the sign is lost; an extreme over values
 // one of which is NaN is that NaN, at the first such position, since no value can be ranked
-// against it.
+// against it. With `firstLine`, the first value is placed where that line (of another profile)
+// lies: start + firstLine * step with a step, else at position firstLine.
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
-                          const FactsOptions& options);
+                          const FactsOptions& options, double firstLine = 0);
 
 // Velocity and acceleration per degree (per line without a step) at each index: by central
 // differences, or with a smoothing window the derivatives at the centre of the cubic fitted by

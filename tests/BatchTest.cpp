@@ -202,6 +202,44 @@ TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
     }
 }
 
+TEST(FactsReport, HostileProfilesComparedWithEachOtherGiveStrictJsonAndNoNanText) {
+    const std::vector<HostileProfile>& profiles = hostileProfiles();
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        // Each profile against the next one in the table, and against itself.
+        for (const HostileProfile* other : {&profiles[(i + 1) % profiles.size()], &profiles[i]}) {
+            const std::vector<double> values = convertedLines(profiles[i].lines);
+            const std::vector<double> reference = convertedLines(other->lines);
+            const std::size_t peak = profile::findPeak(values).value_or(0);
+            const std::size_t referencePeak = profile::findPeak(reference).value_or(0);
+            for (const HostileOptions& options : hostileOptions()) {
+                for (const profile::Alignment alignment :
+                     {profile::Alignment::Peaks, profile::Alignment::Lines}) {
+                    SCOPED_TRACE(std::string(profiles[i].name) + " against " + other->name +
+                                 ", step '" + options.step + "', start " + options.start +
+                                 (alignment == profile::Alignment::Peaks ? ", peaks" : ", lines"));
+                    const profile::FactsOptions chosen = factsOptions(options);
+                    const profile::ProfileFacts facts = profile::profileFacts(values, peak, chosen);
+                    const profile::Resolution resolution =
+                        profile::resolutionOf(values, chosen, mostPlaces(profiles[i].lines));
+                    const profile::Comparison comparison = profile::compareProfiles(
+                        values, facts, reference, referencePeak, chosen, alignment);
+                    const batch::ReferenceReport report{"ref.txt", resolution, comparison};
+                    const std::string json =
+                        batch::factsJson("cam.txt", facts, resolution, &report);
+                    const facts_schema::Json parsed =
+                        facts_schema::Json::parse(json, nullptr, false);
+                    ASSERT_FALSE(parsed.is_discarded()) << json;
+                    EXPECT_EQ(facts_schema::problem(parsed, true), "") << json;
+                    const std::string text =
+                        batch::factsText("cam.txt", facts, resolution, &report);
+                    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+                    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+                }
+            }
+        }
+    }
+}
+
 TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
     const struct {
         const char* name;

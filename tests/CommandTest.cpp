@@ -181,6 +181,13 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--facts --smooth 7.5 a.txt", kSmoothMessage},
         {"--facts --smooth 3 a.txt", kSmoothMessage},
         {"--jobs x a.txt", "lift-split: --jobs: Value x not in range 1 to 1024"},
+        {"--reference a.dat a.txt", "lift-split: --reference requires --facts"},
+        {"--facts --align lines a.txt", "lift-split: --align requires --reference"},
+        {"--facts --reference a.dat --align peak a.txt",
+         "lift-split: --align: peak not in {peaks,lines}"},
+        {"--join a a.txt", "lift-split: FILE excludes --join"},
+        {"--join a --facts", "lift-split: --join excludes --facts"},
+        {"--join a -o out", "lift-split: --output-dir: Directory does not exist: out"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -453,4 +460,101 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
             EXPECT_LT(printed, calls.size());
         }
     }
+}
+
+TEST(LiftSplit, FactsComparedWithAReference) {
+    TempDir dir;
+    dir.write("lobe.txt", "0\n1\n3\n1\n0\n");
+    dir.write("ref.txt", "0\n0\n1\n2\n1\n0\n");
+    const CommandRun json = runCommand(
+        dir, "-d . --facts --json --heights 0.5 --reference ref.txt --align peaks lobe.txt");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.err, "");
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["file"], "lobe.txt");
+    EXPECT_EQ(object["reference"]["file"], "ref.txt");
+    EXPECT_EQ(object["reference"]["lines"], 6);
+    // The reference's own line, at the source's position.
+    EXPECT_EQ(object["reference"]["peak"], nlohmann::json::parse(R"(
+        {"index": 3, "position": 2.0, "lift": 2.0})"));
+    EXPECT_EQ(object["reference"]["start"], -1.0);
+    EXPECT_EQ(object["comparison"], nlohmann::json::parse(R"({
+        "align": "peaks", "shift": 1, "overlap": 5,
+        "largest": {"value": 1.0, "at": 2.0}, "rms": 0.4472135954999579,
+        "differences": {
+            "peak_lift": 1.0,
+            "events": [{"height": 0.5, "opens": 0.0, "closes": 0.0, "duration": 0.0,
+                        "centre": 0.0, "centre_offset": 0.0}],
+            "opening": {"velocity": 0.5, "acceleration_max": 0.0, "acceleration_min": -2.0,
+                        "jerk": 1.5},
+            "closing": {"velocity": -0.5, "acceleration_max": 1.0, "acceleration_min": -2.0,
+                        "jerk": 0.0}}})"));
+
+    const CommandRun text = runCommand(
+        dir, "-d . --facts --step 0.5 --heights 0.5,2.5 --reference ref.txt --align lines "
+             "lobe.txt");
+    EXPECT_EQ(text.status, 0);
+    const std::size_t comparison = text.out.find("  compared with");
+    ASSERT_NE(comparison, std::string::npos) << text.out;
+    EXPECT_EQ(text.out.substr(comparison),
+              "  compared with ref.txt: lines aligned, shift 0, overlap 5 lines\n"
+              "  deviation: largest 2 at 1, rms 1.18322\n"
+              "  difference of peak lift: 1\n"
+              "  difference at height 0.5: opens -0.5, closes -0.5, duration 0, centre -0.5, "
+              "offset 0\n"
+              "  difference at height 2.5: opens none, closes none, duration none, centre none, "
+              "offset none\n"
+              "  difference of opening flank: velocity 1, acceleration max 0, min -8, jerk 12\n"
+              "  difference of closing flank: velocity -1, acceleration max 4, min -8, jerk 0\n");
+}
+
+TEST(LiftSplit, AReferenceThatFailsStopsTheBatchBeforeItStarts) {
+    TempDir dir;
+    dir.write("a.txt", "1\n2\n");
+    dir.write("bad.txt", "1\nx\n");
+    for (const char* reference : {"missing.txt", "bad.txt"}) {
+        const CommandRun run = runCommand(dir, "-d . --facts --json --reference " +
+                                                   std::string(reference) + " a.txt a.txt");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string(reference) == "bad.txt"
+                               ? "lift-split: bad.txt: 'x' is not a valid floating point value.\n"
+                               : "lift-split: missing.txt: Cannot open file missing.txt.\n");
+    }
+}
+
+TEST(LiftSplit, JoinPrintsTheProfileTheHalvesHold) {
+    TempDir dir;
+    dir.write("cam.txt", kWorkedExample);
+    dir.write("nose.txt", "5\n4\n1\n");
+    ASSERT_EQ(runCommand(dir, "-q -d . cam.txt nose.txt").status, 0);
+    // The worked example from its second line; a peak on the first line gives the whole profile.
+    const std::string camFromSecondLine =
+        "1.5000000000\r\n3.0000000000\r\n3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n";
+    for (const char* name : {"cam", "cam.OPN", "cam.CLS"}) {
+        const CommandRun run = runCommand(dir, std::string("--join ") + name);
+        EXPECT_EQ(run, (CommandRun{0, camFromSecondLine, ""})) << name;
+    }
+    EXPECT_EQ(runCommand(dir, "--join nose"),
+              (CommandRun{0, "5.0000000000\r\n4.0000000000\r\n1.0000000000\r\n", ""}));
+
+    dir.write("comma.OPN", "3,5\r\n1\r\n");
+    dir.write("comma.CLS", "3,5\r\n2\r\n");
+    EXPECT_EQ(runCommand(dir, "-d , --join comma"), (CommandRun{0, "1\r\n3,5\r\n2\r\n", ""}));
+    EXPECT_EQ(runCommand(dir, "--join comma"),
+              (CommandRun{1, "",
+                          "lift-split: comma.OPN: '3,5' is not a valid floating point "
+                          "value.\n"}));
+    dir.write("mixed.OPN", "3\r\n1\r\n");
+    dir.write("mixed.CLS", "2.5\r\n1\r\n");
+    EXPECT_EQ(runCommand(dir, "--join mixed"),
+              (CommandRun{1, "",
+                          "lift-split: mixed.OPN starts with 3 but mixed.CLS with 2.5: not the "
+                          "halves of one profile.\n"}));
+    dir.write("edited.OPN", "3\r\n1\r\n");
+    dir.write("edited.CLS", "3\r\n4\r\n");
+    EXPECT_EQ(runCommand(dir, "--join edited.CLS"),
+              (CommandRun{0, "1\r\n3\r\n4\r\n",
+                          "lift-split: edited: warning: a split of the joined profile would put "
+                          "the peak on line 2, not on line 1 where the halves meet\n"}));
 }

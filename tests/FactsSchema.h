@@ -66,11 +66,61 @@ inline std::string flankProblem(const Json& flank, const std::string& where) {
     return {};
 }
 
-inline std::string problem(const Json& facts) {
-    const std::vector<std::string> keys{
-        "file",      "lines",  "peak",    "step",    "start",
-        "smoothing", "events", "opening", "closing", "flank_difference",
-        "resolution"};
+// A comparison with a reference: its alignment, shift and overlap, the largest deviation (never
+// null: the overlap is never empty), the RMS, and the differences, each a number or null.
+inline std::string comparisonProblem(const Json& comparison) {
+    if (std::string found =
+            keysProblem(comparison, {"align", "shift", "overlap", "largest", "rms", "differences"},
+                        "comparison");
+        !found.empty()) {
+        return found;
+    }
+    if (!(comparison["align"] == "peaks" || comparison["align"] == "lines") ||
+        !comparison["shift"].is_number_integer() || !comparison["overlap"].is_number_unsigned() ||
+        comparison["overlap"] == 0 || !isNumber(comparison["rms"]) ||
+        comparison["largest"].is_null()) {
+        return "comparison: " + comparison.dump();
+    }
+    if (std::string found = locatedProblem(comparison["largest"], "at", "largest");
+        !found.empty()) {
+        return found;
+    }
+    const Json& differences = comparison["differences"];
+    if (std::string found =
+            keysProblem(differences, {"peak_lift", "events", "opening", "closing"}, "differences");
+        !found.empty()) {
+        return found;
+    }
+    if (!isNumber(differences["peak_lift"]) || !differences["events"].is_array()) {
+        return "differences: " + differences.dump();
+    }
+    for (const Json& event : differences["events"]) {
+        if (std::string found = numbersProblem(
+                event, {"height", "opens", "closes", "duration", "centre", "centre_offset"}, true,
+                "difference event");
+            !found.empty()) {
+            return found;
+        }
+    }
+    for (const char* flank : {"opening", "closing"}) {
+        if (std::string found = numbersProblem(
+                differences[flank], {"velocity", "acceleration_max", "acceleration_min", "jerk"},
+                true, flank);
+            !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+// A file's facts object; with `compared`, followed by its reference's facts and the comparison.
+inline std::string problem(const Json& facts, bool compared = false) {
+    std::vector<std::string> keys{"file",      "lines",  "peak",    "step",    "start",
+                                  "smoothing", "events", "opening", "closing", "flank_difference",
+                                  "resolution"};
+    if (compared) {
+        keys.insert(keys.end(), {"reference", "comparison"});
+    }
     if (std::string found = keysProblem(facts, keys, "facts"); !found.empty()) {
         return found;
     }
@@ -121,7 +171,15 @@ inline std::string problem(const Json& facts) {
         !resolution["warning"].is_boolean()) {
         return "resolution: " + resolution.dump();
     }
-    return locatedProblem(facts["flank_difference"], "from_peak", "flank_difference");
+    if (std::string found =
+            locatedProblem(facts["flank_difference"], "from_peak", "flank_difference");
+        !found.empty() || !compared) {
+        return found;
+    }
+    if (std::string found = problem(facts["reference"]); !found.empty()) {
+        return "reference: " + found;
+    }
+    return comparisonProblem(facts["comparison"]);
 }
 
 } // namespace facts_schema

@@ -1,5 +1,6 @@
 // The profile facts and their report for any profile and options the split and the fields let
-// through: the JSON parses strictly and fits its schema, the text never prints nan or inf.
+// through, alone and compared with its lines backwards: the JSON parses strictly and fits its
+// schema, the text never prints nan or inf.
 // Input: the step, the start, the heights and the smoothing window on the first four lines (as
 // the fields take them; wrong ones fall back to the defaults), then the lift lines.
 
@@ -7,6 +8,7 @@
 #include "FactsReport.h"
 #include "FuzzCheck.h"
 #include "LiftText.h"
+#include "ProfileComparison.h"
 #include "ProfileFacts.h"
 #include "ProfileSplit.h"
 
@@ -66,5 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(facts_schema::problem(parsed).empty());
     const std::string text = batch::factsText("cam.txt", facts, resolution);
     FUZZ_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
+
+    // Against the same lines backwards, paired by peaks or by lines as the input's size says.
+    const std::vector<double> reference(values.rbegin(), values.rend());
+    const profile::Comparison comparison = profile::compareProfiles(
+        values, facts, reference, *profile::findPeak(reference), options,
+        size % 2 == 0 ? profile::Alignment::Peaks : profile::Alignment::Lines);
+    FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= values.size());
+    const batch::ReferenceReport report{"ref.txt", resolution, comparison};
+    const facts_schema::Json compared = facts_schema::Json::parse(
+        batch::factsJson("cam.txt", facts, resolution, &report), nullptr, false);
+    FUZZ_CHECK(!compared.is_discarded());
+    FUZZ_CHECK(facts_schema::problem(compared, true).empty());
+    const std::string comparedText = batch::factsText("cam.txt", facts, resolution, &report);
+    FUZZ_CHECK(comparedText.find("nan") == std::string::npos &&
+               comparedText.find("inf") == std::string::npos);
     return 0;
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+// A profile against a reference profile: how far its lift deviates where the two overlap, and how
+// its facts differ from the reference's on one axis of positions.
+namespace profile {
+
+// How source lines are paired with reference lines: peak with peak, or line with line.
+enum class Alignment { Peaks, Lines };
+
+// Source minus reference for each fact of ProfileFacts that has a value in both.
+struct FactsDifferences {
+    struct Event {
+        double height;
+        std::optional<double> opens;
+        std::optional<double> closes;
+        std::optional<double> duration;
+        std::optional<double> centre;
+        std::optional<double> centreOffset;
+    };
+    struct Flank {
+        std::optional<double> velocity;
+        std::optional<double> accelerationMax;
+        std::optional<double> accelerationMin;
+        std::optional<double> jerk;
+    };
+    double peakLift = 0;
+    std::vector<Event> events; // one per checking height, in order
+    Flank opening;
+    Flank closing;
+};
+
+// A source profile v (peak P) against a reference r (peak Q). Source index k pairs with reference
+// index k + shift (shift = Q - P for peaks, 0 for lines) over the overlap, the indices where both
+// exist, which is never empty.
+struct Comparison {
+    Alignment alignment = Alignment::Peaks;
+    std::ptrdiff_t shift = 0;
+    std::size_t overlap = 0;
+    // d[k] = v[k] - r[k + shift] over the overlap: the largest in magnitude (its sign kept, ties to
+    // the lowest k) at the source's position of k, and the root mean square.
+    LocatedValue largest{0, 0};
+    double rms = 0;
+    // The reference's facts under the same options, its line j placed at source index j - shift,
+    // so that every position lies on the source's axis; its peak index is its own line.
+    ProfileFacts reference;
+    FactsDifferences differences;
+};
+
+// Compares `source` split at `sourcePeak` with `reference` split at `referencePeak` (both valid
+// peaks of finite values, as the split gives them) under the facts options of `sourceFacts`, the
+// source's facts under `options`. Computed in double precision as written; beyond the range of
+// double a result is an infinity (or NaN), as in the facts.
+Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,
+                           std::span<const double> reference, std::size_t referencePeak,
+                           const FactsOptions& options, Alignment alignment);
+
+} // namespace profile

@@ -1,0 +1,195 @@
+#include "ProfileComparison.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using profile::Alignment;
+using profile::Comparison;
+using profile::FactsOptions;
+
+constexpr std::nullopt_t none = std::nullopt;
+
+Comparison compared(const std::vector<double>& source, std::size_t sourcePeak,
+                    const std::vector<double>& reference, std::size_t referencePeak,
+                    const FactsOptions& options, Alignment alignment) {
+    return profile::compareProfiles(source, profile::profileFacts(source, sourcePeak, options),
+                                    reference, referencePeak, options, alignment);
+}
+
+} // namespace
+
+TEST(CompareProfiles, SmallPairsKnownByHand) {
+    const std::vector<double> lobe{0, 1, 3, 1, 0}; // peak 2
+    const FactsOptions byLine{none, 0, {0.5}, none};
+    const FactsOptions byAngle{0.5, 10, {0.5}, none};
+    const struct {
+        const char* name;
+        std::vector<double> reference;
+        std::size_t referencePeak;
+        FactsOptions options;
+        Alignment alignment;
+        std::ptrdiff_t shift;
+        std::size_t overlap;
+        double largest;
+        double largestAt;
+        double rms;
+        double referencePeakPosition; // on the source's axis
+    } cases[] = {
+        {"longer reference, peaks one line later",
+         {0, 0, 1, 2, 1, 0},
+         3,
+         byLine,
+         Alignment::Peaks,
+         1,
+         5,
+         1,
+         2,
+         std::sqrt(0.2),
+         2},
+        {"longer reference, line by line",
+         {0, 0, 1, 2, 1, 0},
+         3,
+         byLine,
+         Alignment::Lines,
+         0,
+         5,
+         2,
+         2,
+         std::sqrt(1.4),
+         3},
+        {"one-line reference, peaks", {2}, 0, byLine, Alignment::Peaks, -2, 1, 1, 2, 1, 2},
+        {"one-line reference, lines", {2}, 0, byLine, Alignment::Lines, 0, 1, -2, 0, 2, 0},
+        {"shorter reference by angle",
+         {1, 2, 1},
+         1,
+         byAngle,
+         Alignment::Peaks,
+         -1,
+         3,
+         1,
+         11,
+         std::sqrt(1.0 / 3),
+         11},
+        {"shorter reference by angle, lines",
+         {1, 2, 1},
+         1,
+         byAngle,
+         Alignment::Lines,
+         0,
+         3,
+         2,
+         11,
+         std::sqrt(2.0),
+         10.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Comparison got =
+            compared(lobe, 2, c.reference, c.referencePeak, c.options, c.alignment);
+        EXPECT_EQ(got.alignment, c.alignment);
+        EXPECT_EQ(got.shift, c.shift);
+        EXPECT_EQ(got.overlap, c.overlap);
+        EXPECT_EQ(got.largest.value, c.largest);
+        EXPECT_EQ(got.largest.at, c.largestAt);
+        EXPECT_EQ(got.rms, c.rms);
+        EXPECT_EQ(got.reference.peak, c.referencePeak); // its own line
+        EXPECT_EQ(got.reference.peakPosition, c.referencePeakPosition);
+        EXPECT_EQ(got.differences.peakLift, 3 - c.reference[c.referencePeak]);
+    }
+}
+
+TEST(CompareProfiles, TheLargestDeviationKeepsItsSignAndTheFirstOfEquals) {
+    // Deviations -1, 1, 1, -1 line by line.
+    const Comparison got =
+        compared({1, 3, 3, 1}, 2, {2, 2, 2, 2}, 3, {none, 0, {1}, none}, Alignment::Lines);
+    EXPECT_EQ(got.largest.value, -1);
+    EXPECT_EQ(got.largest.at, 0);
+    EXPECT_EQ(got.rms, 1);
+}
+
+TEST(CompareProfiles, DifferencesOfTheFactsKnownByHand) {
+    // Against the reference one line later, whose crossings of 0.5 lie at the same positions.
+    const Comparison got = compared({0, 1, 3, 1, 0}, 2, {0, 0, 1, 2, 1, 0}, 3,
+                                    {none, 0, {0.5, 2.5}, none}, Alignment::Peaks);
+    const profile::FactsDifferences& d = got.differences;
+    ASSERT_EQ(d.events.size(), 2u);
+    EXPECT_EQ(d.events[0].height, 0.5);
+    EXPECT_EQ(d.events[0].opens, 0);
+    EXPECT_EQ(d.events[0].closes, 0);
+    EXPECT_EQ(d.events[0].duration, 0);
+    EXPECT_EQ(d.events[0].centre, 0);
+    EXPECT_EQ(d.events[0].centreOffset, 0);
+    // The reference never reaches 2.5: no differences there.
+    EXPECT_EQ(d.events[1].opens, none);
+    EXPECT_EQ(d.events[1].duration, none);
+    // Velocity 1.5 against 1; accelerations 1 and -4 against 1 and -2; jerk 0 against -1.5.
+    EXPECT_EQ(d.opening.velocity, 0.5);
+    EXPECT_EQ(d.opening.accelerationMax, 0);
+    EXPECT_EQ(d.opening.accelerationMin, -2);
+    EXPECT_EQ(d.opening.jerk, 1.5);
+    // Velocity -1.5 against -1; accelerations 1 and -4 against 0 and -2; jerk 0 against 0.
+    EXPECT_EQ(d.closing.velocity, -0.5);
+    EXPECT_EQ(d.closing.accelerationMax, 1);
+    EXPECT_EQ(d.closing.accelerationMin, -2);
+    EXPECT_EQ(d.closing.jerk, 0);
+    // A one-line reference has no derivatives: none of the flank differences exist.
+    const Comparison single =
+        compared({0, 1, 3, 1, 0}, 2, {3}, 0, {none, 0, {0.5}, none}, Alignment::Peaks);
+    EXPECT_EQ(single.differences.opening.velocity, none);
+    EXPECT_EQ(single.differences.closing.jerk, none);
+    EXPECT_EQ(single.differences.peakLift, 0);
+}
+
+TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
+    // 5 (1 - cos(2 pi (a - 60) / 240)) between 60 and 300 degrees, every 0.5 degrees from -30;
+    // the reference is 0.8 times the same lobe ten lines later, and ten lines longer.
+    constexpr double kStep = 0.5;
+    constexpr double kStart = -30;
+    constexpr double kOmega = 2 * std::numbers::pi / 240;
+    constexpr double kScale = 0.8;
+    const auto lift = [](double angle) {
+        return angle < 60 || angle > 300 ? 0.0 : 5 * (1 - std::cos(kOmega * (angle - 60)));
+    };
+    std::vector<double> source;
+    std::vector<double> reference(10, 0.0);
+    for (int i = 0; i <= 720; ++i) {
+        source.push_back(lift(kStart + kStep * i));
+        reference.push_back(kScale * lift(kStart + kStep * i));
+    }
+    const FactsOptions options{kStep, kStart, {0.1, 1}, none};
+    const Comparison got = compared(source, 420, reference, 430, options, Alignment::Peaks);
+
+    EXPECT_EQ(got.shift, 10);
+    EXPECT_EQ(got.overlap, 721u);
+    double sumOfSquares = 0;
+    for (const double v : source) {
+        sumOfSquares += (v - kScale * v) * (v - kScale * v);
+    }
+    EXPECT_EQ(got.rms, std::sqrt(sumOfSquares / 721));
+    EXPECT_EQ(got.largest.value, 10 - kScale * 10);
+    EXPECT_EQ(got.largest.at, 180);
+    EXPECT_EQ(got.reference.start, kStart - 10 * kStep);
+    EXPECT_EQ(got.reference.peakPosition, 180);
+    for (std::size_t h = 0; h < 2; ++h) {
+        const double height = options.heights[h];
+        SCOPED_TRACE(height);
+        const double rise = std::acos(1 - height / 5) / kOmega;
+        const double referenceRise = std::acos(1 - height / (5 * kScale)) / kOmega;
+        const profile::FactsDifferences::Event& event = got.differences.events[h];
+        ASSERT_TRUE(event.opens && event.closes && event.duration && event.centre);
+        EXPECT_NEAR(*event.opens, rise - referenceRise, 0.02);
+        EXPECT_NEAR(*event.closes, referenceRise - rise, 0.02);
+        EXPECT_NEAR(*event.duration, 2 * (referenceRise - rise), 0.04);
+        EXPECT_NEAR(*event.centre, 0, 1e-9);
+        EXPECT_NEAR(*event.centreOffset, 0, 1e-9);
+    }
+    ASSERT_TRUE(got.differences.opening.velocity && got.differences.closing.velocity);
+    EXPECT_NEAR(*got.differences.opening.velocity, (1 - kScale) * 5 * kOmega, 2e-5);
+    EXPECT_NEAR(*got.differences.closing.velocity, -(1 - kScale) * 5 * kOmega, 2e-5);
+}
