@@ -12,6 +12,8 @@ namespace {
 
 const QString kNone = QStringLiteral("none");
 const QStringList kColumns{QStringLiteral("Fact"), QStringLiteral("Value"), QStringLiteral("At")};
+const QStringList kComparedColumns =
+    kColumns + QStringList{QStringLiteral("Reference"), QStringLiteral("Difference")};
 
 QString number(double value) {
     return QString::fromStdString(profile::formatFact(value));
@@ -21,19 +23,21 @@ QString number(const std::optional<double>& value) {
     return value ? number(*value) : kNone;
 }
 
+FactRow factRow(const QString& fact, const QString& value, const QString& at = QString()) {
+    return {fact, value, at, QString(), QString()};
+}
+
 FactRow locatedRow(const QString& fact, const std::optional<profile::LocatedValue>& value) {
-    return value ? FactRow{fact, number(value->value), number(value->at)}
-                 : FactRow{fact, kNone, QString()};
+    return value ? factRow(fact, number(value->value), number(value->at)) : factRow(fact, kNone);
 }
 
 void addEventRows(std::vector<FactRow>& rows, const profile::ValveEvent& event) {
     const QString height = QStringLiteral("Height %1: ").arg(number(event.height));
-    rows.push_back({height + QStringLiteral("opens"), number(event.opens), QString()});
-    rows.push_back({height + QStringLiteral("closes"), number(event.closes), QString()});
-    rows.push_back({height + QStringLiteral("duration"), number(event.duration), QString()});
-    rows.push_back({height + QStringLiteral("centre"), number(event.centre), QString()});
-    rows.push_back(
-        {height + QStringLiteral("centre offset"), number(event.centreOffset), QString()});
+    rows.push_back(factRow(height + QStringLiteral("opens"), number(event.opens)));
+    rows.push_back(factRow(height + QStringLiteral("closes"), number(event.closes)));
+    rows.push_back(factRow(height + QStringLiteral("duration"), number(event.duration)));
+    rows.push_back(factRow(height + QStringLiteral("centre"), number(event.centre)));
+    rows.push_back(factRow(height + QStringLiteral("centre offset"), number(event.centreOffset)));
 }
 
 void addFlankRows(std::vector<FactRow>& rows, const QString& flank,
@@ -62,18 +66,63 @@ QString fieldProblem(profile::FactsField field) {
     return QStringLiteral("Checking heights: numbers greater than 0, separated by commas.");
 }
 
+// The differences in the order of the rows: the peak lift, five per height, four per flank, and
+// none for the flank difference.
+std::vector<QString> differenceColumn(const profile::FactsDifferences& differences) {
+    std::vector<QString> column{number(differences.peakLift)};
+    for (const profile::FactsDifferences::Event& event : differences.events) {
+        for (const std::optional<double>& value :
+             {event.opens, event.closes, event.duration, event.centre, event.centreOffset}) {
+            column.push_back(number(value));
+        }
+    }
+    for (const profile::FactsDifferences::Flank& flank :
+         {differences.opening, differences.closing}) {
+        for (const std::optional<double>& value :
+             {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk}) {
+            column.push_back(number(value));
+        }
+    }
+    column.emplace_back();
+    return column;
+}
+
+QString alignmentText(profile::Alignment alignment) {
+    return alignment == profile::Alignment::Peaks ? QStringLiteral("peaks aligned")
+                                                  : QStringLiteral("lines aligned");
+}
+
+QString comparisonSummary(const QString& name, const profile::Comparison& comparison) {
+    return QStringLiteral("Compared with %1: %2, shift %3, overlap %4 lines; largest deviation %5 "
+                          "at %6, RMS %7.")
+        .arg(name, alignmentText(comparison.alignment))
+        .arg(comparison.shift)
+        .arg(comparison.overlap)
+        .arg(number(comparison.largest.value), number(comparison.largest.at),
+             number(comparison.rms));
+}
+
 } // namespace
 
-std::vector<FactRow> factRows(const profile::ProfileFacts& facts) {
-    std::vector<FactRow> rows{{QStringLiteral("Peak lift (line %1)").arg(facts.peak),
-                               QString::fromStdString(profile::printLift(facts.peakLift)),
-                               number(facts.peakPosition)}};
+std::vector<FactRow> factRows(const profile::ProfileFacts& facts,
+                              const profile::Comparison* comparison) {
+    std::vector<FactRow> rows{factRow(QStringLiteral("Peak lift (line %1)").arg(facts.peak),
+                                      QString::fromStdString(profile::printLift(facts.peakLift)),
+                                      number(facts.peakPosition))};
     for (const profile::ValveEvent& event : facts.events) {
         addEventRows(rows, event);
     }
     addFlankRows(rows, QStringLiteral("Opening"), facts.opening, QStringLiteral(" velocity max"));
     addFlankRows(rows, QStringLiteral("Closing"), facts.closing, QStringLiteral(" velocity min"));
     rows.push_back(locatedRow(QStringLiteral("Flank difference"), facts.flankDifference));
+    if (comparison) {
+        const std::vector<FactRow> reference = factRows(comparison->reference);
+        const std::vector<QString> differences = differenceColumn(comparison->differences);
+        for (std::size_t i = 0; i < rows.size() && i < reference.size(); ++i) {
+            rows[i].reference = reference[i].value;
+            rows[i].difference = i < differences.size() ? differences[i] : QString();
+        }
+    }
     return rows;
 }
 
@@ -81,7 +130,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
       heights_(new QLineEdit(
           QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
-      smoothing_(new QLineEdit(this)), message_(new QLabel(this)),
+      smoothing_(new QLineEdit(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
       resolution_(new QLabel(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
@@ -96,6 +145,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
         fields->addRow(label + u':', field);
     }
     message_->setWordWrap(true);
+    comparison_->setWordWrap(true);
     resolution_->setWordWrap(true);
     table_->setHorizontalHeaderLabels(kColumns);
     table_->verticalHeader()->hide();
@@ -107,6 +157,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(fields);
     layout->addWidget(message_);
+    layout->addWidget(comparison_);
     layout->addWidget(table_, 1);
     layout->addWidget(resolution_);
     layout->addWidget(copy_, 0, Qt::AlignRight);
@@ -129,9 +180,16 @@ profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::op
     return profile::parseFactsOptions({unlessEmpty(step), start, heights, unlessEmpty(smoothing)});
 }
 
+void LiftFactsPanel::setComparisonProblem(const QString& problem) {
+    comparisonProblem_ = problem;
+    comparison_->setText(problem);
+}
+
 void LiftFactsPanel::showFacts(
     const LiftPlotData& plotted,
-    const profile::Expected<profile::FactsOptions, profile::FactsField>& options) {
+    const profile::Expected<profile::FactsOptions, profile::FactsField>& options,
+    const std::optional<FactsReference>& reference) {
+    comparison_->setText(comparisonProblem_);
     if (!options) {
         showNoFacts(fieldProblem(options.error()));
         return;
@@ -149,7 +207,17 @@ void LiftFactsPanel::showFacts(
         return;
     }
     message_->clear();
-    showRows(factRows(profile::profileFacts(plotted.source, *plotted.sourcePeak, *options)));
+    const profile::ProfileFacts facts =
+        profile::profileFacts(plotted.source, *plotted.sourcePeak, *options);
+    if (reference) {
+        const profile::Comparison comparison =
+            profile::compareProfiles(plotted.source, facts, reference->values, reference->peak,
+                                     *options, reference->alignment);
+        comparison_->setText(comparisonSummary(reference->name, comparison));
+        showRows(factRows(facts, &comparison), true);
+    } else {
+        showRows(factRows(facts), false);
+    }
     const profile::Resolution resolution =
         profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces);
     resolution_->setText(
@@ -163,25 +231,36 @@ void LiftFactsPanel::showFacts(
 void LiftFactsPanel::showNoFacts(const QString& reason) {
     message_->setText(reason);
     resolution_->clear();
-    showRows({});
+    showRows({}, false);
 }
 
-void LiftFactsPanel::showRows(const std::vector<FactRow>& rows) {
+void LiftFactsPanel::showRows(const std::vector<FactRow>& rows, bool compared) {
+    const QStringList& columns = compared ? kComparedColumns : kColumns;
+    table_->setColumnCount(static_cast<int>(columns.size()));
+    table_->setHorizontalHeaderLabels(columns);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const FactRow& fact = rows[static_cast<std::size_t>(row)];
         int column = 0;
-        for (const QString& text : {fact.fact, fact.value, fact.at}) {
-            table_->setItem(row, column++, new QTableWidgetItem(text));
+        for (const QString& text :
+             {fact.fact, fact.value, fact.at, fact.reference, fact.difference}) {
+            if (column < table_->columnCount()) {
+                table_->setItem(row, column++, new QTableWidgetItem(text));
+            }
         }
     }
-    table_->resizeColumnToContents(1);
-    table_->resizeColumnToContents(2);
+    for (int column = 1; column < table_->columnCount(); ++column) {
+        table_->resizeColumnToContents(column);
+    }
     copy_->setEnabled(!rows.empty());
 }
 
 QString LiftFactsPanel::tableText() const {
-    QString text = kColumns.join(u'\t') + u'\n';
+    QStringList header;
+    for (int column = 0; column < table_->columnCount(); ++column) {
+        header << table_->horizontalHeaderItem(column)->text();
+    }
+    QString text = header.join(u'\t') + u'\n';
     for (int row = 0; row < table_->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < table_->columnCount(); ++column) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "ProfileComparison.h"
 #include "ProfileFacts.h"
 
 #include <QLabel>
@@ -8,19 +9,34 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
-// One row of the facts table: what, its value, and where (empty where it has no position).
+// One row of the facts table: what, its value, and where (empty where it has no position); with
+// a comparison, the reference's value and the difference (empty where none is defined).
 struct FactRow {
     QString fact;
     QString value;
     QString at;
+    QString reference;
+    QString difference;
 };
 
 // The facts of a profile as table rows: the peak, five rows per checking height, four per flank
-// and the flank difference; "none" where a fact does not exist.
-std::vector<FactRow> factRows(const profile::ProfileFacts& facts);
+// and the flank difference; "none" where a fact does not exist. With a comparison, each row also
+// gets the reference's value and the difference.
+std::vector<FactRow> factRows(const profile::ProfileFacts& facts,
+                              const profile::Comparison* comparison = nullptr);
+
+// A reference to compare the source with, as the lift plot hands it to the panel.
+struct FactsReference {
+    QString name;
+    std::span<const double> values;
+    std::size_t peak;
+    profile::Alignment alignment;
+};
 
 // The facts panel beside the lift plot: fields for degrees per line, the start angle, the
 // checking heights and the smoothing window, the facts of the source box as a table, and "Copy",
@@ -34,13 +50,18 @@ public:
     // The fields as options, or the field that does not hold a valid value.
     profile::Expected<profile::FactsOptions, profile::FactsField> options() const;
     // Shows the facts of the source box as `plotted` holds it under `options`, or why there are
-    // none (a wrong field among them).
+    // none (a wrong field among them); with a reference, compared with it.
     void showFacts(const LiftPlotData& plotted,
-                   const profile::Expected<profile::FactsOptions, profile::FactsField>& options);
+                   const profile::Expected<profile::FactsOptions, profile::FactsField>& options,
+                   const std::optional<FactsReference>& reference = std::nullopt);
+    // Says what became of the comparison: the reference refused and why, or nothing.
+    void setComparisonProblem(const QString& problem);
 
     // The table as tab-separated lines, a header first, each ending with "\n".
     QString tableText() const;
     QString message() const { return message_->text(); }
+    // The line that sums up the comparison (or says why there is none); empty without one.
+    QString comparison() const { return comparison_->text(); }
 
     QLineEdit& stepField() { return *step_; }
     QLineEdit& startField() { return *start_; }
@@ -56,7 +77,7 @@ signals:
     void optionsEdited();
 
 private:
-    void showRows(const std::vector<FactRow>& rows);
+    void showRows(const std::vector<FactRow>& rows, bool compared);
     void showNoFacts(const QString& reason);
 
     QLineEdit* step_;
@@ -64,6 +85,8 @@ private:
     QLineEdit* heights_;
     QLineEdit* smoothing_;
     QLabel* message_;
+    QLabel* comparison_;
+    QString comparisonProblem_;
     QTableWidget* table_;
     QLabel* resolution_;
     QPushButton* copy_;

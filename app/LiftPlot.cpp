@@ -1,5 +1,9 @@
 #include "LiftPlot.h"
 
+#include "LiftText.h"
+#include "ProfileError.h"
+#include "ProfileSplit.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -115,11 +119,20 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     : source_(source), opening_(opening), closing_(closing),
       decimalSeparator_(std::move(decimalSeparator)), canvas_(new LiftPlotCanvas(this)),
       facts_(new LiftFactsPanel(this)), status_(new QLabel(this)),
-      save_(new QPushButton(QStringLiteral("Save Plot..."), this)) {
+      save_(new QPushButton(QStringLiteral("Save Plot..."), this)),
+      compare_(new QPushButton(QStringLiteral("Compare..."), this)),
+      clearComparison_(new QPushButton(QStringLiteral("Clear comparison"), this)),
+      alignment_(new QComboBox(this)), compareDialog_(QtFileDialog::Purpose::Open, this) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    alignment_->addItems({QStringLiteral("Align peaks"), QStringLiteral("Align lines")});
+    alignment_->setAccessibleName(QStringLiteral("Alignment of the reference"));
+    clearComparison_->setEnabled(false);
     auto* bar = new QHBoxLayout;
     bar->addWidget(status_, 1);
+    bar->addWidget(compare_);
+    bar->addWidget(alignment_);
+    bar->addWidget(clearComparison_);
     bar->addWidget(save_);
     auto* plotSide = new QVBoxLayout;
     plotSide->addWidget(canvas_, 1);
@@ -139,15 +152,30 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     }
     connect(facts_, &LiftFactsPanel::optionsEdited, &refreshSoon_, qOverload<>(&QTimer::start));
     connect(save_, &QPushButton::clicked, this, &LiftPlotWindow::askAndSavePlot);
+    connect(compare_, &QPushButton::clicked, this, &LiftPlotWindow::askAndCompare);
+    connect(clearComparison_, &QPushButton::clicked, this, &LiftPlotWindow::clearComparison);
+    connect(alignment_, &QComboBox::currentIndexChanged, this, &LiftPlotWindow::refresh);
     refresh();
+}
+
+profile::Alignment LiftPlotWindow::alignment() const {
+    return alignment_->currentIndex() == 1 ? profile::Alignment::Lines : profile::Alignment::Peaks;
 }
 
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const auto options = facts_->options();
-    canvas_->setPanes(liftPlotPanes(data_, options ? *options : profile::FactsOptions{}));
-    facts_->showFacts(data_, options);
+    std::optional<PlotReference> drawn;
+    std::optional<FactsReference> compared;
+    if (reference_) {
+        drawn = PlotReference{reference_->values,
+                              profile::alignmentShift(data_.peak, reference_->peak, alignment())};
+        compared =
+            FactsReference{reference_->name, reference_->values, reference_->peak, alignment()};
+    }
+    canvas_->setPanes(liftPlotPanes(data_, options ? *options : profile::FactsOptions{}, drawn));
+    facts_->showFacts(data_, options, compared);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
@@ -177,6 +205,41 @@ bool LiftPlotWindow::savePlot(const PlotFile& file) const {
     paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
     painter.end();
     return image.save(file.path, "PNG");
+}
+
+void LiftPlotWindow::compareWith(const std::string& path) {
+    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    reference_.reset();
+    try {
+        profile::FileSplitter splitter;
+        const std::size_t peak = splitter.split(path, decimalSeparator_());
+        reference_ = Reference{name, {splitter.values().begin(), splitter.values().end()}, peak};
+        facts_->setComparisonProblem(QString());
+    } catch (const profile::ProfileError& error) {
+        facts_->setComparisonProblem(
+            QStringLiteral("No comparison with %1: %2")
+                .arg(name, QString::fromStdString(profile::withFullStop(error.what()))));
+    } catch (...) {
+        // Never into Qt: a fault of the program is said in the panel too.
+        facts_->setComparisonProblem(
+            QStringLiteral("No comparison with %1: internal error.").arg(name));
+    }
+    clearComparison_->setEnabled(true);
+    refresh();
+}
+
+void LiftPlotWindow::clearComparison() {
+    reference_.reset();
+    facts_->setComparisonProblem(QString());
+    clearComparison_->setEnabled(false);
+    refresh();
+}
+
+void LiftPlotWindow::askAndCompare() {
+    compareDialog_.setFilter(profile::kLiftFileFilter);
+    if (compareDialog_.execute()) {
+        compareWith(compareDialog_.fileName());
+    }
 }
 
 void LiftPlotWindow::askAndSavePlot() {

@@ -2,15 +2,19 @@
 
 #include "LiftFacts.h"
 #include "LiftPlotPainter.h"
+#include "QtFileDialog.h"
 #include "TextList.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 // The formats Save Plot writes.
 enum class PlotFormat { Png, Svg };
@@ -53,7 +57,8 @@ private:
 };
 
 // The "Lift plot" window: the three boxes' current text drawn as lift against line (or angle), the
-// two flanks compared, the source's velocity and acceleration, and the facts panel beside them.
+// two flanks compared, the source's velocity and acceleration, and the facts panel beside them;
+// "Compare..." adds a reference profile to the lift, a pane of the deviation and the facts.
 // It follows edits shortly after typing stops, and never changes a box, shows an error box or
 // touches the files.
 class LiftPlotWindow : public QWidget {
@@ -67,14 +72,32 @@ public:
     void refresh();
     // Writes the current view to the file; false when it cannot be written.
     bool savePlot(const PlotFile& file) const;
+    // Compares the boxes with the lift file at `path` (UTF-8), read and split once now as Open
+    // File does; a file the split refuses is no reference, and the facts panel says why.
+    void compareWith(const std::string& path);
+    // Draws and reports the boxes alone again.
+    void clearComparison();
 
     const LiftPlotData& data() const { return data_; }
     LiftPlotCanvas& canvas() { return *canvas_; }
     LiftFactsPanel& facts() { return *facts_; }
     QString status() const { return status_->text(); }
+    QtFileDialog& compareDialog() { return compareDialog_; }
+    QPushButton& compareButton() { return *compare_; }
+    QPushButton& clearComparisonButton() { return *clearComparison_; }
+    QComboBox& alignmentChoice() { return *alignment_; }
 
 private:
+    // A reference profile as read when chosen.
+    struct Reference {
+        QString name;
+        std::vector<double> values;
+        std::size_t peak;
+    };
+
     void askAndSavePlot();
+    void askAndCompare();
+    profile::Alignment alignment() const;
 
     QPlainTextEdit& source_;
     QPlainTextEdit& opening_;
@@ -85,5 +108,10 @@ private:
     LiftFactsPanel* facts_;
     QLabel* status_;
     QPushButton* save_;
+    QPushButton* compare_;
+    QPushButton* clearComparison_;
+    QComboBox* alignment_;
+    QtFileDialog compareDialog_;
+    std::optional<Reference> reference_;
     QTimer refreshSoon_;
 };

@@ -2,6 +2,7 @@
 
 #include "LiftText.h"
 #include "PlotAxis.h"
+#include "ProfileComparison.h"
 
 #include <QPolygonF>
 #include <algorithm>
@@ -23,6 +24,8 @@ const QColor kClosingColour(208, 96, 32);
 const QColor kDifferenceColour(40, 150, 60);
 const QColor kVelocityColour(120, 60, 170);
 const QColor kAccelerationColour(0, 140, 150);
+const QColor kReferenceColour(200, 40, 120);
+const QColor kDeviationColour(90, 90, 20);
 const QColor kGridColour(225, 225, 225);
 
 // The finite values seen; NaN and values beyond the range of double are not drawn.
@@ -213,7 +216,7 @@ void drawLegend(QPainter& painter, const QRectF& plot, const PlotPane& pane) {
     for (const PlotSeries& series : pane.series) {
         const double textWidth = metrics.horizontalAdvance(series.name);
         const double x = plot.right() - textWidth - 34;
-        painter.setPen(QPen(series.colour, 2));
+        painter.setPen(QPen(series.colour, 2, series.style));
         painter.drawLine(QPointF(x, y - metrics.ascent() / 3),
                          QPointF(x + 24, y - metrics.ascent() / 3));
         painter.setPen(Qt::black);
@@ -249,7 +252,7 @@ void paintPane(QPainter& painter, const QRectF& plot, const PlotPane& pane, cons
                 painter.setBrush(series.colour);
                 painter.drawPolygon(shape.points);
             } else {
-                painter.setPen(QPen(series.colour, series.width));
+                painter.setPen(QPen(series.colour, series.width, series.style));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawPolyline(shape.points);
             }
@@ -278,10 +281,24 @@ std::vector<double> difference(const std::vector<double>& closing,
     return result;
 }
 
+// The reference's values placed on the source's lines: its line j at j - shift; lines before the
+// source's first are left out.
+std::vector<double> placedReference(const PlotReference& reference) {
+    const auto end = static_cast<std::ptrdiff_t>(reference.values.size()) - reference.shift;
+    std::vector<double> placed(static_cast<std::size_t>(std::max<std::ptrdiff_t>(end, 0)),
+                               kNoValue);
+    for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, -reference.shift); k < end; ++k) {
+        placed[static_cast<std::size_t>(k)] =
+            reference.values[static_cast<std::size_t>(k + reference.shift)];
+    }
+    return placed;
+}
+
 } // namespace
 
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
-                                    const profile::FactsOptions& positions) {
+                                    const profile::FactsOptions& positions,
+                                    const std::optional<PlotReference>& reference) {
     const bool angles = positions.step.has_value();
     const double step = positions.step.value_or(1.0);
     const double start = angles ? positions.start : 0.0;
@@ -329,7 +346,22 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         peak,
         start,
         step};
-    return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
+    if (!reference) {
+        return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
+    }
+    profilePane.series.push_back({QStringLiteral("Reference"), kReferenceColour,
+                                  placedReference(*reference), false, 1.5, Qt::DashLine});
+    PlotPane deviationPane{
+        QStringLiteral("Source \u2212 reference"),
+        positionLabel,
+        {},
+        {{QStringLiteral("Source \u2212 reference"), kDeviationColour,
+          profile::deviations(data.source, reference->values, reference->shift)}},
+        peak,
+        start,
+        step};
+    return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
+            std::move(motionPane)};
 }
 
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count) {

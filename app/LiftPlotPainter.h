@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 // One drawn line: y by x = 0, 1, 2, ...; NaN leaves a gap.
@@ -16,6 +19,7 @@ struct PlotSeries {
     std::vector<double> y;
     bool rightAxis = false; // on the pane's own right-hand scale
     double width = 1.5;     // of the pen
+    Qt::PenStyle style = Qt::SolidLine;
 };
 
 // One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any. The
@@ -30,11 +34,21 @@ struct PlotPane {
     double xStep = 1;
 };
 
+// A reference profile to draw against the source: its values and the shift that pairs source
+// line k with its line k + shift.
+struct PlotReference {
+    std::span<const double> values;
+    std::ptrdiff_t shift;
+};
+
 // The three panes the lift plot shows for `data`: the profile with both halves over it, the
 // flanks compared by their distance from the peak with their difference, and the source's
-// velocity and acceleration. With a step in `positions`, the axes count degrees.
+// velocity and acceleration. With a step in `positions`, the axes count degrees. With a
+// reference, it is drawn dashed in the first pane, its line j at source line j - shift, and a
+// pane "Source − reference" after it shows the deviation where the two overlap.
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
-                                    const profile::FactsOptions& positions);
+                                    const profile::FactsOptions& positions,
+                                    const std::optional<PlotReference>& reference = std::nullopt);
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

@@ -1,6 +1,8 @@
 #include "ProfileComparison.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace profile {
 
@@ -41,34 +43,50 @@ FactsDifferences factsDifferences(const ProfileFacts& source, const ProfileFacts
 
 } // namespace
 
+std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
+                              Alignment alignment) {
+    return alignment == Alignment::Peaks ? static_cast<std::ptrdiff_t>(referencePeak) -
+                                               static_cast<std::ptrdiff_t>(sourcePeak)
+                                         : 0;
+}
+
+std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
+                               std::ptrdiff_t shift) {
+    std::vector<double> deviation(source.size(), std::numeric_limits<double>::quiet_NaN());
+    // The overlap: 0 <= k < n and 0 <= k + shift < m.
+    const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, -shift);
+    const std::ptrdiff_t end = std::min(static_cast<std::ptrdiff_t>(source.size()),
+                                        static_cast<std::ptrdiff_t>(reference.size()) - shift);
+    for (std::ptrdiff_t k = first; k < end; ++k) {
+        deviation[static_cast<std::size_t>(k)] =
+            source[static_cast<std::size_t>(k)] - reference[static_cast<std::size_t>(k + shift)];
+    }
+    return deviation;
+}
+
 Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,
                            std::span<const double> reference, std::size_t referencePeak,
                            const FactsOptions& options, Alignment alignment) {
     Comparison comparison;
     comparison.alignment = alignment;
-    comparison.shift = alignment == Alignment::Peaks
-                           ? static_cast<std::ptrdiff_t>(referencePeak) -
-                                 static_cast<std::ptrdiff_t>(sourceFacts.peak)
-                           : 0;
-    const std::ptrdiff_t shift = comparison.shift;
-    // The overlap: 0 <= k < n and 0 <= k + shift < m.
-    const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, -shift);
-    const std::ptrdiff_t end = std::min(static_cast<std::ptrdiff_t>(source.size()),
-                                        static_cast<std::ptrdiff_t>(reference.size()) - shift);
+    comparison.shift = alignmentShift(sourceFacts.peak, referencePeak, alignment);
     const double step = options.step.value_or(1.0);
     double sumOfSquares = 0;
-    for (std::ptrdiff_t k = first; k < end; ++k) {
-        const double deviation =
-            source[static_cast<std::size_t>(k)] - reference[static_cast<std::size_t>(k + shift)];
-        if (k == first || std::fabs(deviation) > std::fabs(comparison.largest.value)) {
-            comparison.largest = {deviation, sourceFacts.start + static_cast<double>(k) * step};
+    // The source's values are finite: NaN marks the indices outside the overlap.
+    const std::vector<double> deviation = deviations(source, reference, comparison.shift);
+    for (std::size_t k = 0; k < deviation.size(); ++k) {
+        if (std::isnan(deviation[k])) {
+            continue;
         }
-        sumOfSquares += deviation * deviation;
+        if (comparison.overlap++ == 0 ||
+            std::fabs(deviation[k]) > std::fabs(comparison.largest.value)) {
+            comparison.largest = {deviation[k], sourceFacts.start + static_cast<double>(k) * step};
+        }
+        sumOfSquares += deviation[k] * deviation[k];
     }
-    comparison.overlap = static_cast<std::size_t>(end - first);
     comparison.rms = std::sqrt(sumOfSquares / static_cast<double>(comparison.overlap));
     comparison.reference =
-        profileFacts(reference, referencePeak, options, -static_cast<double>(shift));
+        profileFacts(reference, referencePeak, options, -static_cast<double>(comparison.shift));
     comparison.differences = factsDifferences(sourceFacts, comparison.reference);
     return comparison;
 }

@@ -53,6 +53,16 @@ struct Comparison {
     FactsDifferences differences;
 };
 
+// The shift that pairs source index k with reference index k + shift: referencePeak - sourcePeak
+// for peaks, 0 for lines.
+std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
+                              Alignment alignment);
+
+// The deviation at each source index k: source[k] - reference[k + shift] over the overlap, NaN
+// elsewhere.
+std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
+                               std::ptrdiff_t shift);
+
 // Compares `source` split at `sourcePeak` with `reference` split at `referencePeak` (both valid
 // peaks of finite values, as the split gives them) under the facts options of `sourceFacts`, the
 // source's facts under `options`. Computed in double precision as written; beyond the range of

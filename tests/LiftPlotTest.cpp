@@ -57,12 +57,16 @@ private slots:
     void factsFollowEditsAndSayWhyThereAreNone();
     void drawsEveryHostileProfileUnderEveryFieldValue();
     void theSmoothingFieldDrivesThePaneAndTheWarning();
+    void comparesWithAReferenceAndClearsIt();
+    void aReferenceTheSplitRefusesIsSaidInThePanel();
 
 private:
     LiftPlotWindow& openPlot();
     // Writes `bytes` to a lift file and opens it with "Open File"; false when that did not split
     // it.
     bool openFile(const QByteArray& bytes);
+    // Writes `bytes` to a lift file and compares the plot with it through "Compare...".
+    void compareWith(LiftPlotWindow& plot, const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TForm1> form_;
@@ -95,6 +99,14 @@ bool LiftPlotTest::openFile(const QByteArray& bytes) {
     script.chooseFile(file.fileName());
     form_->Button1->click();
     return script.finished() && !form_->memo3->toPlainText().isEmpty();
+}
+
+void LiftPlotTest::compareWith(LiftPlotWindow& plot, const QByteArray& bytes) {
+    QFile file(dir_->filePath(QStringLiteral("ref.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    plot.compareDialog().answerNextWith(file.fileName());
+    QTest::mouseClick(&plot.compareButton(), Qt::LeftButton);
 }
 
 void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
@@ -337,6 +349,15 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
         {
             const Watchdog watchdog(std::string("opening ") + profile.name, kCaseLimit);
             QVERIFY2(openFile(bytes), profile.name);
+            // Compared with itself backwards, lines aligned.
+            QByteArray backwards;
+            for (auto line = profile.lines.rbegin(); line != profile.lines.rend(); ++line) {
+                backwards += QByteArray::fromStdString(*line) + "\r\n";
+            }
+            plot.alignmentChoice().setCurrentIndex(1);
+            compareWith(plot, backwards);
+            QVERIFY2(plot.facts().comparison().startsWith(QStringLiteral("Compared with")),
+                     qPrintable(plot.facts().comparison()));
         }
         for (const HostileOptions& options : hostileOptions()) {
             const std::string name =
@@ -392,4 +413,90 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
              QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or empty for none."));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     facts.smoothingField().clear();
+}
+
+void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
+    QVERIFY(openFile("0\r\n1\r\n3\r\n1\r\n0\r\n"));
+    LiftPlotWindow& plot = openPlot();
+    LiftFactsPanel& facts = plot.facts();
+    facts.heightsField().setText(QStringLiteral("0.5"));
+    QVERIFY(!plot.clearComparisonButton().isEnabled());
+    // The reference peaks one line later.
+    compareWith(plot, "0\n0\n1\n2\n1\n0\n");
+    const QString ref = dir_->filePath(QStringLiteral("ref.txt"));
+    QCOMPARE(facts.comparison(),
+             QStringLiteral("Compared with %1: peaks aligned, shift 1, overlap 5 lines; largest "
+                            "deviation 1 at 2, RMS 0.447214.")
+                 .arg(ref));
+    const QString expected = QStringLiteral("Fact\tValue\tAt\tReference\tDifference\n"
+                                            "Peak lift (line 2)\t3.0000000000\t2\t2.0000000000\t1\n"
+                                            "Height 0.5: opens\t0.5\t\t0.5\t0\n"
+                                            "Height 0.5: closes\t3.5\t\t3.5\t0\n"
+                                            "Height 0.5: duration\t3\t\t3\t0\n"
+                                            "Height 0.5: centre\t2\t\t2\t0\n"
+                                            "Height 0.5: centre offset\t0\t\t0\t0\n"
+                                            "Opening velocity max\t1.5\t1\t1\t0.5\n"
+                                            "Opening acceleration max\t1\t1\t1\t0\n"
+                                            "Opening acceleration min\t-4\t2\t-2\t-2\n"
+                                            "Opening jerk\t0\t2\t-1.5\t1.5\n"
+                                            "Closing velocity min\t-1.5\t3\t-1\t-0.5\n"
+                                            "Closing acceleration max\t1\t3\t0\t1\n"
+                                            "Closing acceleration min\t-4\t2\t-2\t-2\n"
+                                            "Closing jerk\t0\t2\t0\t0\n"
+                                            "Flank difference\t0\t0\t0\t\n");
+    QCOMPARE(facts.tableText(), expected);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(&facts.copyButton(), Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+
+    // The reference dashed over the lift, on the source's lines, and the deviation's own pane.
+    const auto checkPanes = [&](const std::vector<double>& reference,
+                                const std::vector<double>& deviation) {
+        const std::vector<PlotPane>& panes = plot.canvas().panes();
+        QCOMPARE(panes.size(), 4u);
+        const PlotSeries& drawn = panes[0].series.back();
+        QCOMPARE(drawn.name, QStringLiteral("Reference"));
+        QCOMPARE(drawn.style, Qt::DashLine);
+        QCOMPARE(drawn.y, reference);
+        QCOMPARE(panes[1].title, QStringLiteral("Source \u2212 reference"));
+        QCOMPARE(panes[1].series.front().y, deviation);
+    };
+    checkPanes({0, 1, 2, 1, 0}, {0, 0, 1, 0, 0});
+    plot.alignmentChoice().setCurrentIndex(1); // lines
+    checkPanes({0, 0, 1, 2, 1, 0}, {0, 1, 2, -1, -1});
+    QVERIFY(facts.comparison().contains(QStringLiteral("lines aligned, shift 0")));
+
+    // The source follows the boxes; the reference stays as read.
+    form_->memo1->setPlainText(QStringLiteral("0\n1\n4\n1\n0"));
+    plot.refresh();
+    checkPanes({0, 0, 1, 2, 1, 0}, {0, 1, 3, -1, -1});
+
+    QTest::mouseClick(&plot.clearComparisonButton(), Qt::LeftButton);
+    QCOMPARE(plot.canvas().panes().size(), 3u);
+    QVERIFY(facts.tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+    QCOMPARE(facts.comparison(), QString());
+    QVERIFY(!plot.clearComparisonButton().isEnabled());
+}
+
+void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
+    QVERIFY(openFile("0\r\n1\r\n3\r\n1\r\n0\r\n"));
+    LiftPlotWindow& plot = openPlot();
+    const QString ref = dir_->filePath(QStringLiteral("ref.txt"));
+    const struct {
+        QByteArray bytes;
+        QString reason;
+    } refused[] = {
+        {"1\nx\n", QStringLiteral("'x' is not a valid floating point value.")},
+        {"-1\n-2\n", QStringLiteral("No lift value of 0 or more in the file.")},
+    };
+    for (const auto& r : refused) {
+        compareWith(plot, r.bytes);
+        QCOMPARE(plot.facts().comparison(),
+                 QStringLiteral("No comparison with %1: %2").arg(ref, r.reason));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr); // no error box
+        QCOMPARE(plot.canvas().panes().size(), 3u);
+        QVERIFY(plot.facts().tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+    }
+    QTest::mouseClick(&plot.clearComparisonButton(), Qt::LeftButton);
+    QCOMPARE(plot.facts().comparison(), QString());
 }
