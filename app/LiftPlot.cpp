@@ -5,6 +5,7 @@
 #include "ProfileSplit.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kNarrowestView = 1e-6;
 const QSize kInitialSize(1120, 760);
 constexpr int kFactsPanelWidth = 340;
+constexpr int kComparedFactsPanelWidth = 560; // two more columns
 #ifdef LIFT_PLOT_SVG
 const QString kPlotFileFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
 #else
@@ -175,6 +177,7 @@ void LiftPlotWindow::refresh() {
             FactsReference{reference_->name, reference_->values, reference_->peak, alignment()};
     }
     canvas_->setPanes(liftPlotPanes(data_, options ? *options : profile::FactsOptions{}, drawn));
+    facts_->setFixedWidth(reference_ ? kComparedFactsPanelWidth : kFactsPanelWidth);
     facts_->showFacts(data_, options, compared);
     status_->setText(data_.unplotted == 0
                          ? QString()
@@ -208,7 +211,8 @@ bool LiftPlotWindow::savePlot(const PlotFile& file) const {
 }
 
 void LiftPlotWindow::compareWith(const std::string& path) {
-    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    const QString name =
+        QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))).fileName();
     reference_.reset();
     try {
         profile::FileSplitter splitter;

@@ -73,7 +73,8 @@ public:
     // Writes the current view to the file; false when it cannot be written.
     bool savePlot(const PlotFile& file) const;
     // Compares the boxes with the lift file at `path` (UTF-8), read and split once now as Open
-    // File does; a file the split refuses is no reference, and the facts panel says why.
+    // File does; a file the split refuses is no reference, and the facts panel says why. The
+    // panel names it by its file name.
     void compareWith(const std::string& path);
     // Draws and reports the boxes alone again.
     void clearComparison();

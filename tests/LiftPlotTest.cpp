@@ -423,11 +423,9 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QVERIFY(!plot.clearComparisonButton().isEnabled());
     // The reference peaks one line later.
     compareWith(plot, "0\n0\n1\n2\n1\n0\n");
-    const QString ref = dir_->filePath(QStringLiteral("ref.txt"));
     QCOMPARE(facts.comparison(),
-             QStringLiteral("Compared with %1: peaks aligned, shift 1, overlap 5 lines; largest "
-                            "deviation 1 at 2, RMS 0.447214.")
-                 .arg(ref));
+             QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
+                            "largest deviation 1 at 2, RMS 0.447214."));
     const QString expected = QStringLiteral("Fact\tValue\tAt\tReference\tDifference\n"
                                             "Peak lift (line 2)\t3.0000000000\t2\t2.0000000000\t1\n"
                                             "Height 0.5: opens\t0.5\t\t0.5\t0\n"
@@ -481,7 +479,6 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
 void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
     QVERIFY(openFile("0\r\n1\r\n3\r\n1\r\n0\r\n"));
     LiftPlotWindow& plot = openPlot();
-    const QString ref = dir_->filePath(QStringLiteral("ref.txt"));
     const struct {
         QByteArray bytes;
         QString reason;
@@ -492,7 +489,7 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
     for (const auto& r : refused) {
         compareWith(plot, r.bytes);
         QCOMPARE(plot.facts().comparison(),
-                 QStringLiteral("No comparison with %1: %2").arg(ref, r.reason));
+                 QStringLiteral("No comparison with ref.txt: %1").arg(r.reason));
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no error box
         QCOMPARE(plot.canvas().panes().size(), 3u);
         QVERIFY(plot.facts().tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));

@@ -1,5 +1,6 @@
 // Renders the main window after opening a sample lift profile and saves it as a PNG; with a
-// second name, also the main window with the lift plot beside it; with a third, the velocity and
+// second name, also the main window with the lift plot beside it, compared with a master profile;
+// with a third, the velocity and
 // acceleration pane of a measured-looking profile without and with smoothing:
 //     lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png [SMOOTHING.png]]
 
@@ -11,19 +12,29 @@
 #include <QTextStream>
 #include <QtMath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// Forty points of a cam lift curve, four decimals each.
-QString sampleProfile() {
+// Forty points of a cam lift curve of `lift` at its peak, four decimals each, `delay` lines late.
+QString sampleProfile(double lift = 9.6, int delay = 0) {
     QString text;
     QTextStream out(&text);
     constexpr int kPoints = 40;
     for (int i = 0; i < kPoints; ++i) {
-        const double angle = 2 * M_PI * i / kPoints;
-        out << QString::number(4.8 * (1 - qCos(angle)), 'f', 4) << "\r\n";
+        const double angle = 2 * M_PI * (i - delay) / kPoints;
+        out << QString::number(lift / 2 * (1 - qCos(angle)), 'f', 4) << "\r\n";
     }
     return text;
+}
+
+// Writes `text` to `name` in `dir`; its path, or none.
+std::optional<QString> written(const QTemporaryDir& dir, const QString& name, const QString& text) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        return std::nullopt;
+    }
+    return file.fileName();
 }
 
 // A lobe of 720 lines, at half a degree each, with four decimals as measuring rigs write them.
@@ -47,7 +58,7 @@ QImage smoothingComparison(LiftPlotWindow& plot) {
         plot.facts().smoothingField().setText(row == 0 ? QString() : QStringLiteral("21"));
         plot.refresh();
         const QRect area(QPoint(0, row * paneSize.height()), paneSize);
-        paintLiftPlot(painter, area, {plot.canvas().panes().at(2)}, PlotView{});
+        paintLiftPlot(painter, area, {plot.canvas().panes().back()}, PlotView{});
     }
     painter.end();
     return image;
@@ -65,15 +76,15 @@ int main(int argc, char** argv) {
     Application application(qtArgc, argv);
     Application::setTitle(Application::programTitle());
     QTemporaryDir dir;
-    QFile sample(dir.filePath(QStringLiteral("intake.txt")));
-    if (!sample.open(QIODevice::WriteOnly) || sample.write(sampleProfile().toUtf8()) < 0) {
+    const std::optional<QString> sample =
+        written(dir, QStringLiteral("intake.txt"), sampleProfile());
+    if (!sample) {
         return 1;
     }
-    sample.close();
 
     TForm1 form;
     form.show();
-    form.open1.answerNextWith(sample.fileName());
+    form.open1.answerNextWith(*sample);
     form.Button1->click();
     QCoreApplication::processEvents();
     const QPixmap window = form.grab();
@@ -85,7 +96,13 @@ int main(int argc, char** argv) {
     }
     form.showLiftPlot();
     form.liftPlot()->facts().stepField().setText(QStringLiteral("9")); // 40 lines make a turn
-    form.liftPlot()->refresh();
+    // Compared with its master, a little higher and a line later.
+    const std::optional<QString> master =
+        written(dir, QStringLiteral("master.txt"), sampleProfile(9.75, 1));
+    if (!master) {
+        return 1;
+    }
+    form.liftPlot()->compareWith(master->toStdString());
     QCoreApplication::processEvents();
     const QPixmap plot = form.liftPlot()->grab();
     QPixmap both(window.width() + plot.width(), std::max(window.height(), plot.height()));
@@ -100,12 +117,13 @@ int main(int argc, char** argv) {
     if (argc == 3) {
         return 0;
     }
-    QFile measured(dir.filePath(QStringLiteral("measured.txt")));
-    if (!measured.open(QIODevice::WriteOnly) || measured.write(measuredProfile().toUtf8()) < 0) {
+    const std::optional<QString> measured =
+        written(dir, QStringLiteral("measured.txt"), measuredProfile());
+    if (!measured) {
         return 1;
     }
-    measured.close();
-    form.open1.answerNextWith(measured.fileName());
+    form.liftPlot()->clearComparison();
+    form.open1.answerNextWith(*measured);
     form.Button1->click();
     form.liftPlot()->facts().stepField().setText(QStringLiteral("0.5"));
     return smoothingComparison(*form.liftPlot()).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
