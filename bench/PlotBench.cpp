@@ -1,5 +1,6 @@
 // The lift plot on the offscreen platform: one redraw of the three panes for a 300,000-point
-// profile with both halves, into an image the size of the window's canvas (the mark is 30 ms), and
+// profile with both halves, and of the four with a comparison, into an image the size of the
+// window's canvas (the mark is 30 ms), and
 // the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
 // edit, without smoothing and with a window of 101 lines.
 
@@ -30,8 +31,16 @@ LiftPlotData profileData() {
     return data;
 }
 
+// Range 0: 1 to draw a comparison with a reference 0.9 times as high and 1,000 points later.
 void redraw(benchmark::State& state) {
-    const std::vector<PlotPane> panes = liftPlotPanes(profileData(), {0.001, 0, {}, std::nullopt});
+    const LiftPlotData data = profileData();
+    std::vector<double> reference(1000, 0.0);
+    for (const double value : data.source) {
+        reference.push_back(0.9 * value);
+    }
+    const std::optional<PlotReference> compared =
+        state.range(0) > 0 ? std::optional(PlotReference{reference, 1000}) : std::nullopt;
+    const std::vector<PlotPane> panes = liftPlotPanes(data, {0.001, 0, {}, std::nullopt}, compared);
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -56,7 +65,7 @@ void readBoxes(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(redraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(redraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBoxes)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

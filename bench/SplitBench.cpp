@@ -8,6 +8,7 @@
 // Prints each pair's speed ratio at the end.
 
 #include "LiftText.h"
+#include "ProfileComparison.h"
 #include "ProfileFacts.h"
 #include "ProfileSplit.h"
 #include "RatioReporter.h"
@@ -157,6 +158,25 @@ void profileFacts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// A profile of range(0) lines against a reference 0.9 times as high and 1,000 lines later, facts
+// included: the source's facts, then the comparison with the reference's facts.
+void compareProfiles(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::vector<double> reference(1000, 0.0);
+    for (const double value : values) {
+        reference.push_back(0.9 * value);
+    }
+    const std::size_t peak = *profile::findPeak(values);
+    const std::size_t referencePeak = *profile::findPeak(reference);
+    const profile::FactsOptions options{0.001, 0, {0.1, 1}, std::nullopt};
+    for (auto _ : state) {
+        const profile::ProfileFacts facts = profile::profileFacts(values, peak, options);
+        benchmark::DoNotOptimize(profile::compareProfiles(values, facts, reference, referencePeak,
+                                                          options, profile::Alignment::Peaks));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -166,6 +186,7 @@ BENCHMARK(fromChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(profileFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
+BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -4,7 +4,8 @@
 # and one profile of 1,000,000 lines; lift-split with -j 1 and with -j at the core count, and, to
 # show what flushing to disk costs, under eatmydata (fsync does nothing) where it is installed.
 # The runs are interleaved over several rounds; the table gives medians, the speed against the
-# safe plain program, and the peak memory of each (GNU time, where installed).
+# safe plain program, and the peak memory of each (GNU time, where installed). Last, joining the
+# large profile's halves back (--join) against splitting it.
 #     bench/command_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -73,3 +74,20 @@ for job in small large; do
     done
     unset times
 done
+
+# Joining the large profile's halves back, against splitting it, as whole processes.
+split_times=""
+join_times=""
+for ((round = 0; round < rounds; round++)); do
+    sync
+    start=$(now); "$build/cli/lift-split" -q -d . -j 1 "$work/large/cam.txt"; end=$(now)
+    split_times+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
+    sync
+    start=$(now); "$build/cli/lift-split" --join "$work/large/cam" >/dev/null; end=$(now)
+    join_times+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
+done
+split=$(echo "$split_times" | tr ' ' '\n' | grep . | median)
+joined=$(echo "$join_times" | tr ' ' '\n' | grep . | median)
+printf '%-28s %-30s %8.3f s\n' "1 pair of 1,000,000 lines" "lift-split --join" "$joined"
+printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "" "lift-split -j 1 (the split)" "$split" \
+    "$(awk -v a="$joined" -v b="$split" 'BEGIN { print a / b }')"
