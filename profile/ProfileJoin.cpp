@@ -15,17 +15,16 @@ namespace {
 
 // The lines of one half and their values.
 struct HalfLines {
-    std::string text; // owns the lines
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view> lines; // views into the half's text
     std::vector<double> values;
 };
 
-// Reads and converts one half as Open File does; its errors name the file first.
-HalfLines readHalf(const std::string& path, std::string_view decimalSeparator) {
+// Converts one half's lines as Open File does; its errors name the file first.
+HalfLines halfLines(const std::string& path, std::string_view text,
+                    std::string_view decimalSeparator) {
     HalfLines half;
     try {
-        readTextFile(path, kMemoryListCapacity.bytes, half.text);
-        half.lines = cutLines(half.text);
+        half.lines = cutLines(text);
         half.values.reserve(half.lines.size());
         const NearestRounding nearest;
         for (const std::string_view line : half.lines) {
@@ -38,6 +37,15 @@ HalfLines readHalf(const std::string& path, std::string_view decimalSeparator) {
     return half;
 }
 
+// Reads one half's text; its errors name the file first.
+std::string halfText(const std::string& path) {
+    try {
+        return readTextFile(path, kMemoryListCapacity.bytes);
+    } catch (const ProfileError& error) {
+        throw ProfileError(path + ": " + error.what());
+    }
+}
+
 } // namespace
 
 std::string halvesName(const std::string& name) {
@@ -47,8 +55,14 @@ std::string halvesName(const std::string& name) {
 
 JoinedProfile joinHalves(const std::string& name, std::string_view decimalSeparator) {
     const std::string stem = halvesName(name);
-    const HalfLines opening = readHalf(stem + ".OPN", decimalSeparator);
-    const HalfLines closing = readHalf(stem + ".CLS", decimalSeparator);
+    return joinHalfTexts(name, halfText(stem + ".OPN"), halfText(stem + ".CLS"), decimalSeparator);
+}
+
+JoinedProfile joinHalfTexts(const std::string& name, std::string_view openingText,
+                            std::string_view closingText, std::string_view decimalSeparator) {
+    const std::string stem = halvesName(name);
+    const HalfLines opening = halfLines(stem + ".OPN", openingText, decimalSeparator);
+    const HalfLines closing = halfLines(stem + ".CLS", closingText, decimalSeparator);
     if (closing.lines.empty()) {
         throw ProfileError(stem + ".CLS: No lift value in the file");
     }
@@ -58,7 +72,7 @@ JoinedProfile joinHalves(const std::string& name, std::string_view decimalSepara
                            ": not the halves of one profile");
     }
     JoinedProfile joined;
-    joined.text.reserve(opening.text.size() + closing.text.size() +
+    joined.text.reserve(openingText.size() + closingText.size() +
                         2 * (opening.lines.size() + closing.lines.size()));
     std::vector<double> values;
     values.reserve(opening.lines.size() + closing.lines.size());

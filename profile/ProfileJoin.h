@@ -28,4 +28,9 @@ std::string halvesName(const std::string& name);
 // the first lines' values differ.
 JoinedProfile joinHalves(const std::string& name, std::string_view decimalSeparator);
 
+// The same for the halves' texts, as read from halvesName(name) + ".OPN" and + ".CLS" (each up to
+// its first NUL), the messages naming those files.
+JoinedProfile joinHalfTexts(const std::string& name, std::string_view opening,
+                            std::string_view closing, std::string_view decimalSeparator);
+
 } // namespace profile

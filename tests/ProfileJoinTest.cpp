@@ -1,5 +1,7 @@
 #include "ProfileJoin.h"
 #include "Failures.h"
+#include "HostileProfiles.h"
+#include "LiftText.h"
 #include "ProfileSplit.h"
 #include "TempDir.h"
 
@@ -69,6 +71,32 @@ TEST(JoinHalves, GivesBackWhatWasSplitFromItsSecondLine) {
             ASSERT_EQ(joined.splitPeak, joined.meeting);
             ASSERT_EQ(joined.meeting, peak == 0 ? 0 : peak - 1);
         }
+    }
+}
+
+TEST(JoinHalves, HalvesOfHostileProfilesJoinToTheLinesTheyHold) {
+    TempDir dir;
+    profile::FileSplitter splitter;
+    for (const HostileProfile& hostile : hostileProfiles()) {
+        SCOPED_TRACE(hostile.name);
+        std::string text;
+        for (const std::string& line : hostile.lines) {
+            text += line + "\r\n";
+        }
+        splitter.split(dir.write("cam.txt", text), ".");
+        splitter.save(dir.path("cam"));
+        // What the split wrote, read back as bytes: the opening half backwards, then the closing.
+        std::string expected;
+        const std::string openingText = dir.read("cam.OPN");
+        const std::vector<std::string_view> openingLines = profile::cutLines(openingText);
+        for (std::size_t i = openingLines.size(); i-- > 1;) {
+            expected.append(openingLines[i]).append("\r\n");
+        }
+        expected += dir.read("cam.CLS");
+        // Values that differ beyond the tenth decimal print alike (one ulp apart, subnormals), so
+        // a split of the joined profile may find its peak elsewhere: that is what the warning is
+        // for.
+        EXPECT_EQ(profile::joinHalves(dir.path("cam"), ".").text, expected);
     }
 }
 
