@@ -70,7 +70,7 @@ QString fieldProblem(profile::FactsField field) {
 // none for the flank difference.
 std::vector<QString> differenceColumn(const profile::FactsDifferences& differences) {
     std::vector<QString> column{number(differences.peakLift)};
-    for (const profile::FactsDifferences::Event& event : differences.events) {
+    for (const profile::ValveEvent& event : differences.events) {
         for (const std::optional<double>& value :
              {event.opens, event.closes, event.duration, event.centre, event.centreOffset}) {
             column.push_back(number(value));

@@ -31,10 +31,12 @@ std::string positionsText(const profile::ProfileFacts& facts) {
                : positions;
 }
 
-std::string eventText(const profile::ValveEvent& event) {
-    return "  height " + profile::formatFact(event.height) + ": opens " + shown(event.opens) +
-           ", closes " + shown(event.closes) + ", duration " + shown(event.duration) + ", centre " +
-           shown(event.centre) + ", offset " + shown(event.centreOffset) + "\n";
+// An event's line, or its differences' line, after `label` ("height", "difference at height").
+std::string eventText(const char* label, const profile::ValveEvent& event) {
+    return std::string("  ") + label + " " + profile::formatFact(event.height) + ": opens " +
+           shown(event.opens) + ", closes " + shown(event.closes) + ", duration " +
+           shown(event.duration) + ", centre " + shown(event.centre) + ", offset " +
+           shown(event.centreOffset) + "\n";
 }
 
 std::string flankText(const char* name, const profile::FlankFacts& flank) {
@@ -88,11 +90,8 @@ std::string comparisonText(const ReferenceReport& reference) {
     text += "  deviation: largest " + shown(std::optional(comparison.largest)) + ", rms " +
             profile::formatFact(comparison.rms) + "\n";
     text += "  difference of peak lift: " + profile::formatFact(differences.peakLift) + "\n";
-    for (const profile::FactsDifferences::Event& event : differences.events) {
-        text += "  difference at height " + profile::formatFact(event.height) + ": opens " +
-                shown(event.opens) + ", closes " + shown(event.closes) + ", duration " +
-                shown(event.duration) + ", centre " + shown(event.centre) + ", offset " +
-                shown(event.centreOffset) + "\n";
+    for (const profile::ValveEvent& event : differences.events) {
+        text += eventText("difference at height", event);
     }
     for (const auto& [name, flank] :
          {std::pair("opening", differences.opening), std::pair("closing", differences.closing)}) {
@@ -113,13 +112,8 @@ Json flankDifferencesJson(const profile::FactsDifferences::Flank& flank) {
 Json comparisonJson(const profile::Comparison& comparison) {
     const profile::FactsDifferences& differences = comparison.differences;
     Json events = Json::array();
-    for (const profile::FactsDifferences::Event& event : differences.events) {
-        events.push_back({{"height", jsonNumber(event.height)},
-                          {"opens", jsonValue(event.opens)},
-                          {"closes", jsonValue(event.closes)},
-                          {"duration", jsonValue(event.duration)},
-                          {"centre", jsonValue(event.centre)},
-                          {"centre_offset", jsonValue(event.centreOffset)}});
+    for (const profile::ValveEvent& event : differences.events) {
+        events.push_back(eventJson(event));
     }
     return {{"align", alignmentWord(comparison.alignment)},
             {"shift", comparison.shift},
@@ -176,7 +170,7 @@ std::string factsText(const std::string& file, const profile::ProfileFacts& fact
             profile::formatFact(facts.peakPosition) + ", lift " +
             profile::printLift(facts.peakLift) + "\n";
     for (const profile::ValveEvent& event : facts.events) {
-        text += eventText(event);
+        text += eventText("height", event);
     }
     text += flankText("opening", facts.opening);
     text += flankText("closing", facts.closing);

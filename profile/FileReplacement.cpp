@@ -119,15 +119,15 @@ std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* cons
     std::set<const FileSystemHandle*> systems;
     std::size_t files = 0;
     for (const PendingFiles* pending : group) {
-        files += pending->entries_.size();
-    }
-    for (const PendingFiles* pending : group) {
         for (const PendingFiles::Entry& entry : pending->entries_) {
-            if (entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem) &&
-                files >= kFewestFilesForSystemFlush) {
+            ++files;
+            if (entry.fileSystem != nullptr && !failed_.contains(entry.fileSystem)) {
                 systems.insert(entry.fileSystem);
             }
         }
+    }
+    if (files < kFewestFilesForSystemFlush) {
+        systems.clear();
     }
     for (const FileSystemHandle* system : systems) {
         if (!flushFileSystem(*system)) {

@@ -16,14 +16,6 @@ enum class Alignment { Peaks, Lines };
 
 // Source minus reference for each fact of ProfileFacts that has a value in both.
 struct FactsDifferences {
-    struct Event {
-        double height;
-        std::optional<double> opens;
-        std::optional<double> closes;
-        std::optional<double> duration;
-        std::optional<double> centre;
-        std::optional<double> centreOffset;
-    };
     struct Flank {
         std::optional<double> velocity;
         std::optional<double> accelerationMax;
@@ -31,7 +23,8 @@ struct FactsDifferences {
         std::optional<double> jerk;
     };
     double peakLift = 0;
-    std::vector<Event> events; // one per checking height, in order
+    // One per checking height, in order: the height, and the differences of its events.
+    std::vector<ValveEvent> events;
     Flank opening;
     Flank closing;
 };

@@ -66,6 +66,26 @@ inline std::string flankProblem(const Json& flank, const std::string& where) {
     return {};
 }
 
+// The events per checking height: each a plain number for the height and a number or null for
+// each of its facts (or their differences).
+inline std::string eventsProblem(const Json& events, const std::string& where) {
+    if (!events.is_array()) {
+        return where;
+    }
+    for (const Json& event : events) {
+        if (std::string found = numbersProblem(
+                event, {"height", "opens", "closes", "duration", "centre", "centre_offset"}, true,
+                where);
+            !found.empty()) {
+            return found;
+        }
+        if (event["height"].is_string()) {
+            return where + " height";
+        }
+    }
+    return {};
+}
+
 // A comparison with a reference: its alignment, shift and overlap, the largest deviation (never
 // null: the overlap is never empty), the RMS, and the differences, each a number or null.
 inline std::string comparisonProblem(const Json& comparison) {
@@ -91,16 +111,12 @@ inline std::string comparisonProblem(const Json& comparison) {
         !found.empty()) {
         return found;
     }
-    if (!isNumber(differences["peak_lift"]) || !differences["events"].is_array()) {
+    if (!isNumber(differences["peak_lift"])) {
         return "differences: " + differences.dump();
     }
-    for (const Json& event : differences["events"]) {
-        if (std::string found = numbersProblem(
-                event, {"height", "opens", "closes", "duration", "centre", "centre_offset"}, true,
-                "difference event");
-            !found.empty()) {
-            return found;
-        }
+    if (std::string found = eventsProblem(differences["events"], "difference events");
+        !found.empty()) {
+        return found;
     }
     for (const char* flank : {"opening", "closing"}) {
         if (std::string found = numbersProblem(
@@ -139,19 +155,8 @@ inline std::string problem(const Json& facts, bool compared = false) {
     if (!(facts["step"].is_null() || isNumber(facts["step"])) || !isNumber(facts["start"])) {
         return "step or start";
     }
-    if (!facts["events"].is_array()) {
-        return "events";
-    }
-    for (const Json& event : facts["events"]) {
-        if (std::string found = numbersProblem(
-                event, {"height", "opens", "closes", "duration", "centre", "centre_offset"}, true,
-                "event");
-            !found.empty()) {
-            return found;
-        }
-        if (!isNumber(event["height"]) || event["height"].is_string()) {
-            return "event height";
-        }
+    if (std::string found = eventsProblem(facts["events"], "events"); !found.empty()) {
+        return found;
     }
     for (const char* flank : {"opening", "closing"}) {
         if (std::string found = flankProblem(facts[flank], flank); !found.empty()) {

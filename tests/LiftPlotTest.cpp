@@ -33,6 +33,29 @@ QString spikyProfile(int lines, int spike, int peak) {
     return text;
 }
 
+QString numbers(const std::vector<double>& values) {
+    QStringList shown;
+    for (const double value : values) {
+        shown << QString::number(value);
+    }
+    return shown.join(u' ');
+}
+
+// What the plot draws of a comparison, in words: the number of panes, the lift pane's last series
+// and the pane after it.
+QString drawnComparison(LiftPlotWindow& plot) {
+    const std::vector<PlotPane>& panes = plot.canvas().panes();
+    const QString count = QStringLiteral("%1 panes").arg(panes.size());
+    if (panes.size() < 2 || panes[0].series.empty() || panes[1].series.empty()) {
+        return count;
+    }
+    const PlotSeries& drawn = panes[0].series.back();
+    return count + QStringLiteral("; %1%2: %3; %4: %5")
+                       .arg(drawn.name,
+                            drawn.style == Qt::DashLine ? QStringLiteral(" dashed") : QString(),
+                            numbers(drawn.y), panes[1].title, numbers(panes[1].series.front().y));
+}
+
 bool isGrey(QRgb pixel) {
     return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) && qRed(pixel) < 220;
 }
@@ -65,8 +88,9 @@ private:
     // Writes `bytes` to a lift file and opens it with "Open File"; false when that did not split
     // it.
     bool openFile(const QByteArray& bytes);
-    // Writes `bytes` to a lift file and compares the plot with it through "Compare...".
-    void compareWith(LiftPlotWindow& plot, const QByteArray& bytes);
+    // Writes `bytes` to a lift file and compares the plot with it through "Compare..."; false when
+    // the file could not be written.
+    bool compareWith(LiftPlotWindow& plot, const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TForm1> form_;
@@ -101,12 +125,15 @@ bool LiftPlotTest::openFile(const QByteArray& bytes) {
     return script.finished() && !form_->memo3->toPlainText().isEmpty();
 }
 
-void LiftPlotTest::compareWith(LiftPlotWindow& plot, const QByteArray& bytes) {
+bool LiftPlotTest::compareWith(LiftPlotWindow& plot, const QByteArray& bytes) {
     QFile file(dir_->filePath(QStringLiteral("ref.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return false;
+    }
     file.close();
     plot.compareDialog().answerNextWith(file.fileName());
     QTest::mouseClick(&plot.compareButton(), Qt::LeftButton);
+    return true;
 }
 
 void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
@@ -355,7 +382,7 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
                 backwards += QByteArray::fromStdString(*line) + "\r\n";
             }
             plot.alignmentChoice().setCurrentIndex(1);
-            compareWith(plot, backwards);
+            QVERIFY(compareWith(plot, backwards));
             QVERIFY2(plot.facts().comparison().startsWith(QStringLiteral("Compared with")),
                      qPrintable(plot.facts().comparison()));
         }
@@ -422,7 +449,7 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     facts.heightsField().setText(QStringLiteral("0.5"));
     QVERIFY(!plot.clearComparisonButton().isEnabled());
     // The reference peaks one line later.
-    compareWith(plot, "0\n0\n1\n2\n1\n0\n");
+    QVERIFY(compareWith(plot, "0\n0\n1\n2\n1\n0\n"));
     QCOMPARE(facts.comparison(),
              QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
                             "largest deviation 1 at 2, RMS 0.447214."));
@@ -448,26 +475,18 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QCOMPARE(QApplication::clipboard()->text(), expected);
 
     // The reference dashed over the lift, on the source's lines, and the deviation's own pane.
-    const auto checkPanes = [&](const std::vector<double>& reference,
-                                const std::vector<double>& deviation) {
-        const std::vector<PlotPane>& panes = plot.canvas().panes();
-        QCOMPARE(panes.size(), 4u);
-        const PlotSeries& drawn = panes[0].series.back();
-        QCOMPARE(drawn.name, QStringLiteral("Reference"));
-        QCOMPARE(drawn.style, Qt::DashLine);
-        QCOMPARE(drawn.y, reference);
-        QCOMPARE(panes[1].title, QStringLiteral("Source \u2212 reference"));
-        QCOMPARE(panes[1].series.front().y, deviation);
-    };
-    checkPanes({0, 1, 2, 1, 0}, {0, 0, 1, 0, 0});
+    QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 1 2 1 0; "
+                                                   "Source \u2212 reference: 0 0 1 0 0"));
     plot.alignmentChoice().setCurrentIndex(1); // lines
-    checkPanes({0, 0, 1, 2, 1, 0}, {0, 1, 2, -1, -1});
+    QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 0 1 2 1 0; "
+                                                   "Source \u2212 reference: 0 1 2 -1 -1"));
     QVERIFY(facts.comparison().contains(QStringLiteral("lines aligned, shift 0")));
 
     // The source follows the boxes; the reference stays as read.
     form_->memo1->setPlainText(QStringLiteral("0\n1\n4\n1\n0"));
     plot.refresh();
-    checkPanes({0, 0, 1, 2, 1, 0}, {0, 1, 3, -1, -1});
+    QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 0 1 2 1 0; "
+                                                   "Source \u2212 reference: 0 1 3 -1 -1"));
 
     QTest::mouseClick(&plot.clearComparisonButton(), Qt::LeftButton);
     QCOMPARE(plot.canvas().panes().size(), 3u);
@@ -487,7 +506,7 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
         {"-1\n-2\n", QStringLiteral("No lift value of 0 or more in the file.")},
     };
     for (const auto& r : refused) {
-        compareWith(plot, r.bytes);
+        QVERIFY(compareWith(plot, r.bytes));
         QCOMPARE(plot.facts().comparison(),
                  QStringLiteral("No comparison with ref.txt: %1").arg(r.reason));
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no error box
