@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QEvent>
 

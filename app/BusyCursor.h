@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialog.h"
+#include "commands/FileDialog.h"
 
 #include <QGuiApplication>
 

@@ -3,8 +3,8 @@
 #include "Application.h"
 #include "BusyCursor.h"
 #include "ErrorBox.h"
-#include "ProfileSplit.h"
-#include "SaveHalves.h"
+#include "commands/ProfileSplit.h"
+#include "commands/SaveHalves.h"
 
 #include <QMenu>
 #include <QShortcut>

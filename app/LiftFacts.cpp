@@ -1,6 +1,8 @@
 #include "LiftFacts.h"
 
-#include "LiftText.h"
+#include "ProfileError.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -203,7 +205,7 @@ void LiftFactsPanel::showFacts(
         return;
     }
     if (!plotted.sourcePeak) {
-        showNoFacts(QStringLiteral("No lift value of 0 or more in the file."));
+        showNoFacts(QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage)));
         return;
     }
     message_->clear();

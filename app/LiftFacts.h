@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LiftPlotData.h"
-#include "ProfileComparison.h"
-#include "ProfileFacts.h"
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "LiftPlot.h"
 
-#include "LiftText.h"
 #include "ProfileError.h"
-#include "ProfileSplit.h"
+#include "commands/FileSplitter.h"
+#include "lift/LiftText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -216,13 +216,16 @@ void LiftPlotWindow::compareWith(const std::string& path) {
     reference_.reset();
     try {
         profile::FileSplitter splitter;
-        const std::size_t peak = splitter.split(path, decimalSeparator_());
-        reference_ = Reference{name, {splitter.values().begin(), splitter.values().end()}, peak};
-        facts_->setComparisonProblem(QString());
-    } catch (const profile::ProfileError& error) {
-        facts_->setComparisonProblem(
-            QStringLiteral("No comparison with %1: %2")
-                .arg(name, QString::fromStdString(profile::withFullStop(error.what()))));
+        const profile::Result<std::size_t> peak = splitter.split(path, decimalSeparator_());
+        if (peak) {
+            reference_ =
+                Reference{name, {splitter.values().begin(), splitter.values().end()}, *peak};
+            facts_->setComparisonProblem(QString());
+        } else {
+            facts_->setComparisonProblem(
+                QStringLiteral("No comparison with %1: %2")
+                    .arg(name, QString::fromStdString(profile::withFullStop(peak.error().what()))));
+        }
     } catch (...) {
         // Never into Qt: a fault of the program is said in the panel too.
         facts_->setComparisonProblem(

@@ -3,7 +3,7 @@
 #include "LiftFacts.h"
 #include "LiftPlotPainter.h"
 #include "QtFileDialog.h"
-#include "TextList.h"
+#include "commands/TextList.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "LiftPlotData.h"
 
-#include "LiftText.h"
-#include "ProfileSplit.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +11,21 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
+// Every line's value, NaN where it has none (counted in `unplotted`).
 std::vector<double> listValues(const profile::TextList& list, std::string_view separator,
                                std::size_t& unplotted) {
-    std::vector<double> values(list.count(), kNoValue);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const profile::LiftReading reading = profile::readLift(list.line(i), separator);
-        if (reading) {
-            values[i] = *reading;
-        } else {
-            ++unplotted;
-        }
-    }
+    std::vector<double> values;
+    values.reserve(list.count());
+    std::size_t next = 0;
+    const auto nextLine = [&] {
+        return next < list.count() ? std::optional(list.line(next++)) : std::nullopt;
+    };
+    profile::readLiftLines(nextLine, separator,
+                           [&](std::string_view, const profile::LiftReading& reading) {
+                               values.push_back(reading ? *reading : kNoValue);
+                               unplotted += reading ? 0 : 1;
+                               return true;
+                           });
     return values;
 }
 

@@ -1,8 +1,8 @@
 #include "LiftPlotPainter.h"
 
-#include "LiftText.h"
 #include "PlotAxis.h"
-#include "ProfileComparison.h"
+#include "analysis/ProfileComparison.h"
+#include "lift/LiftText.h"
 
 #include <QPolygonF>
 #include <algorithm>

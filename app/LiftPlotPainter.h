@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
-#include "ProfileFacts.h"
+#include "analysis/ProfileFacts.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "QtTextList.h"
 
-#include "LiftText.h"
+#include "lift/LiftText.h"
 
 namespace {
 
@@ -60,10 +60,14 @@ void QtTextList::clear() {
 void QtTextList::loadFromFile(const std::string& path) {
     // Moving the deque keeps its strings where they are, and so the views valid.
     std::deque<std::string> text(1);
-    std::vector<std::string_view> fileLines = profile::loadLines(path, kBoxCapacity, text.front());
-    box_.setPlainText(boxText(fileLines));
+    profile::Result<std::vector<std::string_view>> fileLines =
+        profile::loadLines(path, kBoxCapacity, text.front());
+    if (!fileLines) {
+        throw fileLines.error(); // to the command's boundary
+    }
+    box_.setPlainText(boxText(*fileLines));
     linesText_ = std::move(text);
-    lines_ = std::move(fileLines);
+    lines_ = *std::move(fileLines);
 }
 
 std::size_t QtTextList::count() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextList.h"
+#include "commands/TextList.h"
 
 #include <QMetaObject>
 #include <QPlainTextEdit>

@@ -4,11 +4,12 @@
 
 #include "Application.h"
 #include "Lift1.h"
-#include "LiftText.h"
-#include "ProfileSplit.h"
 #include "QtBenchmarkMain.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
+#include "commands/ProfileSplit.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ void bareSetPlainText(benchmark::State& state) {
     const std::string file = smoothProfile(lines);
     std::vector<double> values;
     for (const std::string_view line : profile::cutLines(file)) {
-        values.push_back(profile::convertLift(line, "."));
+        values.push_back(*profile::readLift(line, "."));
     }
     const std::size_t peak = profile::findPeak(values).value_or(0);
     const QString source = boxText(file);

@@ -7,12 +7,14 @@
 //    difference (the mark is 10 ms for 300,000 lines).
 // Prints each pair's speed ratio at the end.
 
-#include "LiftText.h"
-#include "ProfileComparison.h"
-#include "ProfileFacts.h"
-#include "ProfileSplit.h"
+#include "PresetFileDialog.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
+#include "commands/ProfileSplit.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +36,7 @@ void openAndSplit(benchmark::State& state) {
     profile::MemoryTextList opening;
     profile::MemoryTextList closing;
     for (auto _ : state) {
-        profile::PresetFileDialog dialog(path);
+        PresetFileDialog dialog(path);
         profile::openAndSplit({source, opening, closing}, dialog, ".");
         benchmark::DoNotOptimize(closing.count());
     }
@@ -91,7 +93,7 @@ void convertLift(benchmark::State& state) {
     const std::vector<std::string> lines = profileLines(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            benchmark::DoNotOptimize(profile::convertLift(line, "."));
+            benchmark::DoNotOptimize(*profile::readLift(line, "."));
         }
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(lines));
@@ -112,7 +114,7 @@ void fromChars(benchmark::State& state) {
 std::vector<double> profileValues(int lines) {
     std::vector<double> values;
     for (const std::string& line : profileLines(lines)) {
-        values.push_back(profile::convertLift(line, "."));
+        values.push_back(*profile::readLift(line, "."));
     }
     return values;
 }

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-#include "LiftText.h"
-#include "Platform.h"
-#include "ProfileFacts.h"
+#include "OutputNames.h"
+#include "analysis/ProfileFacts.h"
+#include "platform/Platform.h"
 
 #include <CLI/CLI.hpp>
 
@@ -98,17 +98,23 @@ std::optional<std::string_view> given(const std::optional<std::string>& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-} // namespace
+// The command line as written, every word in UTF-8, before it is checked.
+struct Arguments {
+    std::vector<std::string> files;
+    std::optional<std::string> join;
+    std::optional<std::string> outputDir;
+    std::string decimalSeparator; // as written, or the user's in UTF-8
+    bool decimalSeparatorGiven = false;
+    bool check = false;
+    bool quiet = false;
+    unsigned jobs = 1;
+    FactsArguments facts;
+};
 
-ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostream& out,
-                                   std::ostream& err) {
-    batch::BatchOptions options;
-    // Read and checked in UTF-8, as command lines come; used in the files' text encoding.
-    options.decimalSeparator = profile::utf8FromText(profile::userDecimalSeparator());
-
-    CLI::App app("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
-                 "NAME.CLS (the closing flank), NAME being each FILE without its extension.",
-                 "lift-split");
+// Defines lift-split's options on `app`, each read into `arguments`.
+void defineOptions(CLI::App& app, Arguments& arguments) {
+    app.description("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
+                    "NAME.CLS (the closing flank), NAME being each FILE without its extension.");
     // On Windows too, "/name" is a path (from the root of the current drive), never an option.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", LIFT_VERSION);
@@ -117,10 +123,9 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
         "for an internal error (a fault of the program rather than of a file, such as "
         "running out of memory).");
     CLI::Option* fileOption =
-        app.add_option("FILE", options.files, "Lift files, one value per line")->type_name("");
-    std::optional<std::string> joinName;
+        app.add_option("FILE", arguments.files, "Lift files, one value per line")->type_name("");
     CLI::Option* join =
-        app.add_option("--join", joinName,
+        app.add_option("--join", arguments.join,
                        "Print the profile NAME.OPN and NAME.CLS hold (NAME may be either file): "
                        "the opening half's lines from its last back to its second, then the "
                        "closing half's, each ended by CR LF. For a profile P that splits, its "
@@ -128,31 +133,98 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
                        "the first line; lines read with a full stop unless -d is given")
             ->type_name("NAME")
             ->excludes(fileOption);
-    app.add_option("-o,--output-dir", options.outputDir,
+    app.add_option("-o,--output-dir", arguments.outputDir,
                    "Write the halves into DIR (which must exist), under each file's base name")
         ->type_name("DIR")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-    app.add_option("-d,--decimal-separator", options.decimalSeparator,
+    arguments.decimalSeparator = profile::utf8FromText(profile::userDecimalSeparator());
+    app.add_option("-d,--decimal-separator", arguments.decimalSeparator,
                    "The character between the integer and fraction digits (default: the user's "
                    "locale's, as the window reads it; scripts should pass it)")
         ->type_name("SEP")
-        ->default_str(options.decimalSeparator);
+        ->default_str(arguments.decimalSeparator);
     CLI::Option* check =
-        app.add_flag("--check", options.check,
+        app.add_flag("--check", arguments.check,
                      "Read and split only, write nothing: print each file's line count and peak");
     CLI::Option* quiet =
-        app.add_flag("-q,--quiet", options.quiet, "Print nothing but error messages");
-    options.jobs = std::max(1u, std::thread::hardware_concurrency());
-    app.add_option("-j,--jobs", options.jobs,
+        app.add_flag("-q,--quiet", arguments.quiet, "Print nothing but error messages");
+    arguments.jobs = std::max(1u, std::thread::hardware_concurrency());
+    app.add_option("-j,--jobs", arguments.jobs,
                    "Work on N files at once (default: the number of processors); the output "
                    "stays in the order of the files")
         ->type_name("N")
         ->check(CLI::Range(1u, kMostJobs).description(""));
-    FactsArguments facts;
-    CLI::Option* factsOption =
-        addFactsOptions(app, facts)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+    CLI::Option* factsOption = addFactsOptions(app, arguments.facts)
+                                   ->excludes(check)
+                                   ->excludes(quiet)
+                                   ->excludes("--output-dir");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+}
 
+// What the checked arguments ask for, or the usage error's message.
+using Checked = profile::Expected<ParsedCommandLine, std::string>;
+
+// The facts options of `facts` put into `options`, or what is wrong with them.
+std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchOptions& options) {
+    auto chosen = profile::parseFactsOptions(
+        {given(facts.step), given(facts.start), given(facts.heights), given(facts.smoothing)});
+    if (!chosen) {
+        return factsFieldProblem(chosen.error());
+    }
+    options.facts = *std::move(chosen);
+    options.json = facts.json;
+    options.reference = facts.reference;
+    options.alignment =
+        facts.alignment == "lines" ? profile::Alignment::Lines : profile::Alignment::Peaks;
+    return std::nullopt;
+}
+
+// Checks what was parsed: a file or --join, one decimal separator character that the files'
+// text encoding has, valid facts options, and files that would not write the same halves.
+Checked checkArguments(const Arguments& arguments) {
+    if (!arguments.join && arguments.files.empty()) {
+        return Checked::failure("FILE is required");
+    }
+    // --join reads halves as they are written, with a full stop, whatever the locale.
+    const std::string& written = arguments.join && !arguments.decimalSeparatorGiven
+                                     ? std::string(".")
+                                     : arguments.decimalSeparator;
+    const std::optional<std::string> separator = profile::textFromUtf8(written);
+    if (written.empty() || profile::firstCharacter(written) != written || !separator) {
+        return Checked::failure("--decimal-separator takes one character");
+    }
+    if (arguments.join) {
+        return ParsedCommandLine{std::nullopt, JoinOptions{*arguments.join, *separator},
+                                 kAllConverted};
+    }
+    batch::BatchOptions options;
+    options.files = arguments.files;
+    options.outputDir = arguments.outputDir;
+    options.decimalSeparator = *separator;
+    options.check = arguments.check;
+    options.quiet = arguments.quiet;
+    options.jobs = arguments.jobs;
+    if (arguments.facts.wanted) {
+        if (std::optional<std::string> problem = checkFacts(arguments.facts, options)) {
+            return Checked::failure(*problem);
+        }
+    }
+    const bool writes = !options.check && !options.facts;
+    if (const auto clash =
+            writes ? batch::findNameClash(options.files, options.outputDir) : std::nullopt) {
+        return Checked::failure(clash->first + " and " + clash->second +
+                                " would write the same .OPN and .CLS files");
+    }
+    return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted};
+}
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostream& out,
+                                   std::ostream& err) {
+    CLI::App app("", "lift-split");
+    Arguments parsed;
+    defineOptions(app, parsed);
     std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
     arguments.pop_back();                             // without the program's name
     try {
@@ -164,39 +236,7 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
     } catch (const CLI::ParseError& error) {
         return usageError(err, error.what());
     }
-    if (!joinName && options.files.empty()) {
-        return usageError(err, "FILE is required");
-    }
-    if (joinName && app.count("--decimal-separator") == 0) {
-        options.decimalSeparator = "."; // as the halves are written, whatever the locale
-    }
-    const std::optional<std::string> separator = profile::textFromUtf8(options.decimalSeparator);
-    if (options.decimalSeparator.empty() ||
-        profile::firstCharacter(options.decimalSeparator) != options.decimalSeparator ||
-        !separator) {
-        return usageError(err, "--decimal-separator takes one character");
-    }
-    options.decimalSeparator = *separator;
-    if (joinName) {
-        return {std::nullopt, JoinOptions{*joinName, options.decimalSeparator}, kAllConverted};
-    }
-    if (facts.wanted) {
-        auto chosen = profile::parseFactsOptions(
-            {given(facts.step), given(facts.start), given(facts.heights), given(facts.smoothing)});
-        if (!chosen) {
-            return usageError(err, factsFieldProblem(chosen.error()));
-        }
-        options.facts = *std::move(chosen);
-        options.json = facts.json;
-        options.reference = facts.reference;
-        options.alignment =
-            facts.alignment == "lines" ? profile::Alignment::Lines : profile::Alignment::Peaks;
-    }
-    const bool writes = !options.check && !options.facts;
-    if (const auto clash =
-            writes ? batch::findNameClash(options.files, options.outputDir) : std::nullopt) {
-        return usageError(err, clash->first + " and " + clash->second +
-                                   " would write the same .OPN and .CLS files");
-    }
-    return {std::move(options), std::nullopt, kAllConverted};
+    parsed.decimalSeparatorGiven = app.count("--decimal-separator") > 0;
+    Checked checked = checkArguments(parsed);
+    return checked ? *std::move(checked) : usageError(err, checked.error());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchSplit.h"
+#include "BatchOptions.h"
 
 #include <iosfwd>
 #include <optional>

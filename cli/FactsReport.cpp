@@ -1,6 +1,6 @@
 #include "FactsReport.h"
 
-#include "LiftText.h"
+#include "lift/LiftText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProfileComparison.h"
-#include "ProfileFacts.h"
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
 
 #include <string>
 

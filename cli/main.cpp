@@ -3,9 +3,9 @@
 
 #include "BatchSplit.h"
 #include "CommandLine.h"
-#include "Platform.h"
 #include "ProfileError.h"
-#include "ProfileJoin.h"
+#include "lift/ProfileJoin.h"
+#include "platform/Platform.h"
 
 #include <iostream>
 
@@ -26,13 +26,13 @@ int exitStatus(batch::BatchResult result) {
 // Prints the profile a pair of halves holds, and warns when a split of it would find its peak
 // elsewhere; a message and nothing printed when they cannot be joined.
 int joinHalves(const JoinOptions& join) {
-    profile::JoinedProfile joined;
-    try {
-        joined = profile::joinHalves(join.name, join.decimalSeparator);
-    } catch (const profile::ProfileError& error) {
-        std::cerr << "lift-split: " << profile::withFullStop(error.what()) << "\n";
+    const profile::Result<profile::JoinedProfile> read =
+        profile::joinHalves(join.name, join.decimalSeparator);
+    if (!read) {
+        std::cerr << "lift-split: " << profile::withFullStop(read.error().what()) << "\n";
         return kSomeFailed;
     }
+    const profile::JoinedProfile& joined = *read;
     profile::useBinaryStandardOutput();
     std::cout << joined.text << std::flush;
     if (joined.splitPeak != joined.meeting) {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Expected.h"
+
+#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace profile {
 
@@ -12,6 +17,17 @@ class ProfileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// What a step that can fail for the user's reasons gives: its value, or why not. Such failures
+// travel as values; only the window's commands throw them, at their boundary.
+template <typename T> using Result = Expected<T, ProfileError>;
+
+// What a step that gives nothing gives: none, or why it failed.
+using Failure = std::optional<ProfileError>;
+
+// What stopped one item of a batch: its own failure, as the user is told, or a fault of the
+// program (any other exception), caught where it struck so that the other items go on.
+using ItemFailure = std::variant<ProfileError, std::exception_ptr>;
 
 // A message as the user reads it: a full stop is appended when the message is not empty and its
 // last byte's code is above that of the full stop (UTF-8 bytes of other characters all are).

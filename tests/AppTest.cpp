@@ -2,9 +2,9 @@
 #include "ErrorBox.h"
 #include "Lift1.h"
 #include "ModalScript.h"
-#include "Platform.h"
-#include "ProfileSplit.h"
 #include "QtTestOutput.h"
+#include "commands/ProfileSplit.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,11 @@
 #include "FactsSchema.h"
 #include "Failures.h"
 #include "HostileProfiles.h"
-#include "LiftText.h"
-#include "ProfileSplit.h"
+#include "OutputNames.h"
 #include "TempDir.h"
+#include "commands/ProfileSplit.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +135,7 @@ namespace {
 std::vector<double> convertedLines(const std::vector<std::string>& lines) {
     std::vector<double> values;
     for (const std::string& line : lines) {
-        values.push_back(profile::convertLift(line, "."));
+        values.push_back(convertLift(line, "."));
     }
     return values;
 }
@@ -260,16 +262,14 @@ TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
         options.jobs = 2;
         std::ostringstream out;
         std::ostringstream err;
-        batch::BatchResult result{};
-        {
-            // The fault strikes while a.txt's halves are put in place.
-            const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+        // The fault strikes while a.txt's halves are put in place.
+        const auto fault =
+            beforeStep(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
                 if (path.ends_with("a.OPN")) {
                     f.fault();
                 }
             });
-            result = batch::splitFiles(options, out, err);
-        }
+        const batch::BatchResult result = batch::splitFiles(options, out, err, fault);
         EXPECT_EQ(result, batch::BatchResult::InternalError);
         EXPECT_EQ(err.str(), "lift-split: " + options.files[0] + ": " + f.message +
                                  "\nlift-split: " + options.files[1] +
@@ -294,15 +294,12 @@ TEST(SplitFiles, ABatchOfManyGroupsKeepsItsOrderAndEachPairAllOrNothing) {
     options.jobs = 2;
     std::ostringstream out;
     std::ostringstream err;
-    batch::BatchResult result{};
-    {
-        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
-            if (path.ends_with("f1300.CLS")) {
-                std::filesystem::create_directory(utf8Path(path));
-            }
-        });
-        result = batch::splitFiles(options, out, err);
-    }
+    const auto refuse = beforeStep(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+        if (path.ends_with("f1300.CLS")) {
+            std::filesystem::create_directory(utf8Path(path));
+        }
+    });
+    const batch::BatchResult result = batch::splitFiles(options, out, err, refuse);
     EXPECT_EQ(result, batch::BatchResult::SomeFailed);
 
     std::string expectedOut;

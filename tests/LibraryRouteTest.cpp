@@ -3,8 +3,9 @@
 // against printf "%.10f". A million cases each, random and at every rounding boundary, and a
 // million more lines as lift files hold them, without an exponent, under either separator.
 
-#include "LiftText.h"
+#include "Failures.h"
 #include "ProfileError.h"
+#include "lift/LiftText.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ std::string hardwareRoute(const std::string& line) {
 
 std::string engineRoute(const std::string& line, std::string_view separator = ".") {
     try {
-        return std::to_string(std::bit_cast<std::uint64_t>(profile::convertLift(line, separator)));
+        return std::to_string(std::bit_cast<std::uint64_t>(convertLift(line, separator)));
     } catch (const profile::ProfileError& error) {
         return error.what();
     }

@@ -3,9 +3,9 @@
 #include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
-#include "ProfileSplit.h"
 #include "QtTestOutput.h"
 #include "Watchdog.h"
+#include "commands/ProfileSplit.h"
 
 #include <QClipboard>
 #include <QMenu>

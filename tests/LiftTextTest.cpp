@@ -1,7 +1,9 @@
-#include "LiftText.h"
+#include "lift/LiftText.h"
+#include "Failures.h"
 #include "ProfileError.h"
-#include "ProfileSplit.h"
 #include "TempDir.h"
+#include "commands/FileSplitter.h"
+#include "commands/ProfileSplit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,6 @@
 #include <string>
 #include <vector>
 
-using profile::convertLift;
 using profile::cutLines;
 using profile::printLift;
 using profile::ProfileError;
@@ -374,7 +375,7 @@ TEST(LiftText, ConvertsAlikeUnderEveryRoundingMode) {
             const RoundingMode mode(m.mode);
             ASSERT_TRUE(mode.set());
             profile::FileSplitter splitter;
-            splitter.split(path, ".");
+            valueOf(splitter.split(path, "."));
             split.assign(splitter.values().begin(), splitter.values().end());
             for (const auto& c : cases) {
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(convertLift(c.line, ".")),

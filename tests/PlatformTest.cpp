@@ -1,7 +1,7 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "Failures.h"
 #include "TempDir.h"
-#include "TextList.h"
+#include "commands/TextList.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,15 @@ constexpr std::size_t kAnySize = std::size_t{1} << 20;
 
 TEST(ReadTextFile, ReadsUpToTheFirstNul) {
     TempDir dir;
-    EXPECT_EQ(readTextFile(dir.write("plain.txt", "1\r\n2\n"), kAnySize), "1\r\n2\n");
-    EXPECT_EQ(readTextFile(dir.write("zero.txt", std::string("1\n2\0003\n", 6)), kAnySize), "1\n2");
-    EXPECT_EQ(readTextFile(dir.write("empty.txt", ""), kAnySize), "");
+    EXPECT_EQ(valueOf(readTextFile(dir.write("plain.txt", "1\r\n2\n"), kAnySize)), "1\r\n2\n");
+    EXPECT_EQ(valueOf(readTextFile(dir.write("zero.txt", std::string("1\n2\0003\n", 6)), kAnySize)),
+              "1\n2");
+    EXPECT_EQ(valueOf(readTextFile(dir.write("empty.txt", ""), kAnySize)), "");
     const std::string big(3 * kAnySize, '7');
-    EXPECT_EQ(readTextFile(dir.write("big.txt", big), big.size()), big);
+    EXPECT_EQ(valueOf(readTextFile(dir.write("big.txt", big), big.size())), big);
     // Paths are UTF-8 on every platform.
-    EXPECT_EQ(readTextFile(dir.write("n\xc3\xa4me \xe2\x82\xac.txt", "4\n"), kAnySize), "4\n");
+    EXPECT_EQ(valueOf(readTextFile(dir.write("n\xc3\xa4me \xe2\x82\xac.txt", "4\n"), kAnySize)),
+              "4\n");
 }
 
 TEST(ReadTextFile, RefusesAMissingFileAndAFolder) {
@@ -57,7 +59,7 @@ TEST(LoadLines, EachLimitOfTheCapacityRefusesTheFile) {
     for (const auto& c : cases) {
         const std::string path = dir.write("cam.txt", c.text);
         std::string text;
-        const std::string failure = failureOf([&] { profile::loadLines(path, capacity, text); });
+        const std::string failure = messageOf(profile::loadLines(path, capacity, text));
         EXPECT_EQ(failure, c.fits ? "" : "Text exceeds memo capacity") << c.text;
     }
 }
@@ -117,12 +119,13 @@ TEST(ReplaceTextFiles, AFailureAtTheLastStepPutsTheFirstFileBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
-            if (path == c.closing) {
-                c.meanwhile();
-            }
-        });
-        EXPECT_EQ(replaceFailure({{opening, "new opening"}, {c.closing, "new closing"}}),
+        const auto meanwhile =
+            beforeStep(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+                if (path == c.closing) {
+                    c.meanwhile();
+                }
+            });
+        EXPECT_EQ(replaceFailure({{opening, "new opening"}, {c.closing, "new closing"}}, meanwhile),
                   "Cannot create file " + c.closing);
         EXPECT_EQ(dir.read("cam.OPN"), "old opening");
         EXPECT_EQ(dir.read("cam.CLS"), "old closing");
@@ -135,7 +138,7 @@ TEST(ReplaceTextFiles, AFirstFileThatCannotBePutBackIsReportedWithItsOldContents
     TempDir dir;
     const std::string opening = dir.write("cam.OPN", "old opening");
     const std::string closing = dir.write("cam.CLS", "old closing");
-    const BeforeStep spoil([&](profile::ReplacementStep step, const std::string& path) {
+    const auto spoil = [&](profile::ReplacementStep step, const std::string& path) {
         if (step == profile::ReplacementStep::SwapIn && path == closing) {
             for (const std::string& name : dir.names()) { // the new closing half vanishes
                 if (name.starts_with(".cam.CLS.")) {
@@ -150,9 +153,9 @@ TEST(ReplaceTextFiles, AFirstFileThatCannotBePutBackIsReportedWithItsOldContents
             std::filesystem::create_directory(utf8Path(path));
 #endif
         }
-    });
+    };
     const std::string message =
-        replaceFailure({{opening, "new opening"}, {closing, "new closing"}});
+        replaceFailure({{opening, "new opening"}, {closing, "new closing"}}, spoil);
     const std::string reported = "Cannot create file " + closing + "; " + opening +
                                  " could not be put back: its old contents are in ";
     ASSERT_TRUE(message.starts_with(reported)) << message;

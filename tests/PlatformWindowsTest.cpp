@@ -1,8 +1,8 @@
 // What the Windows file layer adds: share modes in place of locks, and the read-only attribute.
 
 #include "Failures.h"
-#include "Platform.h"
 #include "TempDir.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -68,19 +68,17 @@ TEST(ReplaceTextFiles, HoldsATargetFromItsCheckUntilItIsReplaced) {
     const std::string closing = dir.write("cam.CLS", "old closing");
     bool otherWriterGotIn = true;
     bool otherReaderGotIn = false;
-    {
-        const BeforeStep hook(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
-            if (path == closing) {
-                otherWriterGotIn = HeldFile(closing, GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
-                                       .held();
-                otherReaderGotIn = HeldFile(closing, GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
-                                       .held();
-            }
-        });
-        EXPECT_EQ(replaceFailure({{opening, "new opening"}, {closing, "new closing"}}), "");
-    }
+    const auto hold = beforeStep(profile::ReplacementStep::SwapIn, [&](const std::string& path) {
+        if (path == closing) {
+            otherWriterGotIn = HeldFile(closing, GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+                                   .held();
+            otherReaderGotIn = HeldFile(closing, GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+                                   .held();
+        }
+    });
+    EXPECT_EQ(replaceFailure({{opening, "new opening"}, {closing, "new closing"}}, hold), "");
     EXPECT_FALSE(otherWriterGotIn);
     EXPECT_TRUE(otherReaderGotIn);
     EXPECT_EQ(dir.read("cam.OPN"), "new opening");

@@ -1,4 +1,4 @@
-#include "ProfileComparison.h"
+#include "analysis/ProfileComparison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ProfileFacts.h"
-#include "LiftText.h"
+#include "analysis/ProfileFacts.h"
+#include "lift/LiftText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "ProfileJoin.h"
+#include "lift/ProfileJoin.h"
 #include "Failures.h"
 #include "HostileProfiles.h"
-#include "LiftText.h"
-#include "ProfileSplit.h"
 #include "TempDir.h"
+#include "commands/FileSplitter.h"
+#include "commands/ProfileSplit.h"
+#include "lift/LiftText.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,10 @@ TEST(JoinHalves, GivesBackWhatWasSplitFromItsSecondLine) {
         for (std::size_t i = peak == 0 ? 0 : 1; i < units.size(); ++i) {
             expected += tenDecimals(units[i]) + "\r\n";
         }
-        splitter.split(dir.write("cam.txt", text), ".");
-        splitter.save(dir.path("cam"));
+        valueOf(splitter.split(dir.write("cam.txt", text), "."));
+        ASSERT_EQ(messageOf(splitter.save(dir.path("cam"))), "");
         for (const char* name : {"cam", "cam.OPN", "cam.CLS"}) {
-            const profile::JoinedProfile joined = profile::joinHalves(dir.path(name), ".");
+            const profile::JoinedProfile joined = valueOf(profile::joinHalves(dir.path(name), "."));
             ASSERT_EQ(joined.text, expected) << name;
             ASSERT_EQ(joined.splitPeak, joined.meeting);
             ASSERT_EQ(joined.meeting, peak == 0 ? 0 : peak - 1);
@@ -83,8 +84,8 @@ TEST(JoinHalves, HalvesOfHostileProfilesJoinToTheLinesTheyHold) {
         for (const std::string& line : hostile.lines) {
             text += line + "\r\n";
         }
-        splitter.split(dir.write("cam.txt", text), ".");
-        splitter.save(dir.path("cam"));
+        valueOf(splitter.split(dir.write("cam.txt", text), "."));
+        ASSERT_EQ(messageOf(splitter.save(dir.path("cam"))), "");
         // What the split wrote, read back as bytes: the opening half backwards, then the closing.
         std::string expected;
         const std::string openingText = dir.read("cam.OPN");
@@ -96,7 +97,7 @@ TEST(JoinHalves, HalvesOfHostileProfilesJoinToTheLinesTheyHold) {
         // Values that differ beyond the tenth decimal print alike (one ulp apart, subnormals), so
         // a split of the joined profile may find its peak elsewhere: that is what the warning is
         // for.
-        EXPECT_EQ(profile::joinHalves(dir.path("cam"), ".").text, expected);
+        EXPECT_EQ(valueOf(profile::joinHalves(dir.path("cam"), ".")).text, expected);
     }
 }
 
@@ -124,7 +125,8 @@ TEST(JoinHalves, TakesTheLinesAsTheyStandAndSaysWhereASplitWouldDiffer) {
         SCOPED_TRACE(c.name);
         dir.write("cam.OPN", c.opening);
         dir.write("cam.CLS", c.closing);
-        const profile::JoinedProfile joined = profile::joinHalves(dir.path("cam"), c.separator);
+        const profile::JoinedProfile joined =
+            valueOf(profile::joinHalves(dir.path("cam"), c.separator));
         EXPECT_EQ(joined.text, c.text);
         EXPECT_EQ(joined.meeting, c.meeting);
         EXPECT_EQ(joined.splitPeak, c.splitPeak);
@@ -156,6 +158,6 @@ TEST(JoinHalves, RefusesHalvesThatAreNotOneProfile) {
             dir.write("cam.OPN", *c.opening);
         }
         dir.write("cam.CLS", c.closing);
-        EXPECT_EQ(failureOf([&] { profile::joinHalves(cam, "."); }), c.message);
+        EXPECT_EQ(messageOf(profile::joinHalves(cam, ".")), c.message);
     }
 }

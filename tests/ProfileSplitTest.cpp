@@ -1,7 +1,10 @@
-#include "ProfileSplit.h"
+#include "commands/ProfileSplit.h"
+#include "Failures.h"
+#include "PresetFileDialog.h"
 #include "ProfileError.h"
-#include "SaveHalves.h"
 #include "TempDir.h"
+#include "commands/FileSplitter.h"
+#include "commands/SaveHalves.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 
 using profile::LiftValues;
 using profile::MemoryTextList;
-using profile::PresetFileDialog;
 
 namespace {
 
@@ -179,8 +181,8 @@ TEST(BothRoads, TheWindowAndTheCommandWriteTheSameBytes) {
         profile::saveHalves(save, opening, closing);
 
         profile::FileSplitter splitter;
-        EXPECT_EQ(splitter.split(path, "."), peak);
-        splitter.save(dir.path("command"));
+        EXPECT_EQ(valueOf(splitter.split(path, ".")), peak);
+        ASSERT_EQ(messageOf(splitter.save(dir.path("command"))), "");
 
         EXPECT_EQ(dir.read("command.OPN"), dir.read("window.OPN"));
         EXPECT_EQ(dir.read("command.CLS"), dir.read("window.CLS"));

@@ -1,4 +1,5 @@
-#include "SaveHalves.h"
+#include "commands/SaveHalves.h"
+#include "PresetFileDialog.h"
 #include "ProfileError.h"
 #include "TempDir.h"
 
@@ -7,7 +8,6 @@
 #include <filesystem>
 
 using profile::MemoryTextList;
-using profile::PresetFileDialog;
 
 namespace {
 

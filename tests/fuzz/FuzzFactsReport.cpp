@@ -7,10 +7,10 @@
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
-#include "LiftText.h"
-#include "ProfileComparison.h"
-#include "ProfileFacts.h"
-#include "ProfileSplit.h"
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,9 +4,9 @@
 // Input: the opening half's text, a 0x1E byte, the closing half's text.
 
 #include "FuzzCheck.h"
-#include "LiftText.h"
 #include "ProfileError.h"
-#include "ProfileJoin.h"
+#include "lift/LiftText.h"
+#include "lift/ProfileJoin.h"
 
 #include <cstdint>
 #include <string>
@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view opening = input.substr(0, cut);
     const std::string_view closing =
         cut == std::string_view::npos ? std::string_view() : input.substr(cut + 1);
-    profile::JoinedProfile joined;
-    try {
-        joined = profile::joinHalfTexts("cam", opening, closing, ".");
-    } catch (const profile::ProfileError& error) {
-        FUZZ_CHECK(std::string_view(error.what()).starts_with("cam."));
+    const profile::Result<profile::JoinedProfile> result =
+        profile::joinHalfTexts("cam", opening, closing, ".");
+    if (!result) {
+        FUZZ_CHECK(std::string_view(result.error().what()).starts_with("cam."));
         return 0;
     }
+    const profile::JoinedProfile& joined = *result;
     const std::vector<std::string_view> openingLines = profile::cutLines(opening);
     const std::vector<std::string_view> closingLines = profile::cutLines(closing);
     std::string expected;

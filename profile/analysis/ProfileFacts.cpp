@@ -1,6 +1,6 @@
-#include "ProfileFacts.h"
+#include "analysis/ProfileFacts.h"
 
-#include "LiftText.h"
+#include "lift/LiftText.h"
 
 #include <algorithm>
 #include <charconv>

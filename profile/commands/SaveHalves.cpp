@@ -1,7 +1,7 @@
-#include "SaveHalves.h"
+#include "commands/SaveHalves.h"
 
-#include "LiftText.h"
-#include "Platform.h"
+#include "lift/LiftText.h"
+#include "platform/FileReplacement.h"
 
 #include <array>
 
@@ -17,7 +17,9 @@ void saveHalves(FileDialog& dialog, const TextList& opening, const TextList& clo
     const std::string closingText = closing.text();
     const std::array<NewFile, 2> files{
         {{name + ".OPN", wholeText(openingText)}, {name + ".CLS", wholeText(closingText)}}};
-    replaceTextFiles(files);
+    if (Failure failure = replaceTextFiles(files)) {
+        throw *failure;
+    }
 }
 
 } // namespace profile

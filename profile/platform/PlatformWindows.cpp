@@ -1,10 +1,10 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
-#include "FileReplacement.h"
-#include "NativeFile.h"
+#include "platform/FileReplacement.h"
+#include "platform/NativeFile.h"
 
-#include "LiftText.h"
 #include "ProfileError.h"
+#include "lift/LiftText.h"
 
 #include <atomic>
 #include <cstdint>
@@ -257,24 +257,22 @@ private:
 };
 
 // Opens the existing target so that no other program may write or delete it until it is
-// replaced; an invalid handle when there is none yet. Throws when it exists but may not be
+// replaced; an invalid handle when there is none yet. None when it exists but may not be
 // replaced: not a file, read-only, or open in another program that did not allow deleting it.
-native::File holdExistingTarget(const std::string& path, const std::wstring& target) {
+std::optional<native::File> holdExistingTarget(const std::wstring& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        throw native::cannotCreate(path);
+        return std::nullopt;
     }
     native::File existing(::CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                         FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!existing.valid()) {
-        if (::GetLastError() == ERROR_FILE_NOT_FOUND) {
-            return existing;
-        }
-        throw native::cannotCreate(path);
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional(std::move(existing))
+                                                        : std::nullopt;
     }
     if (!isDiskFile(existing.get())) {
-        throw native::cannotCreate(path);
+        return std::nullopt;
     }
     return existing;
 }
@@ -282,12 +280,15 @@ native::File holdExistingTarget(const std::string& path, const std::wstring& tar
 } // namespace
 
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
-    native::File existing = holdExistingTarget(path, wide(path));
+    std::optional<native::File> existing = holdExistingTarget(wide(path));
+    if (!existing) {
+        return nullptr;
+    }
     native::TemporaryFile temporary(path);
     if (!temporary.valid()) {
-        throw native::cannotCreate(path);
+        return nullptr;
     }
-    return std::make_unique<WindowsReplacement>(path, std::move(existing), std::move(temporary));
+    return std::make_unique<WindowsReplacement>(path, std::move(*existing), std::move(temporary));
 }
 
 void flushFolder(const std::string& /*folder*/) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "NativeFile.h"
-#include "Platform.h"
+#include "platform/NativeFile.h"
+#include "platform/Platform.h"
 
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,8 +16,30 @@
 
 // How replaceTextFiles replaces a set of files all or nothing, and how a batch makes many such
 // sets durable at once: one algorithm (FileReplacement.cpp) over the steps each platform gives
-// (PlatformPosix.cpp, PlatformWindows.cpp).
+// (PlatformLinux.cpp, PlatformWindows.cpp).
 namespace profile {
+
+// The steps of a replacement that a test may make fail.
+enum class ReplacementStep { SwapIn, SwapBack };
+
+// Runs with the step and each file's path right before that file's swapIn or swapBack, so that a
+// test can change the file system at that moment and so make the real step fail; empty in the
+// programs.
+using BeforeStep = std::function<void(ReplacementStep step, const std::string& path)>;
+
+// Writes each file's content byte for byte, all or nothing: every content goes to a new temporary
+// file beside its target and is flushed to disk before any target is replaced; the existing
+// targets are held against other programs from their check until they are replaced; the targets
+// are then replaced in order, and when one cannot be, those before it are put back, so that on
+// any failure every target is as it was and no temporary file is left; should putting one back
+// fail, the message says so and where its old contents are kept. On Linux each target is
+// exchanged with its new file in one step (a plain rename, which cannot be put back, where the
+// file system cannot exchange), and the folders are flushed at the end; a symbolic link stays
+// and its target is replaced, and an existing file keeps its permission bits. On Windows a
+// symbolic link is itself replaced by the new file. Fails with "Cannot create file <path>" for
+// the first file that is not a regular file, cannot be written, or is held by another program,
+// and "Stream write error" when a write comes out short (for example a full disk).
+Failure replaceTextFiles(std::span<const NewFile> files, const BeforeStep& beforeStep = {});
 
 // When a new file is flushed to disk.
 enum class Flush {
@@ -51,8 +72,8 @@ public:
     virtual std::string folder() const = 0;
 };
 
-// Per platform: checks the target of `path` and holds it, and creates the new file beside it.
-// Throws ProfileError "Cannot create file <path>" when the target may not be replaced.
+// Per platform: checks the target of `path` and holds it, and creates the new file beside it; null
+// when the target may not be replaced.
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path);
 
 // Per platform: flushes a folder's entries to disk, where the platform can.
@@ -79,19 +100,20 @@ class GroupCommit;
 class PendingFiles {
 public:
     // Prepares every target and writes every new file, flushed as `flush` says; with
-    // Flush::Together the files are registered with `group`, which must outlive this. Throws
-    // ProfileError as replaceTextFiles does, and then nothing of it is left.
-    PendingFiles(std::span<const NewFile> files, Flush flush, GroupCommit* group = nullptr);
+    // Flush::Together the files are registered with `group`, which must outlive them. Fails as
+    // replaceTextFiles does, and then nothing of them is left.
+    static Result<PendingFiles> write(std::span<const NewFile> files, Flush flush,
+                                      GroupCommit* group = nullptr);
 
     // The bytes written.
     std::size_t bytes() const { return bytes_; }
     // Puts every new file in its target's place, in order, all or nothing (see replaceTextFiles).
-    // Throws ProfileError.
-    void putInPlace();
+    Failure putInPlace(const BeforeStep& beforeStep);
     // The folders of the targets.
     std::set<std::string> folders() const;
 
 private:
+    PendingFiles() = default;
     friend class GroupCommit;
     struct Entry {
         std::string path;
@@ -110,27 +132,30 @@ private:
 // from one at a time.
 class GroupCommit {
 public:
+    explicit GroupCommit(BeforeStep beforeStep = {}) : beforeStep_(std::move(beforeStep)) {}
+
     // The handle that flushes what is written in `folder`, opened the first time its file system
     // is seen (before anything is written there); none where the platform has none.
     const FileSystemHandle* fileSystemOf(const std::string& folder);
 
-    // Commits `group`: for each set, what stopped it (ProfileError "Stream write error" when its
-    // files could not be flushed, or what putInPlace threw), or null once it is durably in place.
-    std::vector<std::exception_ptr> commit(std::span<PendingFiles* const> group);
+    // Commits `group`: for each set, what stopped it ("Stream write error" when its files could
+    // not be flushed, putInPlace's failure, or a fault of the program while it was put in place),
+    // or none once it is durably in place.
+    std::vector<std::optional<ItemFailure>> commit(std::span<PendingFiles* const> group);
 
 private:
+    // Each of `pending`'s files flushed to disk, through one of `systems` (flushed already) or on
+    // its own; "Stream write error" when one could not be.
+    Failure flushed(PendingFiles& pending, const std::set<const FileSystemHandle*>& systems) const;
+    // `pending` flushed and put in place, or what stopped it.
+    std::optional<ItemFailure> committed(PendingFiles& pending,
+                                         const std::set<const FileSystemHandle*>& systems) const;
+
+    BeforeStep beforeStep_;
     std::mutex mutex_;
     std::map<std::string, std::optional<std::string>> folderSystems_; // folder -> identity
     std::map<std::string, FileSystemHandle> systems_;                 // by identity
     std::set<const FileSystemHandle*> failed_; // flushed once with an error: files on their own
 };
-
-// The steps of a replacement that a test may make fail.
-enum class ReplacementStep { SwapIn, SwapBack };
-
-// For tests: `hook` runs with the step and each file's path right before that file's swapIn or
-// swapBack, so that a test can change the file system at that moment and so make the real step
-// fail. An empty hook removes it.
-void setBeforeStepHook(std::function<void(ReplacementStep step, const std::string& path)> hook);
 
 } // namespace profile

@@ -1,10 +1,10 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
-#include "FileReplacement.h"
-#include "NativeFile.h"
+#include "platform/FileReplacement.h"
+#include "platform/NativeFile.h"
 
-#include "LiftText.h"
 #include "ProfileError.h"
+#include "lift/LiftText.h"
 
 #include <array>
 #include <atomic>
@@ -150,17 +150,14 @@ std::optional<std::string> followLinks(std::string path) {
 }
 
 // Opens and locks the existing target for writing, without waiting; an invalid descriptor when
-// there is none yet. Throws when it exists but may not be replaced.
-native::File lockExistingTarget(const std::string& path, const std::string& target) {
+// there is none yet. None when it exists but may not be replaced.
+std::optional<native::File> lockExistingTarget(const std::string& target) {
     native::File existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!existing.valid()) {
-        if (errno == ENOENT) {
-            return existing;
-        }
-        throw native::cannotCreate(path);
+        return errno == ENOENT ? std::optional(std::move(existing)) : std::nullopt;
     }
     if (!isRegularFile(existing.get()) || !lockAgainstOthers(existing.get(), true)) {
-        throw native::cannotCreate(path);
+        return std::nullopt;
     }
     return existing;
 }
@@ -168,9 +165,9 @@ native::File lockExistingTarget(const std::string& path, const std::string& targ
 // A target replaced by exchanging it with the new file, which the file system does in one step
 // and can undo; where it cannot exchange (some network file systems), by a plain rename, which
 // cannot be undone.
-class PosixReplacement final : public TargetReplacement {
+class LinuxReplacement final : public TargetReplacement {
 public:
-    PosixReplacement(std::string target, native::File existing, native::TemporaryFile temporary)
+    LinuxReplacement(std::string target, native::File existing, native::TemporaryFile temporary)
         : target_(std::move(target)), existing_(std::move(existing)),
           temporary_(std::move(temporary)) {}
 
@@ -246,20 +243,23 @@ private:
 std::unique_ptr<TargetReplacement> prepareTarget(const std::string& path) {
     const std::optional<std::string> target = followLinks(path);
     if (!target) {
-        throw native::cannotCreate(path);
+        return nullptr;
     }
-    native::File existing = lockExistingTarget(path, *target);
+    std::optional<native::File> existing = lockExistingTarget(*target);
+    if (!existing) {
+        return nullptr;
+    }
     native::TemporaryFile temporary(*target);
     if (!temporary.valid()) {
-        throw native::cannotCreate(path);
+        return nullptr;
     }
-    if (existing.valid()) {
-        const std::optional<struct stat> status = fileStatus(existing.get());
+    if (existing->valid()) {
+        const std::optional<struct stat> status = fileStatus(existing->get());
         if (!status || ::fchmod(temporary.handle(), status->st_mode & 07777) != 0) {
-            throw native::cannotCreate(path);
+            return nullptr;
         }
     }
-    return std::make_unique<PosixReplacement>(*target, std::move(existing), std::move(temporary));
+    return std::make_unique<LinuxReplacement>(*target, std::move(*existing), std::move(temporary));
 }
 
 void flushFolder(const std::string& folder) {

@@ -1,4 +1,4 @@
-#include "NativeFile.h"
+#include "platform/NativeFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,10 +71,6 @@ std::string folderOf(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-ProfileError cannotCreate(const std::string& path) {
-    return ProfileError("Cannot create file " + path);
-}
-
 std::string takeNameBeside(const std::string& target, std::string_view suffix,
                            const std::function<NameTry(const std::string& name)>& take) {
     const std::string folder = folderOf(target);
@@ -124,14 +120,15 @@ bool TemporaryFile::writeAndClose(const ContentWriter& content, bool flush) {
 namespace profile {
 
 // Whole reads on every platform, over its one opening step.
-void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+Failure readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const native::File file(native::openForReading(path));
     if (!file.valid() || !native::readUpTo(file.get(), maxBytes, text)) {
-        throw ProfileError("Cannot open file " + path);
+        return ProfileError("Cannot open file " + path);
     }
     if (text.size() > maxBytes) {
-        throw ProfileError("Text exceeds memo capacity");
+        return ProfileError("Text exceeds memo capacity");
     }
+    return std::nullopt;
 }
 
 } // namespace profile

@@ -1,8 +1,8 @@
-#include "TextList.h"
+#include "commands/TextList.h"
 
-#include "LiftText.h"
-#include "Platform.h"
 #include "ProfileError.h"
+#include "lift/LiftText.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <numeric>
@@ -19,12 +19,14 @@ bool exceeds(const std::vector<std::string_view>& lines, const TextCapacity& cap
 
 } // namespace
 
-std::vector<std::string_view> loadLines(const std::string& path, const TextCapacity& capacity,
-                                        std::string& text) {
-    readTextFile(path, capacity.bytes, text);
+Result<std::vector<std::string_view>> loadLines(const std::string& path,
+                                                const TextCapacity& capacity, std::string& text) {
+    if (Failure failure = readTextFile(path, capacity.bytes, text)) {
+        return Unexpected{std::move(*failure)};
+    }
     std::vector<std::string_view> lines = cutLines(text);
     if (exceeds(lines, capacity)) {
-        throw ProfileError("Text exceeds memo capacity");
+        return Unexpected{ProfileError("Text exceeds memo capacity")};
     }
     return lines;
 }
@@ -43,10 +45,13 @@ void MemoryTextList::clear() {
 void MemoryTextList::loadFromFile(const std::string& path) {
     // Moving the deque keeps its strings where they are, and so the views valid.
     std::deque<std::string> texts(1);
-    std::vector<std::string_view> lines = loadLines(path, capacity_, texts.front());
+    Result<std::vector<std::string_view>> lines = loadLines(path, capacity_, texts.front());
+    if (!lines) {
+        throw lines.error();
+    }
     texts_ = std::move(texts);
     onlyBlocks_ = false;
-    lines_ = std::move(lines);
+    lines_ = *std::move(lines);
     cutTexts_ = 1;
 }
 

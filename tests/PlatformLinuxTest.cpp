@@ -3,8 +3,8 @@
 
 #include "Failures.h"
 #include "LockHolder.h"
-#include "Platform.h"
 #include "TempDir.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ProfileError.h"
+#include "platform/Platform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -41,13 +44,13 @@ struct TextCapacity {
 };
 
 // What a list without a window takes: 1 GiB of text, any number and length of lines.
-inline constexpr TextCapacity kMemoryListCapacity{std::size_t{1} << 30, SIZE_MAX, SIZE_MAX};
+inline constexpr TextCapacity kMemoryListCapacity{kLargestTextFile, SIZE_MAX, SIZE_MAX};
 
 // Reads a text file (readTextFile) into `text` and cuts it into lines (cutLines), views into
-// `text` that a move of `text` may invalidate. Throws ProfileError: the file's own errors, and
-// "Text exceeds memo capacity" beyond `capacity`.
-std::vector<std::string_view> loadLines(const std::string& path, const TextCapacity& capacity,
-                                        std::string& text);
+// `text` that a move of `text` may invalidate. Fails with the file's own errors, and "Text
+// exceeds memo capacity" beyond `capacity`.
+Result<std::vector<std::string_view>> loadLines(const std::string& path,
+                                                const TextCapacity& capacity, std::string& text);
 
 // A text list kept in memory, for use without a window.
 class MemoryTextList : public TextList {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProfileError.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,16 +23,16 @@ struct JoinedProfile {
 // `name` without a final ".OPN" or ".CLS": the name both halves are written under.
 std::string halvesName(const std::string& name);
 
-// Joins halvesName(name) + ".OPN" and + ".CLS". Throws ProfileError, the file named first: as
+// Joins halvesName(name) + ".OPN" and + ".CLS", or fails, the file named first: as
 // Open File fails for a file that cannot be read or a line that is not a lift value under
 // `decimalSeparator` ("NAME.OPN: MESSAGE"); "NAME.CLS: No lift value in the file" for an empty
 // closing half; "NAME.OPN starts with A but NAME.CLS with B: not the halves of one profile" when
 // the first lines' values differ.
-JoinedProfile joinHalves(const std::string& name, std::string_view decimalSeparator);
+Result<JoinedProfile> joinHalves(const std::string& name, std::string_view decimalSeparator);
 
 // The same for the halves' texts, as read from halvesName(name) + ".OPN" and + ".CLS" (each up to
 // its first NUL), the messages naming those files.
-JoinedProfile joinHalfTexts(const std::string& name, std::string_view opening,
-                            std::string_view closing, std::string_view decimalSeparator);
+Result<JoinedProfile> joinHalfTexts(const std::string& name, std::string_view opening,
+                                    std::string_view closing, std::string_view decimalSeparator);
 
 } // namespace profile

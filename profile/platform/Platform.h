@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProfileError.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -9,21 +11,26 @@
 #include <vector>
 
 // What differs between operating systems: whole text files, the user's decimal separator, the
-// terminal. One implementation per platform (PlatformPosix.cpp, PlatformWindows.cpp) gives the
+// terminal. One implementation per platform (PlatformLinux.cpp, PlatformWindows.cpp) gives the
 // same results and messages.
 namespace profile {
 
+// The most text a file read whole may hold (up to its first NUL): 1 GiB.
+inline constexpr std::size_t kLargestTextFile = std::size_t{1} << 30;
+
 // Reads a regular file up to its first NUL, without ever waiting on another program, while no
-// other program may write it. Throws ProfileError "Cannot open file <path>" when the file is
-// missing, not a regular file, unreadable or held for writing by another program (on Linux: a
-// flock, fcntl or OFD write lock), and "Text exceeds memo capacity" when the text up to the first
-// NUL is longer than `maxBytes`. The text goes into `text`, whose memory is reused.
-void readTextFile(const std::string& path, std::size_t maxBytes, std::string& text);
+// other program may write it. Fails with "Cannot open file <path>" when the file is missing, not
+// a regular file, unreadable or held for writing by another program (on Linux: a flock, fcntl or
+// OFD write lock), and "Text exceeds memo capacity" when the text up to the first NUL is longer
+// than `maxBytes`. The text goes into `text`, whose memory is reused.
+Failure readTextFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
 // The same, into a new string.
-inline std::string readTextFile(const std::string& path, std::size_t maxBytes) {
+inline Result<std::string> readTextFile(const std::string& path, std::size_t maxBytes) {
     std::string text;
-    readTextFile(path, maxBytes, text);
+    if (Failure failure = readTextFile(path, maxBytes, text)) {
+        return Unexpected{std::move(*failure)};
+    }
     return text;
 }
 
@@ -42,20 +49,6 @@ struct NewFile {
     ContentWriter content;
 };
 
-// Writes each file's content byte for byte, all or nothing: every content goes to a new temporary
-// file beside its target and is flushed to disk before any target is replaced; the existing
-// targets are held against other programs from their check until they are replaced; the targets
-// are then replaced in order, and when one cannot be, those before it are put back, so that on
-// any failure every target is as it was and no temporary file is left; should putting one back
-// fail, the message says so and where its old contents are kept. On Linux each target is
-// exchanged with its new file in one step (a plain rename, which cannot be put back, where the
-// file system cannot exchange), and the folders are flushed at the end; a symbolic link stays
-// and its target is replaced, and an existing file keeps its permission bits. On Windows a
-// symbolic link is itself replaced by the new file. Throws ProfileError "Cannot create file
-// <path>" for the first file that is not a regular file, cannot be written, or is held by another
-// program, and "Stream write error" when a write comes out short (for example a full disk).
-void replaceTextFiles(std::span<const NewFile> files);
-
 // Text meets the program in two encodings. Lines (files, text lists, the conversion and its
 // decimal separator) are in the text encoding, what lift files hold: the system's ANSI code page
 // on Windows, UTF-8 elsewhere. Paths, messages and command lines are UTF-8. These convert
@@ -63,6 +56,16 @@ void replaceTextFiles(std::span<const NewFile> files);
 std::string utf8FromText(std::string_view text);
 // None when a character has no form in the text encoding.
 std::optional<std::string> textFromUtf8(std::string_view utf8);
+
+// The first character of UTF-8 text, all its bytes; empty for empty text.
+inline std::string_view firstCharacter(std::string_view utf8) {
+    if (utf8.empty()) {
+        return utf8;
+    }
+    const auto lead = static_cast<unsigned char>(utf8.front());
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return utf8.substr(0, length);
+}
 
 // The first character of the user's regional decimal symbol in the text encoding, read from the
 // user's settings without touching the C library's current locale; "." when it cannot be read or

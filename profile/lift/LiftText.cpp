@@ -1,10 +1,10 @@
-#include "LiftText.h"
+#include "lift/LiftText.h"
 
-#include "EightBytes.h"
-#include "Platform.h"
 #include "ProfileError.h"
+#include "number/EightBytes.h"
 #include "number/NearestRounding.h"
 #include "number/Number.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <array>
@@ -78,15 +78,6 @@ std::int64_t exponentValue(const LiftScan& scan) {
 }
 
 } // namespace
-
-std::string_view firstCharacter(std::string_view utf8) {
-    if (utf8.empty()) {
-        return utf8;
-    }
-    const auto lead = static_cast<unsigned char>(utf8.front());
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return utf8.substr(0, length);
-}
 
 // Eight bytes at a time: std::count compiles to a widening vector loop of about 40 instructions a
 // line.

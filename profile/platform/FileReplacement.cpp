@@ -1,4 +1,4 @@
-#include "FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include "ProfileError.h"
 
@@ -9,17 +9,14 @@ namespace {
 // The fewest new files a group flushes through their file systems rather than each on its own.
 constexpr std::size_t kFewestFilesForSystemFlush = 8;
 
-using StepHook = std::function<void(ReplacementStep, const std::string&)>;
-
-StepHook& beforeStepHook() {
-    static StepHook hook;
-    return hook;
+void runBefore(const BeforeStep& beforeStep, ReplacementStep step, const std::string& path) {
+    if (beforeStep) {
+        beforeStep(step, path);
+    }
 }
 
-void beforeStep(ReplacementStep step, const std::string& path) {
-    if (beforeStepHook()) {
-        beforeStepHook()(step, path);
-    }
+ProfileError cannotCreate(const std::string& path) {
+    return ProfileError("Cannot create file " + path);
 }
 
 // What the message adds for a target that could not be put back after a later one failed.
@@ -37,50 +34,54 @@ void flushFolders(const std::set<std::string>& folders) {
 
 } // namespace
 
-void setBeforeStepHook(StepHook hook) {
-    beforeStepHook() = std::move(hook);
-}
-
-PendingFiles::PendingFiles(std::span<const NewFile> files, Flush flush, GroupCommit* group) {
-    // Every new file written before any target changes.
+Result<PendingFiles> PendingFiles::write(std::span<const NewFile> files, Flush flush,
+                                         GroupCommit* group) {
+    // Every new file written before any target changes; those written go with `pending` on failure.
+    PendingFiles pending;
     for (const NewFile& file : files) {
-        Entry& entry = entries_.emplace_back(Entry{file.path, prepareTarget(file.path), nullptr});
+        std::unique_ptr<TargetReplacement> target = prepareTarget(file.path);
+        if (!target) {
+            return Unexpected{cannotCreate(file.path)};
+        }
+        Entry& entry = pending.entries_.emplace_back(Entry{file.path, std::move(target), nullptr});
         if (group != nullptr) {
             entry.fileSystem = group->fileSystemOf(entry.target->folder());
         }
         const bool written = entry.target->write(
             [&](const std::function<bool(std::string_view)>& write) {
                 return file.content([&](std::string_view piece) {
-                    bytes_ += piece.size();
+                    pending.bytes_ += piece.size();
                     return write(piece);
                 });
             },
             flush);
         if (!written) {
-            throw ProfileError("Stream write error");
+            return Unexpected{ProfileError("Stream write error")};
         }
     }
+    return pending;
 }
 
-void PendingFiles::putInPlace() {
+Failure PendingFiles::putInPlace(const BeforeStep& beforeStep) {
     // Swapped in order; a refusal swaps the earlier ones back, so that every target is as it was,
     // and where one cannot be, the message says so and where its old contents are.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        beforeStep(ReplacementStep::SwapIn, entries_[i].path);
+        runBefore(beforeStep, ReplacementStep::SwapIn, entries_[i].path);
         if (!entries_[i].target->swapIn()) {
-            std::string message = "Cannot create file " + entries_[i].path;
+            std::string message = cannotCreate(entries_[i].path).what();
             if (entries_[i].target->misplacedOldContent()) {
                 message += notPutBack(entries_[i].path, *entries_[i].target);
             }
             for (std::size_t done = i; done-- > 0;) {
-                beforeStep(ReplacementStep::SwapBack, entries_[done].path);
+                runBefore(beforeStep, ReplacementStep::SwapBack, entries_[done].path);
                 if (!entries_[done].target->swapBack()) {
                     message += notPutBack(entries_[done].path, *entries_[done].target);
                 }
             }
-            throw ProfileError(message);
+            return ProfileError(message);
         }
     }
+    return std::nullopt;
 }
 
 std::set<std::string> PendingFiles::folders() const {
@@ -91,10 +92,41 @@ std::set<std::string> PendingFiles::folders() const {
     return folders;
 }
 
-void replaceTextFiles(std::span<const NewFile> files) {
-    PendingFiles pending(files, Flush::EachFile);
-    pending.putInPlace();
-    flushFolders(pending.folders());
+Failure replaceTextFiles(std::span<const NewFile> files, const BeforeStep& beforeStep) {
+    Result<PendingFiles> pending = PendingFiles::write(files, Flush::EachFile);
+    if (!pending) {
+        return pending.error();
+    }
+    if (Failure failure = pending->putInPlace(beforeStep)) {
+        return failure;
+    }
+    flushFolders(pending->folders());
+    return std::nullopt;
+}
+
+Failure GroupCommit::flushed(PendingFiles& pending,
+                             const std::set<const FileSystemHandle*>& systems) const {
+    for (PendingFiles::Entry& entry : pending.entries_) {
+        const bool done = systems.contains(entry.fileSystem) && !failed_.contains(entry.fileSystem);
+        if (!done && !entry.target->flushWritten()) {
+            return ProfileError("Stream write error");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ItemFailure>
+GroupCommit::committed(PendingFiles& pending,
+                       const std::set<const FileSystemHandle*>& systems) const {
+    try {
+        Failure failure = flushed(pending, systems);
+        if (!failure) {
+            failure = pending.putInPlace(beforeStep_);
+        }
+        return failure ? std::optional<ItemFailure>(std::move(*failure)) : std::nullopt;
+    } catch (...) {
+        return std::current_exception();
+    }
 }
 
 const FileSystemHandle* GroupCommit::fileSystemOf(const std::string& folder) {
@@ -112,7 +144,7 @@ const FileSystemHandle* GroupCommit::fileSystemOf(const std::string& folder) {
     return known->second ? &systems_.at(*known->second) : nullptr;
 }
 
-std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* const> group) {
+std::vector<std::optional<ItemFailure>> GroupCommit::commit(std::span<PendingFiles* const> group) {
     // One flush per file system, for groups large enough to gain from it: a whole file system's
     // flush also writes what other programs left unwritten. A failed one is never trusted again,
     // since it may have reported the error of a file of a later group being written meanwhile.
@@ -135,22 +167,12 @@ std::vector<std::exception_ptr> GroupCommit::commit(std::span<PendingFiles* cons
         }
     }
 
-    std::vector<std::exception_ptr> results;
+    std::vector<std::optional<ItemFailure>> results;
     std::set<std::string> folders;
     for (PendingFiles* pending : group) {
-        try {
-            for (PendingFiles::Entry& entry : pending->entries_) {
-                const bool flushed =
-                    systems.contains(entry.fileSystem) && !failed_.contains(entry.fileSystem);
-                if (!flushed && !entry.target->flushWritten()) {
-                    throw ProfileError("Stream write error");
-                }
-            }
-            pending->putInPlace();
+        results.push_back(committed(*pending, systems));
+        if (!results.back()) {
             folders.merge(pending->folders());
-            results.emplace_back();
-        } catch (...) {
-            results.push_back(std::current_exception());
         }
     }
     flushFolders(folders);

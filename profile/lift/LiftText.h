@@ -13,9 +13,6 @@ namespace profile {
 // The filter text both file dialogs offer.
 inline constexpr std::string_view kLiftFileFilter = "Cam Text Files|*.txt";
 
-// The first character of UTF-8 text, all its bytes; empty for empty text.
-std::string_view firstCharacter(std::string_view utf8);
-
 // Cuts file text into lines. CR LF, a lone CR and a lone LF each end a line (LF then CR is two
 // breaks); one break at the very end adds no empty line, a second one does. A NUL ends the text.
 // The lines are views into `text`.
@@ -77,19 +74,6 @@ LiftReading readLiftRoundingToNearest(std::string_view line, std::string_view de
 
 // The ProfileError that tells the user why `line` has no value (its fault is not None).
 ProfileError liftError(std::string_view line, LiftFault fault);
-
-// The value read, or its ProfileError thrown: for the commands, whose failures are exceptions.
-inline double liftValueOf(std::string_view line, const LiftReading& reading) {
-    if (!reading) {
-        throw liftError(line, reading.error());
-    }
-    return *reading;
-}
-
-// readLift's value, or its ProfileError thrown.
-inline double convertLift(std::string_view line, std::string_view decimalSeparator) {
-    return liftValueOf(line, readLift(line, decimalSeparator));
-}
 
 // The decimal places a lift line is written to: the k of the largest power of ten 10^-k its
 // decimal value is a whole multiple of, an exponent counted (0 for whole numbers, at most

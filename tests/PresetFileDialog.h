@@ -1,31 +1,25 @@
 #pragma once
 
+#include "commands/FileDialog.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace profile {
-
-// A modal dialog that picks one file name.
-class FileDialog {
-public:
-    virtual ~FileDialog() = default;
-
-    // Sets the filter text: "Description|pattern" pairs joined by "|".
-    virtual void setFilter(std::string_view filter) = 0;
-    // Shows the dialog; true when the user chose a file, false when cancelled.
-    virtual bool execute() = 0;
-    // The full path chosen last.
-    virtual std::string fileName() const = 0;
-};
+#include <utility>
 
 // A dialog answered in advance: with a path it is chosen, without one the user cancels.
-class PresetFileDialog : public FileDialog {
+class PresetFileDialog : public profile::FileDialog {
 public:
     explicit PresetFileDialog(std::optional<std::string> answer) : answer_(std::move(answer)) {}
 
     void setFilter(std::string_view filter) override { filter_ = filter; }
-    bool execute() override;
+    bool execute() override {
+        if (!answer_) {
+            return false;
+        }
+        fileName_ = *answer_;
+        return true;
+    }
     std::string fileName() const override { return fileName_; }
 
     // The filter text set last.
@@ -36,5 +30,3 @@ private:
     std::string filter_;
     std::string fileName_;
 };
-
-} // namespace profile

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProfileFacts.h"
+#include "analysis/ProfileFacts.h"
 
 #include <cstddef>
 #include <optional>

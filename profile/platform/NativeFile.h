@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Platform.h"
 #include "ProfileError.h"
+#include "platform/Platform.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
-// The few file steps each platform gives (PlatformPosix.cpp, PlatformWindows.cpp), and what is
+// The few file steps each platform gives (PlatformLinux.cpp, PlatformWindows.cpp), and what is
 // built from them once for both (NativeFile.cpp): owned files, whole reads and writes, and new
 // files beside a target.
 namespace profile::native {
@@ -68,9 +68,6 @@ bool writeAll(Handle handle, std::string_view text);
 
 // The folder part of `path` with its final separator, or "" for a name in the current folder.
 std::string folderOf(const std::string& path);
-
-// "Cannot create file <path>", for a target that may not be replaced.
-ProfileError cannotCreate(const std::string& path);
 
 // What became of one name tried.
 enum class NameTry { Taken, InUse, Failed };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+// What one run of the command does.
+struct BatchOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> outputDir; // write there instead of beside each file
+    std::string decimalSeparator = ".";   // in the files' text encoding
+    bool check = false;                   // read and split only, write nothing
+    // Read and split only, write nothing, and print each file's facts: a readable block, or
+    // with `json` one JSON object per line (and one per failed file, beside the message).
+    std::optional<profile::FactsOptions> facts;
+    bool json = false;
+    // With `facts`: each file compared with this profile as well, aligned as `alignment` says.
+    std::optional<std::string> reference;
+    profile::Alignment alignment = profile::Alignment::Peaks;
+    bool quiet = false;    // no line per file on standard output
+    bool progress = false; // a progress line on standard error (a terminal)
+    unsigned jobs = 1;     // files read, split and saved at once
+};
+
+// How a batch ended, from best to worst: the worst of its files.
+enum class BatchResult { AllConverted, SomeFailed, InternalError };
+
+} // namespace batch

@@ -1,0 +1,60 @@
+#include "commands/FileSplitter.h"
+
+#include "lift/LiftLines.h"
+#include "lift/LiftText.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace profile {
+
+Result<std::size_t> FileSplitter::split(const std::string& path,
+                                        std::string_view decimalSeparator) {
+    separator_ = decimalSeparator;
+    values_.clear();
+    if (Failure failure = readTextFile(path, kLargestTextFile, text_)) {
+        return Unexpected{std::move(*failure)};
+    }
+    const std::string_view text = textBeforeNul(text_);
+    values_.reserve(countLineFeeds(text) + 1);
+    std::size_t pos = 0;
+    if (Failure failure = convertLines(
+            [&] { return pos < text.size() ? std::optional(takeLine(text, pos)) : std::nullopt; },
+            separator_, [this](double value) { values_.push_back(value); })) {
+        return Unexpected{std::move(*failure)};
+    }
+    const Result<std::size_t> peak = splitPoint(values_);
+    if (peak) {
+        peak_ = *peak;
+    }
+    return peak;
+}
+
+int FileSplitter::decimalPlaces() const {
+    const std::string_view text = textBeforeNul(text_);
+    int places = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        places = std::max(places, profile::decimalPlaces(takeLine(text, pos), separator_));
+    }
+    return places;
+}
+
+std::array<NewFile, 2> FileSplitter::halfFiles(const std::string& name) {
+    const auto half = [this](Half which) -> ContentWriter {
+        return [this, which](const std::function<bool(std::string_view)>& write) {
+            return printHalf(values_, peak_, which, chunk_, write);
+        };
+    };
+    return {{{name + ".OPN", half(Half::Opening)}, {name + ".CLS", half(Half::Closing)}}};
+}
+
+Failure FileSplitter::save(const std::string& name) {
+    return replaceTextFiles(halfFiles(name));
+}
+
+Result<PendingFiles> FileSplitter::writeHalves(const std::string& name, GroupCommit& group) {
+    return PendingFiles::write(halfFiles(name), Flush::Together, &group);
+}
+
+} // namespace profile
