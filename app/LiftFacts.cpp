@@ -12,42 +12,12 @@
 
 namespace {
 
-const QString kNone = QStringLiteral("none");
 const QStringList kColumns{QStringLiteral("Fact"), QStringLiteral("Value"), QStringLiteral("At")};
 const QStringList kComparedColumns =
     kColumns + QStringList{QStringLiteral("Reference"), QStringLiteral("Difference")};
 
 QString number(double value) {
     return QString::fromStdString(profile::formatFact(value));
-}
-
-QString number(const std::optional<double>& value) {
-    return value ? number(*value) : kNone;
-}
-
-FactRow factRow(const QString& fact, const QString& value, const QString& at = QString()) {
-    return {fact, value, at, QString(), QString()};
-}
-
-FactRow locatedRow(const QString& fact, const std::optional<profile::LocatedValue>& value) {
-    return value ? factRow(fact, number(value->value), number(value->at)) : factRow(fact, kNone);
-}
-
-void addEventRows(std::vector<FactRow>& rows, const profile::ValveEvent& event) {
-    const QString height = QStringLiteral("Height %1: ").arg(number(event.height));
-    rows.push_back(factRow(height + QStringLiteral("opens"), number(event.opens)));
-    rows.push_back(factRow(height + QStringLiteral("closes"), number(event.closes)));
-    rows.push_back(factRow(height + QStringLiteral("duration"), number(event.duration)));
-    rows.push_back(factRow(height + QStringLiteral("centre"), number(event.centre)));
-    rows.push_back(factRow(height + QStringLiteral("centre offset"), number(event.centreOffset)));
-}
-
-void addFlankRows(std::vector<FactRow>& rows, const QString& flank,
-                  const profile::FlankFacts& facts, const QString& velocity) {
-    rows.push_back(locatedRow(flank + velocity, facts.velocity));
-    rows.push_back(locatedRow(flank + QStringLiteral(" acceleration max"), facts.accelerationMax));
-    rows.push_back(locatedRow(flank + QStringLiteral(" acceleration min"), facts.accelerationMin));
-    rows.push_back(locatedRow(flank + QStringLiteral(" jerk"), facts.jerk));
 }
 
 // What the panel says of a wrong field.
@@ -59,34 +29,13 @@ QString fieldProblem(profile::FactsField field) {
     case profile::FactsField::Start:
         return QStringLiteral("Start angle: a number (with a full stop).");
     case profile::FactsField::Smoothing:
-        return QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or empty for "
-                              "none.");
+        return QStringLiteral("Smoothing (lines): an odd number from %1, or empty for none.")
+            .arg(QString::fromStdString(profile::smoothingLimits()));
     case profile::FactsField::Heights:
     case profile::FactsField::None:
         break;
     }
     return QStringLiteral("Checking heights: numbers greater than 0, separated by commas.");
-}
-
-// The differences in the order of the rows: the peak lift, five per height, four per flank, and
-// none for the flank difference.
-std::vector<QString> differenceColumn(const profile::FactsDifferences& differences) {
-    std::vector<QString> column{number(differences.peakLift)};
-    for (const profile::ValveEvent& event : differences.events) {
-        for (const std::optional<double>& value :
-             {event.opens, event.closes, event.duration, event.centre, event.centreOffset}) {
-            column.push_back(number(value));
-        }
-    }
-    for (const profile::FactsDifferences::Flank& flank :
-         {differences.opening, differences.closing}) {
-        for (const std::optional<double>& value :
-             {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk}) {
-            column.push_back(number(value));
-        }
-    }
-    column.emplace_back();
-    return column;
 }
 
 QString alignmentText(profile::Alignment alignment) {
@@ -105,28 +54,6 @@ QString comparisonSummary(const QString& name, const profile::Comparison& compar
 }
 
 } // namespace
-
-std::vector<FactRow> factRows(const profile::ProfileFacts& facts,
-                              const profile::Comparison* comparison) {
-    std::vector<FactRow> rows{factRow(QStringLiteral("Peak lift (line %1)").arg(facts.peak),
-                                      QString::fromStdString(profile::printLift(facts.peakLift)),
-                                      number(facts.peakPosition))};
-    for (const profile::ValveEvent& event : facts.events) {
-        addEventRows(rows, event);
-    }
-    addFlankRows(rows, QStringLiteral("Opening"), facts.opening, QStringLiteral(" velocity max"));
-    addFlankRows(rows, QStringLiteral("Closing"), facts.closing, QStringLiteral(" velocity min"));
-    rows.push_back(locatedRow(QStringLiteral("Flank difference"), facts.flankDifference));
-    if (comparison) {
-        const std::vector<FactRow> reference = factRows(comparison->reference);
-        const std::vector<QString> differences = differenceColumn(comparison->differences);
-        for (std::size_t i = 0; i < rows.size() && i < reference.size(); ++i) {
-            rows[i].reference = reference[i].value;
-            rows[i].difference = i < differences.size() ? differences[i] : QString();
-        }
-    }
-    return rows;
-}
 
 LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
@@ -216,9 +143,9 @@ void LiftFactsPanel::showFacts(
             profile::compareProfiles(plotted.source, facts, reference->values, reference->peak,
                                      *options, reference->alignment);
         comparison_->setText(comparisonSummary(reference->name, comparison));
-        showRows(factRows(facts, &comparison), true);
+        showRows(profile::tableCells(profile::factTable(facts, &comparison)), true);
     } else {
-        showRows(factRows(facts), false);
+        showRows(profile::tableCells(profile::factTable(facts)), false);
     }
     const profile::Resolution resolution =
         profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces);
@@ -236,18 +163,18 @@ void LiftFactsPanel::showNoFacts(const QString& reason) {
     showRows({}, false);
 }
 
-void LiftFactsPanel::showRows(const std::vector<FactRow>& rows, bool compared) {
+void LiftFactsPanel::showRows(const std::vector<profile::FactCells>& rows, bool compared) {
     const QStringList& columns = compared ? kComparedColumns : kColumns;
     table_->setColumnCount(static_cast<int>(columns.size()));
     table_->setHorizontalHeaderLabels(columns);
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const FactRow& fact = rows[static_cast<std::size_t>(row)];
+        const profile::FactCells& fact = rows[static_cast<std::size_t>(row)];
         int column = 0;
-        for (const QString& text :
-             {fact.fact, fact.value, fact.at, fact.reference, fact.difference}) {
+        for (const std::string* text :
+             {&fact.fact, &fact.value, &fact.at, &fact.reference, &fact.difference}) {
             if (column < table_->columnCount()) {
-                table_->setItem(row, column++, new QTableWidgetItem(text));
+                table_->setItem(row, column++, new QTableWidgetItem(QString::fromStdString(*text)));
             }
         }
     }

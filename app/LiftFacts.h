@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "analysis/FactTable.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
@@ -13,22 +14,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-// One row of the facts table: what, its value, and where (empty where it has no position); with
-// a comparison, the reference's value and the difference (empty where none is defined).
-struct FactRow {
-    QString fact;
-    QString value;
-    QString at;
-    QString reference;
-    QString difference;
-};
-
-// The facts of a profile as table rows: the peak, five rows per checking height, four per flank
-// and the flank difference; "none" where a fact does not exist. With a comparison, each row also
-// gets the reference's value and the difference.
-std::vector<FactRow> factRows(const profile::ProfileFacts& facts,
-                              const profile::Comparison* comparison = nullptr);
 
 // A reference to compare the source with, as the lift plot hands it to the panel.
 struct FactsReference {
@@ -77,7 +62,7 @@ signals:
     void optionsEdited();
 
 private:
-    void showRows(const std::vector<FactRow>& rows, bool compared);
+    void showRows(const std::vector<profile::FactCells>& rows, bool compared);
     void showNoFacts(const QString& reason);
 
     QLineEdit* step_;

@@ -57,9 +57,10 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->default_str(profile::heightsText(profile::FactsOptions{}.heights))
         ->needs(wanted);
     app.add_option("--smooth", facts.smoothing,
-                   "Velocity, acceleration and jerk from a cubic fitted to each W lines (odd, 5 "
-                   "to 1001; lines, not degrees), for measured profiles whose few decimals drown "
-                   "the differences")
+                   "Velocity, acceleration and jerk from a cubic fitted to each W lines (odd, " +
+                       profile::smoothingLimits() +
+                       "; lines, not degrees), for measured profiles whose few decimals drown "
+                       "the differences")
         ->type_name("W")
         ->needs(wanted);
     app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
@@ -86,7 +87,7 @@ std::string factsFieldProblem(profile::FactsField field) {
     case profile::FactsField::Start:
         return "--start takes a number, written with a full stop";
     case profile::FactsField::Smoothing:
-        return "--smooth takes an odd number of lines from 5 to 1001";
+        return "--smooth takes an odd number of lines from " + profile::smoothingLimits();
     case profile::FactsField::Heights:
     case profile::FactsField::None:
         break;

@@ -1,24 +1,23 @@
 #include "FactsReport.h"
 
+#include "analysis/FactTable.h"
 #include "lift/LiftText.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace batch {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using profile::FactRow;
+using profile::FactSection;
 
-std::string shown(const std::optional<double>& value) {
-    return value ? profile::formatFact(*value) : "none";
-}
-
-std::string shown(const std::optional<profile::LocatedValue>& value) {
-    return value ? profile::formatFact(value->value) + " at " + profile::formatFact(value->at)
-                 : "none";
+std::string linesText(std::size_t lines) {
+    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
 std::string positionsText(const profile::ProfileFacts& facts) {
@@ -31,18 +30,110 @@ std::string positionsText(const profile::ProfileFacts& facts) {
                : positions;
 }
 
-// An event's line, or its differences' line, after `label` ("height", "difference at height").
-std::string eventText(const char* label, const profile::ValveEvent& event) {
-    return std::string("  ") + label + " " + profile::formatFact(event.height) + ": opens " +
-           shown(event.opens) + ", closes " + shown(event.closes) + ", duration " +
-           shown(event.duration) + ", centre " + shown(event.centre) + ", offset " +
-           shown(event.centreOffset) + "\n";
+// Whether two rows stand on one line of text (and in one JSON member): the same section, and for
+// events the same checking height.
+bool sameLine(const FactRow& a, const FactRow& b) {
+    return a.section == b.section && a.event == b.event;
 }
 
-std::string flankText(const char* name, const profile::FlankFacts& flank) {
-    return std::string("  ") + name + " flank: velocity " + shown(flank.velocity) +
-           ", acceleration max " + shown(flank.accelerationMax) + ", min " +
-           shown(flank.accelerationMin) + ", jerk " + shown(flank.jerk) + "\n";
+// Calls `line` with each run of rows that `keep` keeps and that stand on one line.
+void forEachLine(const std::vector<FactRow>& rows, const std::function<bool(const FactRow&)>& keep,
+                 const std::function<void(std::span<const FactRow>)>& line) {
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first + 1;
+        while (end < rows.size() && sameLine(rows[first], rows[end])) {
+            ++end;
+        }
+        std::vector<FactRow> kept;
+        for (std::size_t i = first; i < end; ++i) {
+            if (keep(rows[i])) {
+                kept.push_back(rows[i]);
+            }
+        }
+        if (!kept.empty()) {
+            line(kept);
+        }
+        first = end;
+    }
+}
+
+// "V at X", or "none".
+std::string locatedText(const FactRow& row) {
+    return row.value ? profile::formatFact(*row.value) + " at " + profile::formatFact(*row.at)
+                     : "none";
+}
+
+// Each row's words and what `shown` makes of it, joined by ", ".
+std::string factsOnLine(std::span<const FactRow> rows,
+                        const std::function<std::string(const FactRow&)>& shown) {
+    std::string text;
+    for (const FactRow& row : rows) {
+        text += (text.empty() ? "" : ", ") + row.words + " " + shown(row);
+    }
+    return text;
+}
+
+std::string flankName(FactSection section) {
+    return section == FactSection::OpeningFlank ? "opening" : "closing";
+}
+
+// The line of one section's facts.
+std::string factLine(std::size_t peakLine, std::span<const FactRow> rows) {
+    const FactRow& first = rows.front();
+    switch (first.section) {
+    case FactSection::Peak:
+        return "  peak: line " + std::to_string(peakLine) + " at " +
+               profile::formatFact(*first.at) + ", " + first.words + " " +
+               profile::shownFact(first.value, first.lift) + "\n";
+    case FactSection::Event:
+        return "  height " + profile::formatFact(first.height) + ": " +
+               factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
+               "\n";
+    case FactSection::OpeningFlank:
+    case FactSection::ClosingFlank:
+        return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedText) + "\n";
+    case FactSection::FlankDifference:
+        break;
+    }
+    return "  " + first.words + ": " + locatedText(first) + " from the peak\n";
+}
+
+// The line of one section's differences.
+std::string differenceLine(std::span<const FactRow> rows) {
+    const auto difference = [](const FactRow& row) { return profile::shownFact(row.difference); };
+    const FactRow& first = rows.front();
+    switch (first.section) {
+    case FactSection::Peak:
+        return "  difference of peak " + first.words + ": " + difference(first) + "\n";
+    case FactSection::Event:
+        return "  difference at height " + profile::formatFact(first.height) + ": " +
+               factsOnLine(rows, difference) + "\n";
+    case FactSection::OpeningFlank:
+    case FactSection::ClosingFlank:
+    case FactSection::FlankDifference:
+        break;
+    }
+    return "  difference of " + flankName(first.section) +
+           " flank: " + factsOnLine(rows, difference) + "\n";
+}
+
+std::string alignmentWord(profile::Alignment alignment) {
+    return alignment == profile::Alignment::Peaks ? "peaks" : "lines";
+}
+
+std::string comparisonText(const ReferenceReport& reference, const profile::FactTable& table) {
+    const profile::Comparison& comparison = reference.comparison;
+    std::string text = "  compared with " + reference.file + ": " +
+                       alignmentWord(comparison.alignment) + " aligned, shift " +
+                       std::to_string(comparison.shift) + ", overlap " +
+                       linesText(comparison.overlap) + "\n";
+    text += "  deviation: largest " + profile::formatFact(comparison.largest.value) + " at " +
+            profile::formatFact(comparison.largest.at) + ", rms " +
+            profile::formatFact(comparison.rms) + "\n";
+    forEachLine(
+        table.rows, [](const FactRow& row) { return row.differs; },
+        [&](std::span<const FactRow> rows) { text += differenceLine(rows); });
+    return text;
 }
 
 // A number, or beyond the range of double the word for it, as a string.
@@ -54,133 +145,128 @@ Json jsonValue(const std::optional<double>& value) {
     return value ? jsonNumber(*value) : Json(nullptr);
 }
 
-Json jsonValue(const std::optional<profile::LocatedValue>& value) {
-    return value ? Json{{"value", jsonNumber(value->value)}, {"at", jsonNumber(value->at)}}
-                 : Json(nullptr);
-}
-
-Json eventJson(const profile::ValveEvent& event) {
-    return {{"height", jsonNumber(event.height)}, {"opens", jsonValue(event.opens)},
-            {"closes", jsonValue(event.closes)},  {"duration", jsonValue(event.duration)},
-            {"centre", jsonValue(event.centre)},  {"centre_offset", jsonValue(event.centreOffset)}};
-}
-
-Json flankJson(const profile::FlankFacts& flank) {
-    return {{"velocity", jsonValue(flank.velocity)},
-            {"acceleration_max", jsonValue(flank.accelerationMax)},
-            {"acceleration_min", jsonValue(flank.accelerationMin)},
-            {"jerk", jsonValue(flank.jerk)}};
-}
-
-std::string alignmentWord(profile::Alignment alignment) {
-    return alignment == profile::Alignment::Peaks ? "peaks" : "lines";
-}
-
-std::string linesText(std::size_t lines) {
-    return std::to_string(lines) + (lines == 1 ? " line" : " lines");
-}
-
-std::string comparisonText(const ReferenceReport& reference) {
-    const profile::Comparison& comparison = reference.comparison;
-    const profile::FactsDifferences& differences = comparison.differences;
-    std::string text = "  compared with " + reference.file + ": " +
-                       alignmentWord(comparison.alignment) + " aligned, shift " +
-                       std::to_string(comparison.shift) + ", overlap " +
-                       linesText(comparison.overlap) + "\n";
-    text += "  deviation: largest " + shown(std::optional(comparison.largest)) + ", rms " +
-            profile::formatFact(comparison.rms) + "\n";
-    text += "  difference of peak lift: " + profile::formatFact(differences.peakLift) + "\n";
-    for (const profile::ValveEvent& event : differences.events) {
-        text += eventText("difference at height", event);
-    }
-    for (const auto& [name, flank] :
-         {std::pair("opening", differences.opening), std::pair("closing", differences.closing)}) {
-        text += std::string("  difference of ") + name + " flank: velocity " +
-                shown(flank.velocity) + ", acceleration max " + shown(flank.accelerationMax) +
-                ", min " + shown(flank.accelerationMin) + ", jerk " + shown(flank.jerk) + "\n";
-    }
-    return text;
-}
-
-Json flankDifferencesJson(const profile::FactsDifferences::Flank& flank) {
-    return {{"velocity", jsonValue(flank.velocity)},
-            {"acceleration_max", jsonValue(flank.accelerationMax)},
-            {"acceleration_min", jsonValue(flank.accelerationMin)},
-            {"jerk", jsonValue(flank.jerk)}};
-}
-
-Json comparisonJson(const profile::Comparison& comparison) {
-    const profile::FactsDifferences& differences = comparison.differences;
+// The JSON members of the rows' sections, each fact's value made by `value` from its row: a
+// section of one fact (the peak, the flank difference) is that value, the others hold each fact
+// under its key ("events" one object per checking height, its height first).
+struct JsonSections {
+    Json peak;
     Json events = Json::array();
-    for (const profile::ValveEvent& event : differences.events) {
-        events.push_back(eventJson(event));
-    }
-    return {{"align", alignmentWord(comparison.alignment)},
-            {"shift", comparison.shift},
-            {"overlap", comparison.overlap},
-            {"largest", jsonValue(std::optional(comparison.largest))},
-            {"rms", jsonNumber(comparison.rms)},
-            {"differences",
-             {{"peak_lift", jsonNumber(differences.peakLift)},
-              {"events", std::move(events)},
-              {"opening", flankDifferencesJson(differences.opening)},
-              {"closing", flankDifferencesJson(differences.closing)}}}};
+    Json opening = Json::object();
+    Json closing = Json::object();
+    Json flankDifference;
+};
+
+JsonSections jsonSections(const std::vector<FactRow>& rows,
+                          const std::function<bool(const FactRow&)>& keep,
+                          const std::function<Json(const FactRow&)>& value) {
+    JsonSections sections;
+    forEachLine(rows, keep, [&](std::span<const FactRow> line) {
+        const FactRow& first = line.front();
+        Json* section = nullptr;
+        switch (first.section) {
+        case FactSection::Peak:
+            sections.peak = value(first);
+            return;
+        case FactSection::FlankDifference:
+            sections.flankDifference = value(first);
+            return;
+        case FactSection::Event:
+            section = &sections.events.emplace_back(Json{{"height", jsonNumber(first.height)}});
+            break;
+        case FactSection::OpeningFlank:
+            section = &sections.opening;
+            break;
+        case FactSection::ClosingFlank:
+            section = &sections.closing;
+            break;
+        }
+        for (const FactRow& row : line) {
+            (*section)[row.key] = value(row);
+        }
+    });
+    return sections;
 }
 
-std::string oneLine(const Json& object) {
-    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+// A fact's JSON in a profile's object.
+Json factJson(const FactRow& row, std::size_t peakLine) {
+    switch (row.section) {
+    case FactSection::Peak:
+        return {
+            {"index", peakLine}, {"position", jsonNumber(*row.at)}, {"lift", jsonValue(row.value)}};
+    case FactSection::Event:
+        return jsonValue(row.value);
+    case FactSection::FlankDifference:
+        return row.value
+                   ? Json{{"value", jsonNumber(*row.value)}, {"from_peak", jsonNumber(*row.at)}}
+                   : Json(nullptr);
+    case FactSection::OpeningFlank:
+    case FactSection::ClosingFlank:
+        break;
+    }
+    return row.value ? Json{{"value", jsonNumber(*row.value)}, {"at", jsonNumber(*row.at)}}
+                     : Json(nullptr);
 }
 
 Json factsObject(const std::string& file, const profile::ProfileFacts& facts,
                  const profile::Resolution& resolution) {
-    Json events = Json::array();
-    for (const profile::ValveEvent& event : facts.events) {
-        events.push_back(eventJson(event));
-    }
-    const Json difference = facts.flankDifference
-                                ? Json{{"value", jsonNumber(facts.flankDifference->value)},
-                                       {"from_peak", jsonNumber(facts.flankDifference->at)}}
-                                : Json(nullptr);
+    const profile::FactTable table = profile::factTable(facts);
+    JsonSections sections = jsonSections(
+        table.rows, [](const FactRow&) { return true; },
+        [&](const FactRow& row) { return factJson(row, table.peakLine); });
     return {{"file", file},
             {"lines", facts.lines},
-            {"peak",
-             {{"index", facts.peak},
-              {"position", jsonNumber(facts.peakPosition)},
-              {"lift", jsonNumber(facts.peakLift)}}},
+            {"peak", std::move(sections.peak)},
             {"step", jsonValue(facts.step)},
             {"start", jsonNumber(facts.start)},
             {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
-            {"events", std::move(events)},
-            {"opening", flankJson(facts.opening)},
-            {"closing", flankJson(facts.closing)},
-            {"flank_difference", difference},
+            {"events", std::move(sections.events)},
+            {"opening", std::move(sections.opening)},
+            {"closing", std::move(sections.closing)},
+            {"flank_difference", std::move(sections.flankDifference)},
             {"resolution",
              {{"lift", jsonNumber(resolution.lift)},
               {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
               {"warning", resolution.warning}}}};
 }
 
+Json comparisonJson(const profile::Comparison& comparison, const profile::FactTable& table) {
+    JsonSections differences = jsonSections(
+        table.rows, [](const FactRow& row) { return row.differs; },
+        [](const FactRow& row) { return jsonValue(row.difference); });
+    return {{"align", alignmentWord(comparison.alignment)},
+            {"shift", comparison.shift},
+            {"overlap", comparison.overlap},
+            {"largest",
+             {{"value", jsonNumber(comparison.largest.value)},
+              {"at", jsonNumber(comparison.largest.at)}}},
+            {"rms", jsonNumber(comparison.rms)},
+            {"differences",
+             {{"peak_lift", std::move(differences.peak)},
+              {"events", std::move(differences.events)},
+              {"opening", std::move(differences.opening)},
+              {"closing", std::move(differences.closing)}}}};
+}
+
+std::string oneLine(const Json& object) {
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 } // namespace
 
 std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
                       const profile::Resolution& resolution, const ReferenceReport* reference) {
-    std::string text = file + ": " + std::to_string(facts.lines) +
-                       (facts.lines == 1 ? " line, " : " lines, ") + positionsText(facts) + "\n";
-    text += "  peak: line " + std::to_string(facts.peak) + " at " +
-            profile::formatFact(facts.peakPosition) + ", lift " +
-            profile::printLift(facts.peakLift) + "\n";
-    for (const profile::ValveEvent& event : facts.events) {
-        text += eventText("height", event);
-    }
-    text += flankText("opening", facts.opening);
-    text += flankText("closing", facts.closing);
-    text += "  flank difference: " + shown(facts.flankDifference) + " from the peak\n";
+    const profile::FactTable table =
+        profile::factTable(facts, reference ? &reference->comparison : nullptr);
+    std::string text = file + ": " + linesText(facts.lines) + ", " + positionsText(facts) + "\n";
+    forEachLine(
+        table.rows, [](const FactRow&) { return true; },
+        [&](std::span<const FactRow> rows) { text += factLine(table.peakLine, rows); });
     if (resolution.warning) {
         text += "  resolution: lift in steps of " + profile::formatFact(resolution.lift) +
                 " can fake accelerations of " + profile::formatFact(resolution.accelerationNoise) +
                 ", over a tenth of the largest; --smooth helps\n";
     }
-    return reference ? text + comparisonText(*reference) : text;
+    return reference ? text + comparisonText(*reference, table) : text;
 }
 
 std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
@@ -189,7 +275,8 @@ std::string factsJson(const std::string& file, const profile::ProfileFacts& fact
     if (reference) {
         object["reference"] =
             factsObject(reference->file, reference->comparison.reference, reference->resolution);
-        object["comparison"] = comparisonJson(reference->comparison);
+        object["comparison"] = comparisonJson(reference->comparison,
+                                              profile::factTable(facts, &reference->comparison));
     }
     return oneLine(object);
 }

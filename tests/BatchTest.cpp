@@ -7,6 +7,7 @@
 #include "HostileProfiles.h"
 #include "OutputNames.h"
 #include "TempDir.h"
+#include "analysis/FactTable.h"
 #include "commands/ProfileSplit.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -20,6 +21,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 TEST(OutputName, DropsTheLastExtension) {
     const struct {
@@ -237,6 +239,163 @@ TEST(FactsReport, HostileProfilesComparedWithEachOtherGiveStrictJsonAndNoNanText
                     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
                     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
                 }
+            }
+        }
+    }
+}
+
+// Where one fact stands in each rendering: its panel label, its text line (the words the line
+// starts with) and its words there, its JSON pointer in a profile's object and, where a difference
+// is defined, the difference's text line and JSON pointer.
+struct FactPlace {
+    std::string label;
+    std::string line;
+    std::string words;
+    std::string pointer;
+    std::string differenceLine;
+    std::string differencePointer;
+};
+
+// The places of the facts under checking heights 0.3 and 1, written out by hand.
+std::vector<FactPlace> factPlaces() {
+    std::vector<FactPlace> places{
+        {"Peak lift", "  peak: line ", "lift", "/peak/lift",
+         "  difference of peak lift: ", "/comparison/differences/peak_lift"}};
+    const std::pair<const char*, const char*> heights[] = {{"0.3", "0"}, {"1", "1"}};
+    const std::tuple<const char*, const char*, const char*> events[] = {
+        {"opens", "opens", "opens"},
+        {"closes", "closes", "closes"},
+        {"duration", "duration", "duration"},
+        {"centre", "centre", "centre"},
+        {"centre offset", "offset", "centre_offset"}};
+    for (const auto& [height, index] : heights) {
+        for (const auto& [label, words, key] : events) {
+            const std::string pointer = "/events/" + std::string(index) + "/" + key;
+            places.push_back({"Height " + std::string(height) + ": " + label,
+                              "  height " + std::string(height) + ": ", words, pointer,
+                              "  difference at height " + std::string(height) + ": ",
+                              "/comparison/differences" + pointer});
+        }
+    }
+    const std::tuple<const char*, const char*, const char*> flankFacts[] = {
+        {"velocity", "velocity", "velocity"},
+        {"acceleration max", "acceleration max", "acceleration_max"},
+        {"acceleration min", "min", "acceleration_min"},
+        {"jerk", "jerk", "jerk"}};
+    for (const auto& [flank, name, velocity] :
+         {std::tuple{"opening", "Opening", " max"}, std::tuple{"closing", "Closing", " min"}}) {
+        for (const auto& [label, words, key] : flankFacts) {
+            const std::string pointer = "/" + std::string(flank) + "/" + key;
+            places.push_back(
+                {std::string(name) + " " + label + (std::string(key) == "velocity" ? velocity : ""),
+                 "  " + std::string(flank) + " flank: ", words, pointer + "/value",
+                 "  difference of " + std::string(flank) + " flank: ",
+                 "/comparison/differences" + pointer});
+        }
+    }
+    places.push_back(
+        {"Flank difference", "  flank difference: ", "", "/flank_difference/value", "", ""});
+    return places;
+}
+
+// The text after `words` on the line of `text` that starts with `line`, up to the next ", " (or
+// the line's end, a trailing " from the peak" cut); "" when there is no such line or words.
+std::string textFact(const std::string& text, const std::string& line, const std::string& words) {
+    std::istringstream lines(text);
+    for (std::string each; std::getline(lines, each);) {
+        if (!each.starts_with(line)) {
+            continue;
+        }
+        std::string rest = each.substr(line.size());
+        if (rest.ends_with(" from the peak")) {
+            rest.resize(rest.size() - std::string(" from the peak").size());
+        }
+        for (std::size_t from = 0; from <= rest.size();) {
+            const std::size_t comma = std::min(rest.find(", ", from), rest.size());
+            const std::string part = rest.substr(from, comma - from);
+            if (words.empty()) {
+                return part;
+            }
+            if (part.starts_with(words + " ")) {
+                return part.substr(words.size() + 1);
+            }
+            from = comma + 2;
+        }
+    }
+    return "";
+}
+
+// A JSON fact as people are shown it: "none" for null (or a member of a null fact), a word as it
+// is, a number with six significant digits (ten decimals for a lift).
+std::string shownJson(const facts_schema::Json& object, const std::string& pointer, bool lift) {
+    const facts_schema::Json::json_pointer at(pointer);
+    if (!object.contains(at)) {
+        return "none";
+    }
+    const facts_schema::Json& value = object[at];
+    if (value.is_null()) {
+        return "none";
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return lift ? profile::printLift(value.get<double>())
+                : profile::formatFact(value.get<double>());
+}
+
+TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
+    const std::vector<HostileProfile>& profiles = hostileProfiles();
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const std::vector<double> values = convertedLines(profiles[i].lines);
+        const HostileProfile& other = profiles[(i + 1) % profiles.size()];
+        const std::vector<double> reference = convertedLines(other.lines);
+        const std::size_t peak = profile::findPeak(values).value_or(0);
+        for (const HostileOptions& hostile : hostileOptions()) {
+            SCOPED_TRACE(std::string(profiles[i].name) + ", step '" + hostile.step + "'");
+            profile::FactsOptions options = factsOptions(hostile);
+            options.heights = {0.3, 1};
+            const profile::ProfileFacts facts = profile::profileFacts(values, peak, options);
+            const profile::Resolution resolution = profile::resolutionOf(values, options, 0);
+            const profile::Comparison comparison = profile::compareProfiles(
+                values, facts, reference, profile::findPeak(reference).value_or(0), options,
+                profile::Alignment::Peaks);
+            const batch::ReferenceReport report{"ref.txt", resolution, comparison};
+            const std::string text = batch::factsText("cam.txt", facts, resolution, &report);
+            const facts_schema::Json json =
+                facts_schema::Json::parse(batch::factsJson("cam.txt", facts, resolution, &report));
+            const std::vector<profile::FactCells> cells =
+                profile::tableCells(profile::factTable(facts, &comparison));
+            const std::vector<FactPlace> places = factPlaces();
+            ASSERT_EQ(cells.size(), places.size());
+            for (std::size_t r = 0; r < places.size(); ++r) {
+                const FactPlace& place = places[r];
+                const profile::FactCells& row = cells[r];
+                SCOPED_TRACE(place.label);
+                ASSERT_TRUE(row.fact.starts_with(place.label)) << row.fact;
+                const bool lift = r == 0;
+                EXPECT_EQ(row.value, shownJson(json, place.pointer, lift));
+                EXPECT_EQ(row.reference, shownJson(json["reference"], place.pointer, lift));
+                std::string shownText = textFact(text, place.line, place.words);
+                if (lift) {
+                    EXPECT_EQ(shownText, row.value);
+                    EXPECT_EQ(row.at, shownJson(json, "/peak/position", false));
+                } else if (!row.at.empty()) {
+                    EXPECT_EQ(shownText, row.value + " at " + row.at);
+                    const std::string at =
+                        place.pointer.ends_with("flank_difference/value")
+                            ? "/flank_difference/from_peak"
+                            : place.pointer.substr(0, place.pointer.size() - 5) + "at";
+                    EXPECT_EQ(row.at, shownJson(json, at, false));
+                } else {
+                    EXPECT_EQ(shownText, row.value);
+                }
+                if (place.differencePointer.empty()) {
+                    EXPECT_EQ(row.difference, "");
+                    continue;
+                }
+                EXPECT_EQ(row.difference, shownJson(json, place.differencePointer, false));
+                EXPECT_EQ(textFact(text, place.differenceLine, lift ? "" : place.words),
+                          row.difference);
             }
         }
     }

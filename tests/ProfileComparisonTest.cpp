@@ -181,7 +181,7 @@ TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
         SCOPED_TRACE(height);
         const double rise = std::acos(1 - height / 5) / kOmega;
         const double referenceRise = std::acos(1 - height / (5 * kScale)) / kOmega;
-        const profile::ValveEvent& event = got.differences.events[h];
+        const profile::EventDifferences& event = got.differences.events[h];
         ASSERT_TRUE(event.opens && event.closes && event.duration && event.centre);
         EXPECT_NEAR(*event.opens, rise - referenceRise, 0.02);
         EXPECT_NEAR(*event.closes, referenceRise - rise, 0.02);

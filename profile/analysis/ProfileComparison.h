@@ -14,6 +14,16 @@ namespace profile {
 // How source lines are paired with reference lines: peak with peak, or line with line.
 enum class Alignment { Peaks, Lines };
 
+// Source minus reference for each fact of one checking height's events, where both have it.
+struct EventDifferences {
+    double height; // the checking height itself
+    std::optional<double> opens;
+    std::optional<double> closes;
+    std::optional<double> duration;
+    std::optional<double> centre;
+    std::optional<double> centreOffset;
+};
+
 // Source minus reference for each fact of ProfileFacts that has a value in both.
 struct FactsDifferences {
     struct Flank {
@@ -23,8 +33,8 @@ struct FactsDifferences {
         std::optional<double> jerk;
     };
     double peakLift = 0;
-    // One per checking height, in order: the height, and the differences of its events.
-    std::vector<ValveEvent> events;
+    // One per checking height, in order.
+    std::vector<EventDifferences> events;
     Flank opening;
     Flank closing;
 };

@@ -315,6 +315,10 @@ std::string_view overflowWord(double value) {
     return {};
 }
 
+std::string smoothingLimits() {
+    return std::to_string(kFewestSmoothingLines) + " to " + std::to_string(kMostSmoothingLines);
+}
+
 std::string formatFact(double value) {
     if (!std::isfinite(value)) {
         return std::string(overflowWord(value));

@@ -27,6 +27,9 @@ struct FactsOptions {
 inline constexpr int kFewestSmoothingLines = 5;
 inline constexpr int kMostSmoothingLines = 1001;
 
+// The smoothing limits as help texts and messages say them: "5 to 1001".
+std::string smoothingLimits();
+
 // A value and the position where it occurs.
 struct LocatedValue {
     double value;

@@ -1,0 +1,181 @@
+#include "analysis/FactTable.h"
+
+#include "lift/LiftText.h"
+
+#include <array>
+#include <map>
+#include <tuple>
+
+namespace profile {
+
+namespace {
+
+// The names of a fact in its section: for JSON, for its text line, and for the panel after the
+// section's own words.
+struct FactNames {
+    const char* key;
+    const char* words;
+    const char* label;
+};
+
+constexpr std::array<FactNames, 5> kEventFacts{{{"opens", "opens", "opens"},
+                                                {"closes", "closes", "closes"},
+                                                {"duration", "duration", "duration"},
+                                                {"centre", "centre", "centre"},
+                                                {"centre_offset", "offset", "centre offset"}}};
+
+// The panel names the opening flank's velocity "max" and the closing one's "min".
+constexpr std::array<FactNames, 4> kFlankFacts{
+    {{"velocity", "velocity", "velocity"},
+     {"acceleration_max", "acceleration max", "acceleration max"},
+     {"acceleration_min", "min", "acceleration min"},
+     {"jerk", "jerk", "jerk"}}};
+
+std::array<std::optional<double>, 5> eventValues(const ValveEvent& event) {
+    return {event.opens, event.closes, event.duration, event.centre, event.centreOffset};
+}
+
+std::array<std::optional<LocatedValue>, 4> flankValues(const FlankFacts& flank) {
+    return {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk};
+}
+
+std::array<std::optional<double>, 4> flankDifferences(const FactsDifferences::Flank& flank) {
+    return {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk};
+}
+
+std::optional<double> valueOf(const std::optional<LocatedValue>& located) {
+    return located ? std::optional(located->value) : std::nullopt;
+}
+
+std::optional<double> positionOf(const std::optional<LocatedValue>& located) {
+    return located ? std::optional(located->at) : std::nullopt;
+}
+
+FactRow newRow(std::string id, FactSection section) {
+    FactRow row;
+    row.id = std::move(id);
+    row.section = section;
+    return row;
+}
+
+// The rows of `facts` without a comparison, in their order.
+std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
+    std::vector<FactRow> rows;
+    FactRow peak = newRow("peak", FactSection::Peak);
+    peak.key = "lift";
+    peak.words = "lift";
+    peak.label = "Peak lift (line " + std::to_string(facts.peak) + ")";
+    peak.lift = true;
+    peak.located = true;
+    peak.value = facts.peakLift;
+    peak.at = facts.peakPosition;
+    rows.push_back(peak);
+    for (std::size_t e = 0; e < facts.events.size(); ++e) {
+        const ValveEvent& event = facts.events[e];
+        const std::array<std::optional<double>, 5> values = eventValues(event);
+        for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
+            FactRow row =
+                newRow("event." + std::to_string(e) + "." + kEventFacts[f].key, FactSection::Event);
+            row.event = e;
+            row.height = event.height;
+            row.key = kEventFacts[f].key;
+            row.words = kEventFacts[f].words;
+            row.label = "Height " + formatFact(event.height) + ": " + kEventFacts[f].label;
+            row.value = values[f];
+            rows.push_back(row);
+        }
+    }
+    for (const auto& [section, flank, name, prefix] :
+         {std::tuple{FactSection::OpeningFlank, &facts.opening, "Opening", "opening."},
+          std::tuple{FactSection::ClosingFlank, &facts.closing, "Closing", "closing."}}) {
+        const std::array<std::optional<LocatedValue>, 4> values = flankValues(*flank);
+        for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
+            FactRow row = newRow(prefix + std::string(kFlankFacts[f].key), section);
+            row.key = kFlankFacts[f].key;
+            row.words = kFlankFacts[f].words;
+            const bool velocity = f == 0;
+            const bool opening = section == FactSection::OpeningFlank;
+            row.label = std::string(name) + " " + kFlankFacts[f].label +
+                        (velocity ? (opening ? " max" : " min") : "");
+            row.located = true;
+            row.value = valueOf(values[f]);
+            row.at = positionOf(values[f]);
+            rows.push_back(row);
+        }
+    }
+    FactRow difference = newRow("flank_difference", FactSection::FlankDifference);
+    difference.key = "value";
+    difference.words = "flank difference";
+    difference.label = "Flank difference";
+    difference.located = true;
+    difference.value = valueOf(facts.flankDifference);
+    difference.at = positionOf(facts.flankDifference);
+    rows.push_back(difference);
+    return rows;
+}
+
+// The comparison's differences by the id of their rows (the flank difference has none).
+std::map<std::string, std::optional<double>> differencesById(const FactsDifferences& differences) {
+    std::map<std::string, std::optional<double>> byId{{"peak", differences.peakLift}};
+    for (std::size_t e = 0; e < differences.events.size(); ++e) {
+        const EventDifferences& event = differences.events[e];
+        const std::array<std::optional<double>, 5> values{event.opens, event.closes, event.duration,
+                                                          event.centre, event.centreOffset};
+        for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
+            byId.emplace("event." + std::to_string(e) + "." + kEventFacts[f].key, values[f]);
+        }
+    }
+    for (const auto& [prefix, flank] : {std::pair{"opening.", &differences.opening},
+                                        std::pair{"closing.", &differences.closing}}) {
+        const std::array<std::optional<double>, 4> values = flankDifferences(*flank);
+        for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
+            byId.emplace(prefix + std::string(kFlankFacts[f].key), values[f]);
+        }
+    }
+    return byId;
+}
+
+} // namespace
+
+FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
+    FactTable table{facts.peak, comparison != nullptr, rowsOf(facts)};
+    if (!comparison) {
+        return table;
+    }
+    std::map<std::string, std::optional<double>> reference;
+    for (const FactRow& row : rowsOf(comparison->reference)) {
+        reference.emplace(row.id, row.value);
+    }
+    const std::map<std::string, std::optional<double>> differences =
+        differencesById(comparison->differences);
+    for (FactRow& row : table.rows) {
+        if (const auto found = reference.find(row.id); found != reference.end()) {
+            row.reference = found->second;
+        }
+        if (const auto found = differences.find(row.id); found != differences.end()) {
+            row.differs = true;
+            row.difference = found->second;
+        }
+    }
+    return table;
+}
+
+std::string shownFact(const std::optional<double>& value, bool lift) {
+    if (!value) {
+        return "none";
+    }
+    return lift ? printLift(*value) : formatFact(*value);
+}
+
+std::vector<FactCells> tableCells(const FactTable& table) {
+    std::vector<FactCells> cells;
+    for (const FactRow& row : table.rows) {
+        cells.push_back({row.label, shownFact(row.value, row.lift),
+                         row.located && row.value ? formatFact(*row.at) : std::string(),
+                         table.compared ? shownFact(row.reference, row.lift) : std::string(),
+                         row.differs ? shownFact(row.difference) : std::string()});
+    }
+    return cells;
+}
+
+} // namespace profile

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The facts of a profile, and of a comparison, as one table of rows: the one place that says which
+// facts there are, in which order and under which names. The facts panel, the text block and the
+// JSON object each only render it.
+namespace profile {
+
+// The part of the facts a row belongs to; the text block gives each part one line, JSON one member.
+enum class FactSection { Peak, Event, OpeningFlank, ClosingFlank, FlankDifference };
+
+// One fact.
+struct FactRow {
+    std::string id; // stable, unique in a table: "peak", "event.0.opens", "opening.jerk"
+    FactSection section = FactSection::Peak;
+    std::size_t event = 0; // for Event rows: which checking height, in order
+    double height = 0;     // for Event rows: that height
+    std::string key;       // its JSON name in its section: "opens", "centre_offset", ...
+    std::string words;     // its name on its section's text line: "opens", "offset", "min", ...
+    std::string label;     // its name in the panel: "Height 0.1: opens", "Opening jerk", ...
+    bool lift = false;     // a lift, shown with ten decimals in text and panel
+    bool located = false;  // has a position where it occurs ("at")
+    std::optional<double> value; // none: the fact does not exist
+    std::optional<double> at;    // for located facts that exist
+    // With a comparison: the reference's value of the same fact, and whether a difference is
+    // defined for the fact (not for the flank difference) and its value (none where either side
+    // has none).
+    std::optional<double> reference;
+    bool differs = false;
+    std::optional<double> difference;
+};
+
+// A profile's facts as rows, with the little the rows do not say.
+struct FactTable {
+    std::size_t peakLine = 0; // the peak's index, which the peak row's label and JSON name
+    bool compared = false;    // the rows hold a reference's values and differences
+    std::vector<FactRow> rows;
+};
+
+// The rows of `facts`: the peak lift at its position; opens, closes, duration, centre and centre
+// offset per checking height; velocity, acceleration max, acceleration min and jerk per flank, at
+// their positions; the flank difference at its distance from the peak. With `comparison`, each
+// row also holds the reference's value and the difference.
+FactTable factTable(const ProfileFacts& facts, const Comparison* comparison = nullptr);
+
+// One row as people read it in the facts panel's cells (and its Copy): what, its value, and where
+// (empty where it has no position); with a comparison, the reference's value and the difference
+// (empty where none is defined).
+struct FactCells {
+    std::string fact;
+    std::string value;
+    std::string at;
+    std::string reference;
+    std::string difference;
+};
+
+// Every row of `table` as cells, in order.
+std::vector<FactCells> tableCells(const FactTable& table);
+
+// How a fact's number is shown to people: formatFact, or printLift for a lift; "none" for none.
+std::string shownFact(const std::optional<double>& value, bool lift = false);
+
+} // namespace profile
