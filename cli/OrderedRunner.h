@@ -19,7 +19,7 @@ namespace ordered {
 namespace detail {
 
 // The results of the items as the workers finish them, in any order. A worker starts an item
-// only within `ahead` items of the first one not yet taken, so that few results wait at once.
+// only within `ahead` items of the first one not yet done with, so that few results wait at once.
 template <typename Result> class Slots {
 public:
     Slots(std::size_t count, std::size_t ahead) : slots_(count), ahead_(ahead) {}
@@ -27,7 +27,7 @@ public:
     // Waits until item `index` may be started; false when the run stopped instead.
     bool waitForRoom(std::size_t index) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return stopped_ || index < taken_ + ahead_; });
+        room_.wait(lock, [&] { return stopped_ || index < doneWith_ + ahead_; });
         return !stopped_;
     }
     void put(std::size_t index, Result result) {
@@ -45,19 +45,18 @@ public:
         changed_.wait(lock, [&] { return slots_[index].has_value() || finished_ > seen; });
         return finished_;
     }
-    // Result `index` once it is there, handed over, which makes room for one more item; none
-    // before.
+    // Result `index` once it is there, handed over; none before.
     std::optional<Result> take(std::size_t index) {
-        std::optional<Result> result;
+        const std::lock_guard lock(mutex_);
+        return std::exchange(slots_[index], std::nullopt);
+    }
+    // The results up to `index` are done with: makes room for one more item.
+    void release(std::size_t index) {
         {
             const std::lock_guard lock(mutex_);
-            result = std::exchange(slots_[index], std::nullopt);
-            if (result) {
-                taken_ = index + 1;
-            }
+            doneWith_ = index + 1;
         }
         room_.notify_all();
-        return result;
     }
     // No item is started any more.
     void stop() {
@@ -75,7 +74,7 @@ private:
     std::vector<std::optional<Result>> slots_;
     std::size_t ahead_;
     std::size_t finished_ = 0;
-    std::size_t taken_ = 0;
+    std::size_t doneWith_ = 0;
     bool stopped_ = false;
 };
 
@@ -96,10 +95,11 @@ private:
 // Works on items 0 to count - 1 on up to `threads` threads and hands each result to
 // `take(index, result)` on the calling thread, in the order of the items, whatever order they
 // finish in. Each thread gets its own worker from `makeWorker()` and calls it as `worker(index)`,
-// which must not throw; at most `ahead` results (at least 1) wait to be taken at once, so memory
-// stays bounded. `finished(count)` tells the calling thread how many items have finished, each
-// time it waits. Where the system gives no thread, the calling thread does the work. Should `take`
-// throw, no item is started any more and the threads are joined before the exception leaves.
+// which must not throw; at most `ahead` items (at least 1) are worked on, wait or are being taken
+// at once, so memory stays bounded. `finished(count)` tells the calling thread how many items have
+// finished, each time it waits. Where the system gives no thread, the calling thread does the work.
+// Should `take` throw, no item is started any more and the threads are joined before the exception
+// leaves.
 template <typename MakeWorker, typename Take, typename Finished>
 void runInOrder(std::size_t count, unsigned threads, std::size_t ahead, MakeWorker makeWorker,
                 Take take, Finished finished) {
@@ -145,6 +145,7 @@ void runInOrder(std::size_t count, unsigned threads, std::size_t ahead, MakeWork
             done = slots.waitFor(index, done);
             if (std::optional<Result> result = slots.take(index)) {
                 take(index, std::move(*result));
+                slots.release(index);
                 break;
             }
         }

@@ -13,6 +13,8 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include "HeldFile.h"
+
 #include <QAbstractEventDispatcher>
 #include <windows.h>
 #else
@@ -37,21 +39,6 @@ QString shown(const QString& path) {
 }
 
 #ifdef Q_OS_WIN
-// A handle another program might hold on `path`, with its access and share mode.
-class HeldFile {
-public:
-    HeldFile(const QString& path, DWORD access, DWORD share)
-        : handle_(::CreateFileW(reinterpret_cast<const wchar_t*>(shown(path).utf16()), access,
-                                share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldFile() { ::CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 // Sets the user's decimal symbol in the regional settings and tells the application, as the
 // settings dialog does.
 void setRegionalDecimalSymbol(const wchar_t* symbol) {
@@ -265,7 +252,8 @@ void AppTest::saveFailuresShowTheirMessages() {
 void AppTest::filesOtherProgramsHoldShowTheirMessages() {
     const QString cam = write("cam.txt", kWorkedExample);
     {
-        HeldFile writer(cam, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        HeldFile writer(shown(cam).toStdString(), GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE);
         QVERIFY(writer.held());
         QCOMPARE(errorOfClick(form_->Button1, cam), "Cannot open file " + shown(cam) + ".");
     }
@@ -273,7 +261,7 @@ void AppTest::filesOtherProgramsHoldShowTheirMessages() {
     QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
 
     const QString closing = write("cam.CLS", "theirs");
-    HeldFile reader(closing, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    HeldFile reader(shown(closing).toStdString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     QVERIFY(reader.held());
     QCOMPARE(errorOfClick(form_->Button2, path("cam")),
              "Cannot create file " + shown(closing) + ".");

@@ -1,6 +1,7 @@
 // What the Windows file layer adds: share modes in place of locks, and the read-only attribute.
 
 #include "Failures.h"
+#include "HeldFile.h"
 #include "TempDir.h"
 #include "platform/Platform.h"
 
@@ -13,22 +14,6 @@ namespace {
 std::wstring wide(const std::string& utf8) {
     return utf8Path(utf8).wstring();
 }
-
-// A handle another program might hold on `path`, with its access and share mode.
-class HeldFile {
-public:
-    HeldFile(const std::string& path, DWORD access, DWORD share)
-        : handle_(::CreateFileW(wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldFile() { ::CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 } // namespace
 

@@ -19,10 +19,6 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr int kExponentDigitLimit = 500;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The high bit of each of the eight bytes at `bytes` that is a CR or an LF, the first byte lowest;
 // the lowest bit set is exact (higher ones may be false after a true one).
 std::uint64_t lineBreakBits(const char* bytes) {
@@ -62,7 +58,7 @@ bool takeSign(std::string_view line, std::size_t& pos) {
 // Takes exponent digits while the exponent read so far is below the limit.
 std::size_t takeExponentDigits(std::string_view line, std::size_t pos) {
     int exponent = 0;
-    while (pos < line.size() && isDigit(line[pos]) && exponent < kExponentDigitLimit) {
+    while (pos < line.size() && number::isDigit(line[pos]) && exponent < kExponentDigitLimit) {
         exponent = exponent * 10 + (line[pos] - '0');
         ++pos;
     }
@@ -147,7 +143,7 @@ LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {
         const std::size_t exponentStart = pos;
         pos = takeExponentDigits(line, pos);
         scan.exponentDigits = {line.data() + exponentStart, pos - exponentStart};
-        if (pos < line.size() && isDigit(line[pos])) {
+        if (pos < line.size() && number::isDigit(line[pos])) {
             scan.fault = ScanFault::ExponentTooLong;
             scan.position = pos;
             return scan;
