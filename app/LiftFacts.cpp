@@ -1,5 +1,6 @@
 #include "LiftFacts.h"
 
+#include "ObjectNames.h"
 #include "ProfileError.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -62,6 +63,15 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
       smoothing_(new QLineEdit(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
       resolution_(new QLabel(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)) {
+    setObjectNames({{step_, "stepField"},
+                    {start_, "startField"},
+                    {heights_, "heightsField"},
+                    {smoothing_, "smoothingField"},
+                    {message_, "factsMessage"},
+                    {comparison_, "comparisonSummary"},
+                    {table_, "factsTable"},
+                    {resolution_, "resolutionWarning"},
+                    {copy_, "copyButton"}});
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
     smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
     auto* fields = new QFormLayout;

@@ -42,20 +42,8 @@ public:
     // Says what became of the comparison: the reference refused and why, or nothing.
     void setComparisonProblem(const QString& problem);
 
-    // The table as tab-separated lines, a header first, each ending with "\n".
+    // The table as tab-separated lines, a header first, each ending with "\n": what Copy copies.
     QString tableText() const;
-    QString message() const { return message_->text(); }
-    // The line that sums up the comparison (or says why there is none); empty without one.
-    QString comparison() const { return comparison_->text(); }
-
-    QLineEdit& stepField() { return *step_; }
-    QLineEdit& startField() { return *start_; }
-    QLineEdit& heightsField() { return *heights_; }
-    QLineEdit& smoothingField() { return *smoothing_; }
-    // The line under the table that warns when the values' resolution drowns the accelerations;
-    // empty otherwise.
-    QString resolutionWarning() const { return resolution_->text(); }
-    QPushButton& copyButton() { return *copy_; }
 
 signals:
     // A field changed: the plot and the facts are to be recomputed.
@@ -65,6 +53,11 @@ private:
     void showRows(const std::vector<profile::FactCells>& rows, bool compared);
     void showNoFacts(const QString& reason);
 
+    // The controls, each with an object name: "stepField", "startField", "heightsField",
+    // "smoothingField"; "factsMessage" (why there are no facts), "comparisonSummary" (the line
+    // that sums up the comparison, or says why there is none), the table "factsTable",
+    // "resolutionWarning" (the line under the table that warns when the values' resolution
+    // drowns the accelerations) and "copyButton".
     QLineEdit* step_;
     QLineEdit* start_;
     QLineEdit* heights_;

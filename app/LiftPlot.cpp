@@ -1,10 +1,13 @@
 #include "LiftPlot.h"
 
+#include "ObjectNames.h"
 #include "ProfileError.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
+#include "platform/FileReplacement.h"
 
-#include <QFileDialog>
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -26,9 +29,9 @@ const QSize kInitialSize(1120, 760);
 constexpr int kFactsPanelWidth = 340;
 constexpr int kComparedFactsPanelWidth = 560; // two more columns
 #ifdef LIFT_PLOT_SVG
-const QString kPlotFileFilter = QStringLiteral("PNG image (*.png);;SVG image (*.svg)");
+constexpr std::string_view kPlotFileFilter = "PNG image|*.png|SVG image|*.svg";
 #else
-const QString kPlotFileFilter = QStringLiteral("PNG image (*.png)");
+constexpr std::string_view kPlotFileFilter = "PNG image|*.png";
 #endif
 
 profile::MemoryTextList listOf(const QPlainTextEdit& box) {
@@ -124,8 +127,16 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
       save_(new QPushButton(QStringLiteral("Save Plot..."), this)),
       compare_(new QPushButton(QStringLiteral("Compare..."), this)),
       clearComparison_(new QPushButton(QStringLiteral("Clear comparison"), this)),
-      alignment_(new QComboBox(this)), compareDialog_(QtFileDialog::Purpose::Open, this) {
+      alignment_(new QComboBox(this)), compareDialog_(QtFileDialog::Purpose::Open, this),
+      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
     setWindowTitle(QStringLiteral("Lift plot"));
+    setObjectNames({{canvas_, "canvas"},
+                    {facts_, "facts"},
+                    {status_, "status"},
+                    {save_, "savePlotButton"},
+                    {compare_, "compareButton"},
+                    {clearComparison_, "clearComparisonButton"},
+                    {alignment_, "alignmentChoice"}});
     setAttribute(Qt::WA_DeleteOnClose, false);
     alignment_->addItems({QStringLiteral("Align peaks"), QStringLiteral("Align lines")});
     alignment_->setAccessibleName(QStringLiteral("Alignment of the reference"));
@@ -184,21 +195,26 @@ void LiftPlotWindow::refresh() {
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
 }
 
-bool LiftPlotWindow::savePlot(const PlotFile& file) const {
+std::optional<QByteArray> LiftPlotWindow::plotBytes(PlotFormat format) const {
     const QRect area(QPoint(0, 0), canvas_->size());
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
 #ifdef LIFT_PLOT_SVG
-    if (file.format == PlotFormat::Svg) {
+    if (format == PlotFormat::Svg) {
         QSvgGenerator svg;
-        svg.setFileName(file.path);
+        svg.setOutputDevice(&bytes);
         svg.setSize(area.size());
         svg.setViewBox(area);
         svg.setTitle(windowTitle());
         QPainter painter;
         if (!painter.begin(&svg)) {
-            return false;
+            return std::nullopt;
         }
         paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
-        return painter.end();
+        if (!painter.end()) {
+            return std::nullopt;
+        }
+        return bytes.data();
     }
 #endif
     const qreal ratio = canvas_->devicePixelRatioF();
@@ -207,7 +223,19 @@ bool LiftPlotWindow::savePlot(const PlotFile& file) const {
     QPainter painter(&image);
     paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
     painter.end();
-    return image.save(file.path, "PNG");
+    return image.save(&bytes, "PNG") ? std::optional(bytes.data()) : std::nullopt;
+}
+
+bool LiftPlotWindow::savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep) const {
+    const std::optional<QByteArray> bytes = plotBytes(file.format);
+    if (!bytes) {
+        return false;
+    }
+    const profile::NewFile picture{
+        QDir::toNativeSeparators(file.path).toUtf8().toStdString(),
+        profile::wholeText(
+            std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))};
+    return !profile::replaceTextFiles({&picture, 1}, beforeStep);
 }
 
 void LiftPlotWindow::compareWith(const std::string& path) {
@@ -250,14 +278,14 @@ void LiftPlotWindow::askAndCompare() {
 }
 
 void LiftPlotWindow::askAndSavePlot() {
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Plot"), QString(),
-                                                      kPlotFileFilter, &filter);
-    if (path.isEmpty()) {
+    saveDialog_.setFilter(kPlotFileFilter);
+    if (!saveDialog_.execute()) {
         return;
     }
+    const std::string chosen = saveDialog_.fileName();
     const PlotFile file =
-        plotFile(path, filter.contains(QStringLiteral("svg")) ? PlotFormat::Svg : PlotFormat::Png);
+        plotFile(QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size())),
+                 saveDialog_.chosenFilter() == 1 ? PlotFormat::Svg : PlotFormat::Png);
     if (!savePlot(file)) {
         status_->setText(QStringLiteral("Could not write %1").arg(file.path));
     }

@@ -4,7 +4,9 @@
 #include "LiftPlotPainter.h"
 #include "QtFileDialog.h"
 #include "commands/TextList.h"
+#include "platform/FileReplacement.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -70,8 +72,9 @@ public:
 
     // Redraws from the boxes now.
     void refresh();
-    // Writes the current view to the file; false when it cannot be written.
-    bool savePlot(const PlotFile& file) const;
+    // Writes the current view to the file all or nothing, as the halves are saved (`beforeStep`
+    // is for tests); false when it cannot be written, and then an old file stays as it was.
+    bool savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep = {}) const;
     // Compares the boxes with the lift file at `path` (UTF-8), read and split once now as Open
     // File does; a file the split refuses is no reference, and the facts panel says why. The
     // panel names it by its file name.
@@ -79,14 +82,8 @@ public:
     // Draws and reports the boxes alone again.
     void clearComparison();
 
+    // What the plot shows now.
     const LiftPlotData& data() const { return data_; }
-    LiftPlotCanvas& canvas() { return *canvas_; }
-    LiftFactsPanel& facts() { return *facts_; }
-    QString status() const { return status_->text(); }
-    QtFileDialog& compareDialog() { return compareDialog_; }
-    QPushButton& compareButton() { return *compare_; }
-    QPushButton& clearComparisonButton() { return *clearComparison_; }
-    QComboBox& alignmentChoice() { return *alignment_; }
 
 private:
     // A reference profile as read when chosen.
@@ -97,6 +94,8 @@ private:
     };
 
     void askAndSavePlot();
+    // The current view as a picture file's bytes; none when it cannot be painted.
+    std::optional<QByteArray> plotBytes(PlotFormat format) const;
     void askAndCompare();
     profile::Alignment alignment() const;
 
@@ -105,6 +104,8 @@ private:
     QPlainTextEdit& closing_;
     std::function<std::string()> decimalSeparator_;
     LiftPlotData data_;
+    // The controls, each with an object name: "canvas", "facts" (the facts panel), "status",
+    // "savePlotButton", "compareButton", "clearComparisonButton", "alignmentChoice".
     LiftPlotCanvas* canvas_;
     LiftFactsPanel* facts_;
     QLabel* status_;
@@ -113,6 +114,7 @@ private:
     QPushButton* clearComparison_;
     QComboBox* alignment_;
     QtFileDialog compareDialog_;
+    QtFileDialog saveDialog_;
     std::optional<Reference> reference_;
     QTimer refreshSoon_;
 };

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include <algorithm>
+#include <utility>
+
 QStringList qtNameFilters(std::string_view filter) {
     const QStringList parts = QString::fromUtf8(filter.data(), std::ssize(filter)).split(u'|');
     QStringList filters;
@@ -15,11 +18,13 @@ QStringList qtNameFilters(std::string_view filter) {
 
 bool QtFileDialog::execute() {
     if (!presetAnswer_.isEmpty()) {
-        return chose(std::exchange(presetAnswer_, QString()));
+        return chose(std::exchange(presetAnswer_, QString()), presetFilter_);
     }
-    QFileDialog dialog(owner_);
+    QFileDialog dialog(owner_, caption_);
     // The system's dialog where there is one (Qt's own under Qt::AA_DontUseNativeDialogs).
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite);
+    if (purpose_ != Purpose::SaveAsking) {
+        dialog.setOptions(QFileDialog::DontConfirmOverwrite);
+    }
     dialog.setAcceptMode(purpose_ == Purpose::Open ? QFileDialog::AcceptOpen
                                                    : QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -30,14 +35,17 @@ bool QtFileDialog::execute() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
-    return chose(dialog.selectedFiles().constFirst());
+    return chose(dialog.selectedFiles().constFirst(),
+                 static_cast<int>(
+                     std::max<qsizetype>(nameFilters_.indexOf(dialog.selectedNameFilter()), 0)));
 }
 
 std::string QtFileDialog::fileName() const {
     return QDir::toNativeSeparators(fileName_).toUtf8().toStdString();
 }
 
-bool QtFileDialog::chose(const QString& path) {
+bool QtFileDialog::chose(const QString& path, int filter) {
     fileName_ = path;
+    chosenFilter_ = filter;
     return true;
 }

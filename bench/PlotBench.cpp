@@ -5,6 +5,7 @@
 // edit, without smoothing and with a window of 101 lines.
 
 #include "LiftPlot.h"
+#include "PlotControls.h"
 #include "QtBenchmarkMain.h"
 #include "SmoothProfile.h"
 
@@ -56,7 +57,7 @@ void readBoxes(benchmark::State& state) {
     source.setPlainText(QString::fromStdString(smoothProfile(kPoints)).remove(u'\r'));
     LiftPlotWindow plot(source, opening, closing, [] { return std::string("."); });
     if (state.range(0) > 0) {
-        plot.facts().smoothingField().setText(QString::number(state.range(0)));
+        plotControls(plot).smoothing->setText(QString::number(state.range(0)));
     }
     for (auto _ : state) {
         plot.refresh();

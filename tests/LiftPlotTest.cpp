@@ -3,6 +3,7 @@
 #include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
+#include "PlotControls.h"
 #include "QtTestOutput.h"
 #include "Watchdog.h"
 #include "commands/ProfileSplit.h"
@@ -43,8 +44,12 @@ QString numbers(const std::vector<double>& values) {
 
 // What the plot draws of a comparison, in words: the number of panes, the lift pane's last series
 // and the pane after it.
-QString drawnComparison(LiftPlotWindow& plot) {
-    const std::vector<PlotPane>& panes = plot.canvas().panes();
+QString drawnComparison(const LiftPlotWindow& plot) {
+    const LiftPlotCanvas* canvas = plotControls(plot).canvas;
+    if (canvas == nullptr) {
+        return QStringLiteral("no canvas");
+    }
+    const std::vector<PlotPane>& panes = canvas->panes();
     const QString count = QStringLiteral("%1 panes").arg(panes.size());
     if (panes.size() < 2 || panes[0].series.empty() || panes[1].series.empty()) {
         return count;
@@ -54,6 +59,11 @@ QString drawnComparison(LiftPlotWindow& plot) {
                        .arg(drawn.name,
                             drawn.style == Qt::DashLine ? QStringLiteral(" dashed") : QString(),
                             numbers(drawn.y), panes[1].title, numbers(panes[1].series.front().y));
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 bool isGrey(QRgb pixel) {
@@ -75,6 +85,7 @@ private slots:
     void countsLinesThatDoNotConvertWithoutAnErrorBox();
     void keepsAOnePointSpikeOfALargeProfileVisible();
     void savesThePlotAsPngAndSvg();
+    void savesThePlotThroughItsDialogAllOrNothing();
     void choosesTheFileFormatFromTheFileNameAlone();
     void showsTheFactsOfTheSourceAndCopiesThem();
     void factsFollowEditsAndSayWhyThereAreNone();
@@ -88,8 +99,8 @@ private:
     // Writes `bytes` to a lift file and opens it with "Open File"; false when that did not split
     // it.
     bool openFile(const QByteArray& bytes);
-    // Writes `bytes` to a lift file and compares the plot with it through "Compare..."; false when
-    // the file could not be written.
+    // Writes `bytes` to a lift file and compares the plot with it through "Compare..." and its
+    // dialog; false when the file could not be written or the dialog not answered.
     bool compareWith(LiftPlotWindow& plot, const QByteArray& bytes);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -131,9 +142,14 @@ bool LiftPlotTest::compareWith(LiftPlotWindow& plot, const QByteArray& bytes) {
         return false;
     }
     file.close();
-    plot.compareDialog().answerNextWith(file.fileName());
-    QTest::mouseClick(&plot.compareButton(), Qt::LeftButton);
-    return true;
+    QPushButton* compare = plotControls(plot).compare;
+    if (compare == nullptr) {
+        return false;
+    }
+    ModalScript script(&plot);
+    script.chooseFile(file.fileName());
+    QTest::mouseClick(compare, Qt::LeftButton);
+    return script.finished();
 }
 
 void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
@@ -189,8 +205,10 @@ void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
 void LiftPlotTest::countsLinesThatDoNotConvertWithoutAnErrorBox() {
     form_->memo2->setPlainText(QStringLiteral("1\nabc\n\n2.5"));
     LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
     QCOMPARE(plot.data().unplotted, 2u);
-    QCOMPARE(plot.status(), QStringLiteral("2 lines could not be plotted"));
+    QCOMPARE(ui.status->text(), QStringLiteral("2 lines could not be plotted"));
     QVERIFY(std::isnan(plot.data().opening[1]));
     QCOMPARE(plot.data().opening[3], 2.5);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -202,10 +220,12 @@ void LiftPlotTest::keepsAOnePointSpikeOfALargeProfileVisible() {
     constexpr int kSpike = 100'000;
     form_->memo1->setPlainText(spikyProfile(kLines, kSpike, 250'000));
     LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
     const QRect area(0, 0, 800, 600);
     QImage image(area.size(), QImage::Format_RGB32);
     QPainter painter(&image);
-    paintLiftPlot(painter, area, plot.canvas().panes(), plot.canvas().view());
+    paintLiftPlot(painter, area, ui.canvas->panes(), ui.canvas->view());
     painter.end();
 
     // Between the top of the plot and its middle, around the spike's column: the source's grey.
@@ -223,6 +243,8 @@ void LiftPlotTest::keepsAOnePointSpikeOfALargeProfileVisible() {
 void LiftPlotTest::savesThePlotAsPngAndSvg() {
     form_->memo3->setPlainText(QStringLiteral("3\n2\n1"));
     LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
     const QString png = dir_->filePath(QStringLiteral("plot.png"));
     QVERIFY(plot.savePlot({png, PlotFormat::Png}));
     QVERIFY(!QImage(png).isNull());
@@ -232,6 +254,41 @@ void LiftPlotTest::savesThePlotAsPngAndSvg() {
     QVERIFY(QSvgRenderer(svg).isValid());
 #endif
     QVERIFY(!plot.savePlot({dir_->filePath(QStringLiteral("missing/plot.png")), PlotFormat::Png}));
+}
+
+void LiftPlotTest::savesThePlotThroughItsDialogAllOrNothing() {
+    form_->memo3->setPlainText(QStringLiteral("3\n2\n1"));
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    // A name without an extension gets the first filter's.
+    ModalScript script(&plot);
+    script.chooseFile(dir_->filePath(QStringLiteral("plot")));
+    QTest::mouseClick(ui.savePlot, Qt::LeftButton);
+    QVERIFY(script.finished());
+    QCOMPARE(script.nameFilters.value(0), QStringLiteral("PNG image (*.png)"));
+    const QString png = dir_->filePath(QStringLiteral("plot.png"));
+    QVERIFY(!QImage(png).isNull());
+
+    // Refused at its last step, taking the old picture's place: the old picture stays, and
+    // nothing else is left beside it.
+    QFile old(png);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old picture") == 11);
+    old.close();
+    const auto newFileVanishes = [&](profile::ReplacementStep step, const std::string&) {
+        if (step != profile::ReplacementStep::SwapIn) {
+            return;
+        }
+        for (const QString& name : QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden)) {
+            if (name.startsWith(QStringLiteral(".plot.png."))) {
+                QFile::remove(dir_->filePath(name));
+            }
+        }
+    };
+    QVERIFY(!plot.savePlot({png, PlotFormat::Png}, newFileVanishes));
+    QCOMPARE(fileBytes(png), QByteArray("old picture"));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("plot.png")});
 }
 
 void LiftPlotTest::choosesTheFileFormatFromTheFileNameAlone() {
@@ -269,13 +326,14 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
     QVERIFY(openFile("0\r\n1\r\n2\r\n3\r\n4\r\n3\r\n2\r\n1\r\n0\r\n"));
 
     LiftPlotWindow& plot = openPlot();
-    LiftFactsPanel& facts = plot.facts();
-    QCOMPARE(facts.stepField().accessibleName(), QStringLiteral("Degrees per line"));
-    QCOMPARE(facts.startField().accessibleName(), QStringLiteral("Start angle"));
-    QCOMPARE(facts.heightsField().accessibleName(), QStringLiteral("Checking heights"));
-    facts.stepField().setText(QStringLiteral("0.5"));
-    facts.startField().setText(QStringLiteral("10"));
-    facts.heightsField().setText(QStringLiteral("0.5,5"));
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    QCOMPARE(ui.step->accessibleName(), QStringLiteral("Degrees per line"));
+    QCOMPARE(ui.start->accessibleName(), QStringLiteral("Start angle"));
+    QCOMPARE(ui.heights->accessibleName(), QStringLiteral("Checking heights"));
+    ui.step->setText(QStringLiteral("0.5"));
+    ui.start->setText(QStringLiteral("10"));
+    ui.heights->setText(QStringLiteral("0.5,5"));
     plot.refresh();
     const QString none = QStringLiteral("\tnone\t\n");
     const QString expected =
@@ -298,13 +356,13 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
                        "Closing acceleration min\t-8\t12\n"
                        "Closing jerk\t8\t12.5\n"
                        "Flank difference\t0\t0\n");
-    QCOMPARE(facts.tableText(), expected);
+    QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(&facts.copyButton(), Qt::LeftButton);
+    QTest::mouseClick(ui.copy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), expected);
 
     // With a step the axes count degrees: from the start angle, and from the peak.
-    const std::vector<PlotPane>& panes = plot.canvas().panes();
+    const std::vector<PlotPane>& panes = ui.canvas->panes();
     QCOMPARE(panes.size(), 3u);
     QCOMPARE(panes[0].xLabel, QStringLiteral("Angle (degrees)"));
     QCOMPARE(panes[0].xStart, 10.0);
@@ -315,18 +373,20 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
 
     // The fields keep their values while the program runs.
     plot.close();
-    QCOMPARE(openPlot().facts().stepField().text(), QStringLiteral("0.5"));
+    QCOMPARE(plotControls(openPlot()).step->text(), QStringLiteral("0.5"));
 }
 
 void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     form_->memo1->setPlainText(QStringLiteral("0\n2\n1"));
     LiftPlotWindow& plot = openPlot();
-    LiftFactsPanel& facts = plot.facts();
-    QVERIFY(facts.tableText().contains(QStringLiteral("Peak lift (line 1)\t2.0000000000\t1\n")));
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    QVERIFY(
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 1)\t2.0000000000\t1\n")));
 
     form_->memo1->setPlainText(QStringLiteral("0\n2\n5\n1"));
     QTRY_VERIFY(
-        facts.tableText().contains(QStringLiteral("Peak lift (line 2)\t5.0000000000\t2\n")));
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t5.0000000000\t2\n")));
 
     const struct {
         QString source;
@@ -344,10 +404,10 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     };
     for (const auto& c : cases) {
         form_->memo1->setPlainText(c.source);
-        facts.stepField().setText(c.step);
+        ui.step->setText(c.step);
         plot.refresh();
-        QCOMPARE(facts.message(), c.message);
-        QCOMPARE(facts.tableText(), QStringLiteral("Fact\tValue\tAt\n"));
+        QCOMPARE(ui.message->text(), c.message);
+        QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -366,7 +426,8 @@ int main(int argc, char** argv) {
 
 void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
     LiftPlotWindow& plot = openPlot();
-    LiftFactsPanel& facts = plot.facts();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
     QImage image(QSize(900, 700), QImage::Format_RGB32);
     for (const HostileProfile& profile : hostileProfiles()) {
         QByteArray bytes;
@@ -381,25 +442,25 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
             for (auto line = profile.lines.rbegin(); line != profile.lines.rend(); ++line) {
                 backwards += QByteArray::fromStdString(*line) + "\r\n";
             }
-            plot.alignmentChoice().setCurrentIndex(1);
+            ui.alignment->setCurrentIndex(1);
             QVERIFY(compareWith(plot, backwards));
-            QVERIFY2(plot.facts().comparison().startsWith(QStringLiteral("Compared with")),
-                     qPrintable(plot.facts().comparison()));
+            QVERIFY2(ui.comparison->text().startsWith(QStringLiteral("Compared with")),
+                     qPrintable(ui.comparison->text()));
         }
         for (const HostileOptions& options : hostileOptions()) {
             const std::string name =
                 std::string(profile.name) + ", step '" + options.step + "', start " + options.start;
             const Watchdog watchdog(name, kCaseLimit);
-            facts.stepField().setText(QString::fromLatin1(options.step));
-            facts.startField().setText(QString::fromLatin1(options.start));
-            facts.heightsField().setText(QStringLiteral("4.9406564584124654e-324,0.3,1e308"));
+            ui.step->setText(QString::fromLatin1(options.step));
+            ui.start->setText(QString::fromLatin1(options.start));
+            ui.heights->setText(QStringLiteral("4.9406564584124654e-324,0.3,1e308"));
             plot.refresh();
-            QVERIFY2(facts.message().isEmpty(), qPrintable(facts.message()));
-            QVERIFY2(!facts.tableText().contains(QStringLiteral("nan")), name.c_str());
+            QVERIFY2(ui.message->text().isEmpty(), qPrintable(ui.message->text()));
+            QVERIFY2(!ui.facts->tableText().contains(QStringLiteral("nan")), name.c_str());
             QPainter painter(&image);
-            paintLiftPlot(painter, image.rect(), plot.canvas().panes(), plot.canvas().view());
+            paintLiftPlot(painter, image.rect(), ui.canvas->panes(), ui.canvas->view());
             painter.end();
-            plot.canvas().repaint();
+            ui.canvas->repaint();
         }
     }
 }
@@ -414,43 +475,45 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
     }
     QVERIFY(openFile(lobe));
     LiftPlotWindow& plot = openPlot();
-    LiftFactsPanel& facts = plot.facts();
-    QCOMPARE(facts.smoothingField().accessibleName(), QStringLiteral("Smoothing (lines)"));
-    facts.stepField().setText(QStringLiteral("0.5"));
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    QCOMPARE(ui.smoothing->accessibleName(), QStringLiteral("Smoothing (lines)"));
+    ui.step->setText(QStringLiteral("0.5"));
     plot.refresh();
-    QCOMPARE(facts.resolutionWarning(),
+    QCOMPARE(ui.resolution->text(),
              QStringLiteral("Resolution: lift in steps of 0.0001 can fake accelerations of 0.0008, "
                             "over a tenth of the largest. A smoothing window helps."));
-    const auto motion = [&plot]() -> const PlotPane& { return plot.canvas().panes().at(2); };
+    const auto motion = [&ui]() -> const PlotPane& { return ui.canvas->panes().at(2); };
     QCOMPARE(motion().title, QStringLiteral("Velocity and acceleration per degree"));
     QVERIFY(!std::isnan(motion().series.at(1).y.at(1)));
 
-    facts.smoothingField().setText(QStringLiteral("21"));
+    ui.smoothing->setText(QStringLiteral("21"));
     plot.refresh();
     QCOMPARE(motion().title,
              QStringLiteral("Velocity and acceleration per degree, smoothed over 21 lines"));
     const std::vector<double>& acceleration = motion().series.at(1).y;
     QVERIFY(std::isnan(acceleration.at(9)) && !std::isnan(acceleration.at(10)));
     QVERIFY(std::isnan(acceleration.at(710)) && !std::isnan(acceleration.at(709)));
-    QVERIFY(!facts.tableText().isEmpty());
+    QVERIFY(!ui.facts->tableText().isEmpty());
 
-    facts.smoothingField().setText(QStringLiteral("8"));
+    ui.smoothing->setText(QStringLiteral("8"));
     plot.refresh();
-    QCOMPARE(facts.message(),
+    QCOMPARE(ui.message->text(),
              QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or empty for none."));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    facts.smoothingField().clear();
+    ui.smoothing->clear();
 }
 
 void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QVERIFY(openFile("0\r\n1\r\n3\r\n1\r\n0\r\n"));
     LiftPlotWindow& plot = openPlot();
-    LiftFactsPanel& facts = plot.facts();
-    facts.heightsField().setText(QStringLiteral("0.5"));
-    QVERIFY(!plot.clearComparisonButton().isEnabled());
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    ui.heights->setText(QStringLiteral("0.5"));
+    QVERIFY(!ui.clearComparison->isEnabled());
     // The reference peaks one line later.
     QVERIFY(compareWith(plot, "0\n0\n1\n2\n1\n0\n"));
-    QCOMPARE(facts.comparison(),
+    QCOMPARE(ui.comparison->text(),
              QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
                             "largest deviation 1 at 2, RMS 0.447214."));
     const QString expected = QStringLiteral("Fact\tValue\tAt\tReference\tDifference\n"
@@ -469,18 +532,18 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
                                             "Closing acceleration min\t-4\t2\t-2\t-2\n"
                                             "Closing jerk\t0\t2\t0\t0\n"
                                             "Flank difference\t0\t0\t0\t\n");
-    QCOMPARE(facts.tableText(), expected);
+    QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(&facts.copyButton(), Qt::LeftButton);
+    QTest::mouseClick(ui.copy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), expected);
 
     // The reference dashed over the lift, on the source's lines, and the deviation's own pane.
     QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 1 2 1 0; "
                                                    "Source \u2212 reference: 0 0 1 0 0"));
-    plot.alignmentChoice().setCurrentIndex(1); // lines
+    ui.alignment->setCurrentIndex(1); // lines
     QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 0 1 2 1 0; "
                                                    "Source \u2212 reference: 0 1 2 -1 -1"));
-    QVERIFY(facts.comparison().contains(QStringLiteral("lines aligned, shift 0")));
+    QVERIFY(ui.comparison->text().contains(QStringLiteral("lines aligned, shift 0")));
 
     // The source follows the boxes; the reference stays as read.
     form_->memo1->setPlainText(QStringLiteral("0\n1\n4\n1\n0"));
@@ -488,16 +551,18 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QCOMPARE(drawnComparison(plot), QStringLiteral("4 panes; Reference dashed: 0 0 1 2 1 0; "
                                                    "Source \u2212 reference: 0 1 3 -1 -1"));
 
-    QTest::mouseClick(&plot.clearComparisonButton(), Qt::LeftButton);
-    QCOMPARE(plot.canvas().panes().size(), 3u);
-    QVERIFY(facts.tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
-    QCOMPARE(facts.comparison(), QString());
-    QVERIFY(!plot.clearComparisonButton().isEnabled());
+    QTest::mouseClick(ui.clearComparison, Qt::LeftButton);
+    QCOMPARE(ui.canvas->panes().size(), 3u);
+    QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+    QCOMPARE(ui.comparison->text(), QString());
+    QVERIFY(!ui.clearComparison->isEnabled());
 }
 
 void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
     QVERIFY(openFile("0\r\n1\r\n3\r\n1\r\n0\r\n"));
     LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
     const struct {
         QByteArray bytes;
         QString reason;
@@ -507,12 +572,12 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
     };
     for (const auto& r : refused) {
         QVERIFY(compareWith(plot, r.bytes));
-        QCOMPARE(plot.facts().comparison(),
+        QCOMPARE(ui.comparison->text(),
                  QStringLiteral("No comparison with ref.txt: %1").arg(r.reason));
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no error box
-        QCOMPARE(plot.canvas().panes().size(), 3u);
-        QVERIFY(plot.facts().tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+        QCOMPARE(ui.canvas->panes().size(), 3u);
+        QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
     }
-    QTest::mouseClick(&plot.clearComparisonButton(), Qt::LeftButton);
-    QCOMPARE(plot.facts().comparison(), QString());
+    QTest::mouseClick(ui.clearComparison, Qt::LeftButton);
+    QCOMPARE(ui.comparison->text(), QString());
 }

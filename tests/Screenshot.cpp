@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Lift1.h"
+#include "PlotControls.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -50,15 +51,15 @@ QString measuredProfile() {
 
 // The velocity and acceleration pane of the plot, without smoothing above and with a window of
 // 21 lines below.
-QImage smoothingComparison(LiftPlotWindow& plot) {
+QImage smoothingComparison(LiftPlotWindow& plot, const PlotControls& ui) {
     const QSize paneSize(760, 300);
     QImage image(paneSize.width(), 2 * paneSize.height(), QImage::Format_RGB32);
     QPainter painter(&image);
     for (const int row : {0, 1}) {
-        plot.facts().smoothingField().setText(row == 0 ? QString() : QStringLiteral("21"));
+        ui.smoothing->setText(row == 0 ? QString() : QStringLiteral("21"));
         plot.refresh();
         const QRect area(QPoint(0, row * paneSize.height()), paneSize);
-        paintLiftPlot(painter, area, {plot.canvas().panes().back()}, PlotView{});
+        paintLiftPlot(painter, area, {ui.canvas->panes().back()}, PlotView{});
     }
     painter.end();
     return image;
@@ -95,7 +96,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.showLiftPlot();
-    form.liftPlot()->facts().stepField().setText(QStringLiteral("9")); // 40 lines make a turn
+    const PlotControls ui = plotControls(*form.liftPlot());
+    if (!ui.complete()) {
+        return 1;
+    }
+    ui.step->setText(QStringLiteral("9")); // 40 lines make a turn
     // Compared with its master, a little higher and a line later.
     const std::optional<QString> master =
         written(dir, QStringLiteral("master.txt"), sampleProfile(9.75, 1));
@@ -125,6 +130,6 @@ int main(int argc, char** argv) {
     form.liftPlot()->clearComparison();
     form.open1.answerNextWith(*measured);
     form.Button1->click();
-    form.liftPlot()->facts().stepField().setText(QStringLiteral("0.5"));
-    return smoothingComparison(*form.liftPlot()).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    ui.step->setText(QStringLiteral("0.5"));
+    return smoothingComparison(*form.liftPlot(), ui).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }
