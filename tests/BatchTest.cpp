@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -489,3 +491,74 @@ TEST(SplitFiles, ABatchOfManyGroupsKeepsItsOrderAndEachPairAllOrNothing) {
                             [](const std::string& name) { return name.ends_with(".tmp"); }),
               0);
 }
+
+#ifndef _WIN32
+TEST(SplitFiles, ABatchKilledAtAStepLeavesEachPairOldOrNewAndTheNextRunLeavesNothing) {
+    constexpr int kFiles = 12; // enough to flush their file system as a whole
+    const struct {
+        const char* name;
+        profile::ReplacementStep step;
+        int occurrence; // of the step, counted from 1
+        std::size_t mostNamed;
+    } moments[] = {
+        {"every new file written, before the flush", profile::ReplacementStep::Flush, 1, 0},
+        {"between the first and the second pair's placing", profile::ReplacementStep::SwapIn, 3, 1},
+        {"before the last pair's placing", profile::ReplacementStep::SwapIn, 2 * kFiles - 1, 1},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        TempDir dir;
+        batch::BatchOptions options;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "f" + std::to_string(10 + i);
+            options.files.push_back(
+                dir.write(name + ".txt", "0\n" + std::to_string(i + 2) + "\n1\n"));
+            dir.write(name + ".OPN", "old\r\n");
+            dir.write(name + ".CLS", "old\r\n");
+        }
+        options.jobs = 2;
+        int seen = 0;
+        const auto killAtTheMoment = [&](profile::ReplacementStep step, const std::string&) {
+            if (step == moment.step && ++seen == moment.occurrence) {
+                std::raise(SIGKILL);
+            }
+        };
+        EXPECT_EXIT(
+            {
+                std::ostringstream out;
+                std::ostringstream err;
+                batch::splitFiles(options, out, err, killAtTheMoment);
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGKILL), "");
+
+        const auto halves = [&](int i) {
+            const std::string name = "f" + std::to_string(10 + i);
+            return std::pair(dir.read(name + ".OPN"), dir.read(name + ".CLS"));
+        };
+        const auto temporaries = [&] {
+            const std::vector<std::string> names = dir.names();
+            return static_cast<std::size_t>(
+                std::count_if(names.begin(), names.end(),
+                              [](const std::string& name) { return name.ends_with(".tmp"); }));
+        };
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string peak = std::to_string(i + 2) + ".0000000000\r\n";
+            const auto [opening, closing] = halves(i);
+            EXPECT_TRUE((opening == "old\r\n" && closing == "old\r\n") ||
+                        (opening == peak && closing == peak + "1.0000000000\r\n"))
+                << i << ": " << opening << " / " << closing;
+        }
+        EXPECT_LE(temporaries(), moment.mostNamed);
+
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(batch::splitFiles(options, out, err), batch::BatchResult::AllConverted);
+        EXPECT_EQ(temporaries(), 0u);
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string peak = std::to_string(i + 2) + ".0000000000\r\n";
+            EXPECT_EQ(halves(i), std::pair(peak, peak + "1.0000000000\r\n")) << i;
+        }
+    }
+}
+#endif

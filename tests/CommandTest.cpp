@@ -41,11 +41,12 @@ std::optional<std::vector<std::string>> tracedCalls(const TempDir& dir,
         return std::nullopt;
     }
     // The leak checker cannot run under a tracer.
-    const std::string command = "cd '" + dir.path("") +
-                                "' && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -s 4096 "
-                                "-e trace=close,fsync,fdatasync,syncfs,rename,renameat2,write "
-                                "-o .trace '" LIFT_SPLIT_PATH "' " +
-                                arguments + " >.out 2>.err </dev/null";
+    const std::string command =
+        "cd '" + dir.path("") +
+        "' && ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -s 4096 "
+        "-e trace=openat,close,fsync,fdatasync,syncfs,rename,renameat2,linkat,write "
+        "-o .trace '" LIFT_SPLIT_PATH "' " +
+        arguments + " >.out 2>.err </dev/null";
     std::system(command.c_str());
     // A call another thread interrupted is recorded in two parts: "N  name(args <unfinished ...>"
     // and "N  <... name resumed>) = result".
@@ -432,24 +433,55 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
                 slash == std::string::npos ? folder : folder + "/" + name.substr(0, slash);
             std::size_t lastRenamed = 0;
             for (const std::string extension : {".OPN", ".CLS"}) {
-                // The new half comes from a temporary beside its target, written and closed, then
-                // flushed (with its file system, or on its own), then exchanged or renamed into
-                // place.
+                SCOPED_TRACE(extension);
+                // The new half is written to a file without a name in its target's folder (or,
+                // where the file system has none, to a temporary beside its target, written and
+                // closed), flushed (with its file system, or on its own), and then placed: linked
+                // under the target's name where there was none, else linked beside it and
+                // exchanged with it.
+                const std::string target = "\"" + name + "\\" + extension + "\"";
                 const std::string temporary = "\\." + leaf + "\\" + extension + "\\.[0-9-]+\\.tmp";
-                const std::size_t renamed =
-                    find(std::regex("^renameat2\\(.*\"([^\"]*/)?" + temporary + "\", .*\"" + name +
-                                    "\\" + extension + "\", RENAME_[A-Z]+\\) = 0$"));
-                ASSERT_LT(renamed, calls.size()) << extension;
-                const std::size_t closed =
-                    find(std::regex("^close\\(\\d+<" + nameFolder + "/" + temporary + ">\\) = 0$"));
-                ASSERT_LT(closed, renamed) << extension;
-                const std::string ownFlush = "^f(data)?sync\\(\\d+<" + nameFolder + "/" + temporary;
-                const std::string flush = run.systemFlushes > 0 ? "^syncfs\\(" : ownFlush;
-                EXPECT_LT(find(std::regex(flush + ".*\\) = 0$"), closed), renamed) << extension;
-                if (run.systemFlushes > 0) {
-                    EXPECT_EQ(find(std::regex(ownFlush)), calls.size()) << "flushed twice";
+                const std::string unnamedLink =
+                    "^linkat\\(.*\"/proc/self/fd/(\\d+)\", AT_FDCWD<[^>]*>, ";
+                std::smatch link;
+                std::size_t placed = find(std::regex(unnamedLink + target + ", .*\\) = 0$"));
+                if (placed == calls.size()) {
+                    placed = find(std::regex("^renameat2\\(.*\"([^\"]*/)?" + temporary + "\", .*" +
+                                             target + ", RENAME_[A-Z]+\\) = 0$"));
+                    ASSERT_LT(placed, calls.size());
+                    const std::size_t linked = find(
+                        std::regex(unnamedLink + "\"([^\"]*/)?" + temporary + "\", .*\\) = 0$"));
+                    if (linked < placed) {
+                        ASSERT_TRUE(
+                            std::regex_search(calls[linked], link, std::regex(unnamedLink)));
+                    }
+                } else {
+                    ASSERT_TRUE(std::regex_search(calls[placed], link, std::regex(unnamedLink)));
                 }
-                lastRenamed = std::max(lastRenamed, renamed);
+                std::size_t written = 0;
+                std::string ownFlush = "^f(data)?sync\\(\\d+<" + nameFolder + "/" + temporary;
+                if (!link.empty()) {
+                    const std::string fd = link[1];
+                    for (std::size_t i = 0; i < placed; ++i) {
+                        if (calls[i].find("O_TMPFILE") != std::string::npos &&
+                            calls[i].find(") = " + fd + "<" + nameFolder + "/#") !=
+                                std::string::npos) {
+                            written = i;
+                        }
+                    }
+                    ASSERT_GT(written, 0u) << "the unnamed file's creation";
+                    ownFlush = "^f(data)?sync\\(" + fd + "<" + nameFolder + "/#";
+                } else {
+                    written = find(
+                        std::regex("^close\\(\\d+<" + nameFolder + "/" + temporary + ">\\) = 0$"));
+                    ASSERT_LT(written, placed);
+                }
+                const std::string flush = run.systemFlushes > 0 ? "^syncfs\\(" : ownFlush;
+                EXPECT_LT(find(std::regex(flush + ".*\\) = 0$"), written), placed);
+                if (run.systemFlushes > 0) {
+                    EXPECT_EQ(find(std::regex(ownFlush), written), calls.size()) << "flushed twice";
+                }
+                lastRenamed = std::max(lastRenamed, placed);
             }
             // Its folder flushed after both are in place, and only then the file's line printed.
             const std::size_t folderFlushed =
@@ -557,4 +589,46 @@ TEST(LiftSplit, JoinPrintsTheProfileTheHalvesHold) {
               (CommandRun{0, "1\r\n3\r\n4\r\n",
                           "lift-split: edited: warning: a split of the joined profile would put "
                           "the peak on line 2, not on line 1 where the halves meet\n"}));
+}
+
+TEST(LiftSplit, AKilledBatchLeavesNoMixedPairAndTheNextRunNoTemporary) {
+    // 300 profiles of 3,600 lines, each with older halves; the batch is killed after each delay.
+    constexpr int kFiles = 300;
+    std::string profile;
+    for (int i = 0; i < 3600; ++i) {
+        profile += std::to_string(i < 1800 ? i : 3600 - i) + ".25\n";
+    }
+    const std::string newOpening = "1800.2500000000\r\n";
+    for (const char* delay : {"0.02", "0.06", "0.12", "0.25"}) {
+        SCOPED_TRACE(std::string("killed after ") + delay + " s");
+        TempDir dir;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "cam" + std::to_string(1000 + i);
+            dir.write(name + ".txt", profile);
+            dir.write(name + ".OPN", "old\r\n");
+            dir.write(name + ".CLS", "old\r\n");
+        }
+        const std::string run = "cd '" + dir.path("") +
+                                "' && ('" LIFT_SPLIT_PATH "' -d . -q -j 2 cam*.txt & sleep " +
+                                delay + "; kill -9 $! 2>/dev/null; wait) >/dev/null 2>&1";
+        std::system(run.c_str());
+        int mixed = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "cam" + std::to_string(1000 + i);
+            const bool openingNew = dir.read(name + ".OPN").starts_with(newOpening);
+            const bool closingNew = dir.read(name + ".CLS").starts_with(newOpening);
+            mixed += openingNew != closingNew ? 1 : 0;
+        }
+        const auto temporaries = [&] {
+            const std::vector<std::string> names = dir.names();
+            return std::count_if(names.begin(), names.end(),
+                                 [](const std::string& name) { return name.ends_with(".tmp"); });
+        };
+        EXPECT_EQ(mixed, 0);
+        EXPECT_LE(temporaries(), 2);
+
+        EXPECT_EQ(runCommand(dir, "-d . -q -j 2 cam*.txt"), (CommandRun{0, "", ""}));
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_TRUE(dir.read("cam1299.CLS").starts_with(newOpening));
+    }
 }

@@ -2,8 +2,11 @@
 #include "Failures.h"
 #include "TempDir.h"
 #include "commands/TextList.h"
+#include "platform/NativeFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -95,6 +98,39 @@ TEST(ReplaceTextFiles, ReplacesEveryFileLeavingNothingElse) {
     EXPECT_EQ(dir.read("cam.OPN"), "1\r\n");
     EXPECT_EQ(dir.read("n\xc3\xa4me.CLS"), "");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"cam.OPN", "n\xc3\xa4me.CLS"}));
+}
+
+TEST(ReplaceTextFiles, ClearsWhatStoppedRunsLeftBesideItsTargetsAndNothingElse) {
+    TempDir dir;
+    const std::string own = std::to_string(profile::native::processId());
+    const std::string gone = "999999999"; // beyond any process id in use
+    const std::string opening = dir.write("cam.OPN", "old opening");
+    const std::string closing = dir.write("cam.CLS", "old closing");
+    const std::vector<std::string> kept = {
+        ".cam.OPN." + own + "-900.tmp",       // a running process's
+        ".cam.OPN." + gone + "x-1.tmp",       // another naming
+        "cam.OPN." + gone + "-1.tmp",         // no leading dot
+        ".cam.OPN." + gone + ".tmp",          // no count
+        "." + gone + "-1.tmp",                // no name
+        ".notes.txt",                         // another file
+        ".plot.png." + gone + "-3.old",       // the old content of a target that is not there
+        ".cam.OPN.99999999999999999999-1.tmp" // beyond any process id
+    };
+    const std::vector<std::string> cleared = {".cam.OPN." + gone + "-1.tmp",
+                                              ".other.CLS." + gone + "-2.tmp",
+                                              ".cam.CLS." + gone + "-3.old"};
+    for (const std::string& name : kept) {
+        dir.write(name, "kept");
+    }
+    for (const std::string& name : cleared) {
+        dir.write(name, "left behind");
+    }
+    EXPECT_EQ(replaceFailure({{opening, "new opening"}, {closing, "new closing"}}), "");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"cam.CLS", "cam.OPN"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.names(), expected);
+    EXPECT_EQ(dir.read("cam.OPN"), "new opening");
 }
 
 TEST(ReplaceTextFiles, AFailureAtTheLastStepPutsTheFirstFileBack) {

@@ -2,6 +2,12 @@
 
 #include "ProfileError.h"
 
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 namespace profile {
 
 namespace {
@@ -32,7 +38,75 @@ void flushFolders(const std::set<std::string>& folders) {
     }
 }
 
+std::filesystem::path utf8Path(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Name(const std::filesystem::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return {name.begin(), name.end()};
+}
+
+bool isDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// What a name of the form ".NAME.PID-N" + `suffix` tells: NAME and PID; none for another name.
+struct LeftoverName {
+    std::string target;
+    unsigned long process;
+};
+std::optional<LeftoverName> leftoverName(std::string_view name, std::string_view suffix) {
+    if (!name.starts_with('.') || !name.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    name = name.substr(1, name.size() - 1 - suffix.size()); // NAME.PID-N
+    const std::size_t dot = name.rfind('.');
+    const std::size_t dash = name.rfind('-');
+    if (dot == std::string_view::npos || dot == 0 || dash == std::string_view::npos || dash < dot ||
+        !isDigits(name.substr(dot + 1, dash - dot - 1)) || !isDigits(name.substr(dash + 1)) ||
+        dash - dot - 1 > 10) {
+        return std::nullopt;
+    }
+    return LeftoverName{std::string(name.substr(0, dot)),
+                        std::stoul(std::string(name.substr(dot + 1, dash - dot - 1)))};
+}
+
+// Whether the target an old content was moved away from is whole again: it exists, and for a
+// half of a profile, so does the other half.
+bool wholeAgain(const std::filesystem::path& folder, const std::string& target) {
+    std::error_code error;
+    if (!std::filesystem::exists(folder / utf8Path(target), error)) {
+        return false;
+    }
+    const std::string_view stem = std::string_view(target).substr(0, target.size() - 4);
+    const std::string other = target.ends_with(".OPN")   ? std::string(stem) + ".CLS"
+                              : target.ends_with(".CLS") ? std::string(stem) + ".OPN"
+                                                         : target;
+    return std::filesystem::exists(folder / utf8Path(other), error);
+}
+
 } // namespace
+
+void clearLeftovers(const std::string& folder) {
+    const std::filesystem::path place = utf8Path(folder.empty() ? "." : folder);
+    std::error_code error;
+    std::vector<std::string> stale;
+    for (std::filesystem::directory_iterator entry(place, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = utf8Name(entry->path());
+        if (const auto left = leftoverName(name, native::kTemporarySuffix);
+            left && !native::processRuns(left->process)) {
+            stale.push_back(name);
+        } else if (const auto old = leftoverName(name, native::kBackupSuffix);
+                   old && !native::processRuns(old->process) && wholeAgain(place, old->target)) {
+            stale.push_back(name);
+        }
+    }
+    for (const std::string& name : stale) {
+        std::filesystem::remove(place / utf8Path(name), error);
+    }
+}
 
 Result<PendingFiles> PendingFiles::write(std::span<const NewFile> files, Flush flush,
                                          GroupCommit* group) {
@@ -44,9 +118,13 @@ Result<PendingFiles> PendingFiles::write(std::span<const NewFile> files, Flush f
             return Unexpected{cannotCreate(file.path)};
         }
         Entry& entry = pending.entries_.emplace_back(Entry{file.path, std::move(target), nullptr});
+        const std::string folder = entry.target->folder();
         if (group != nullptr) {
-            entry.fileSystem = group->fileSystemOf(entry.target->folder());
+            entry.fileSystem = group->fileSystemOf(folder);
+        } else if (!pending.folders_.contains(folder)) {
+            clearLeftovers(folder);
         }
+        pending.folders_.insert(folder);
         const bool written = entry.target->write(
             [&](const std::function<bool(std::string_view)>& write) {
                 return file.content([&](std::string_view piece) {
@@ -66,8 +144,9 @@ Failure PendingFiles::putInPlace(const BeforeStep& beforeStep) {
     // Swapped in order; a refusal swaps the earlier ones back, so that every target is as it was,
     // and where one cannot be, the message says so and where its old contents are.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const bool named = entries_[i].target->takeName();
         runBefore(beforeStep, ReplacementStep::SwapIn, entries_[i].path);
-        if (!entries_[i].target->swapIn()) {
+        if (!named || !entries_[i].target->swapIn()) {
             std::string message = cannotCreate(entries_[i].path).what();
             if (entries_[i].target->misplacedOldContent()) {
                 message += notPutBack(entries_[i].path, *entries_[i].target);
@@ -81,15 +160,8 @@ Failure PendingFiles::putInPlace(const BeforeStep& beforeStep) {
             return ProfileError(message);
         }
     }
+    entries_.clear(); // every target in place: the old contents go now
     return std::nullopt;
-}
-
-std::set<std::string> PendingFiles::folders() const {
-    std::set<std::string> folders;
-    for (const Entry& entry : entries_) {
-        folders.insert(entry.target->folder());
-    }
-    return folders;
 }
 
 Failure replaceTextFiles(std::span<const NewFile> files, const BeforeStep& beforeStep) {
@@ -140,6 +212,7 @@ const FileSystemHandle* GroupCommit::fileSystemOf(const std::string& folder) {
             systems_.try_emplace(opened->identity, std::move(*opened));
         }
         known = folderSystems_.emplace(folder, identity).first;
+        clearLeftovers(folder);
     }
     return known->second ? &systems_.at(*known->second) : nullptr;
 }
@@ -161,6 +234,7 @@ std::vector<std::optional<ItemFailure>> GroupCommit::commit(std::span<PendingFil
     if (files < kFewestFilesForSystemFlush) {
         systems.clear();
     }
+    runBefore(beforeStep_, ReplacementStep::Flush, std::string());
     for (const FileSystemHandle* system : systems) {
         if (!flushFileSystem(*system)) {
             failed_.insert(system);
@@ -172,7 +246,7 @@ std::vector<std::optional<ItemFailure>> GroupCommit::commit(std::span<PendingFil
     for (PendingFiles* pending : group) {
         results.push_back(committed(*pending, systems));
         if (!results.back()) {
-            folders.merge(pending->folders());
+            folders.insert(pending->folders().begin(), pending->folders().end());
         }
     }
     flushFolders(folders);

@@ -19,8 +19,9 @@
 // (PlatformLinux.cpp, PlatformWindows.cpp).
 namespace profile {
 
-// The steps of a replacement that a test may make fail.
-enum class ReplacementStep { SwapIn, SwapBack };
+// The steps of a replacement at which a test may act: a group's flush (its new files all written),
+// and each file's swapIn and swapBack.
+enum class ReplacementStep { Flush, SwapIn, SwapBack };
 
 // Runs with the step and each file's path right before that file's swapIn or swapBack, so that a
 // test can change the file system at that moment and so make the real step fail; empty in the
@@ -41,6 +42,14 @@ using BeforeStep = std::function<void(ReplacementStep step, const std::string& p
 // and "Stream write error" when a write comes out short (for example a full disk).
 Failure replaceTextFiles(std::span<const NewFile> files, const BeforeStep& beforeStep = {});
 
+// Removes from `folder` ("" for the current one) what runs of this program left there when they
+// were stopped: new files and (on Windows) old contents beside their targets, named
+// ".NAME.PID-N.tmp" and ".NAME.PID-N.old", whose process no longer runs on this machine; an old
+// content only while its target is whole (it exists, and for a half, the other half too). Never a
+// file of another name, never one of a running process. Every run that writes into a folder does
+// this there first.
+void clearLeftovers(const std::string& folder);
+
 // When a new file is flushed to disk.
 enum class Flush {
     EachFile, // as soon as it is written
@@ -59,6 +68,9 @@ public:
     virtual bool write(const ContentWriter& content, Flush flush) = 0;
     // Flushes the written new file to disk on its own; false when that fails.
     virtual bool flushWritten() = 0;
+    // Gives the new file the name it takes the target's place from, where it has none yet (an
+    // unnamed file that replaces an existing target); false when it cannot.
+    virtual bool takeName() = 0;
     // Puts the new file in the target's place and keeps the old content aside; false when the
     // system refuses, and then nothing changed.
     virtual bool swapIn() = 0;
@@ -107,10 +119,11 @@ public:
 
     // The bytes written.
     std::size_t bytes() const { return bytes_; }
-    // Puts every new file in its target's place, in order, all or nothing (see replaceTextFiles).
+    // Puts every new file in its target's place, in order, all or nothing (see replaceTextFiles),
+    // and once all are, removes the old contents at once.
     Failure putInPlace(const BeforeStep& beforeStep);
     // The folders of the targets.
-    std::set<std::string> folders() const;
+    const std::set<std::string>& folders() const { return folders_; }
 
 private:
     PendingFiles() = default;
@@ -121,6 +134,7 @@ private:
         const FileSystemHandle* fileSystem = nullptr; // flushed for it, when it has one
     };
     std::vector<Entry> entries_;
+    std::set<std::string> folders_;
     std::size_t bytes_ = 0;
 };
 

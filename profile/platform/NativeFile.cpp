@@ -91,8 +91,11 @@ std::string takeNameBeside(const std::string& target, std::string_view suffix,
     return {};
 }
 
-TemporaryFile::TemporaryFile(const std::string& target) {
-    path_ = takeNameBeside(target, ".tmp", [this](const std::string& name) {
+TemporaryFile::TemporaryFile(const std::string& target) : file_(createUnnamed(folderOf(target))) {
+    if (file_.valid()) {
+        return;
+    }
+    path_ = takeNameBeside(target, kTemporarySuffix, [this](const std::string& name) {
         bool taken = false;
         file_ = File(createNew(name, taken));
         return file_.valid() ? NameTry::Taken : taken ? NameTry::InUse : NameTry::Failed;
@@ -100,8 +103,8 @@ TemporaryFile::TemporaryFile(const std::string& target) {
 }
 
 TemporaryFile::~TemporaryFile() {
+    file_.close();
     if (!path_.empty()) {
-        file_.close();
         removeFile(path_);
     }
 }
@@ -109,10 +112,45 @@ TemporaryFile::~TemporaryFile() {
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : path_(std::exchange(other.path_, std::string())), file_(std::move(other.file_)) {}
 
-bool TemporaryFile::writeAndClose(const ContentWriter& content, bool flush) {
+bool TemporaryFile::write(const ContentWriter& content, bool flush) {
     const Handle handle = file_.get();
     return content([handle](std::string_view piece) { return writeAll(handle, piece); }) &&
-           (!flush || flushToDisk(handle)) && file_.close();
+           (!flush || flushToDisk(handle)) && (!named() || file_.close());
+}
+
+bool TemporaryFile::flushWritten() {
+    if (file_.valid()) {
+        return flushToDisk(file_.get());
+    }
+    const File written(openForFlushing(path_));
+    return written.valid() && flushToDisk(written.get());
+}
+
+bool TemporaryFile::nameAs(const std::string& path) {
+    bool taken = false;
+    if (named() || !nameUnnamed(file_.get(), path, taken)) {
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+bool TemporaryFile::nameBeside(const std::string& target) {
+    if (named()) {
+        return false;
+    }
+    path_ = takeNameBeside(target, kTemporarySuffix, [this](const std::string& name) {
+        bool taken = false;
+        return nameUnnamed(file_.get(), name, taken) ? NameTry::Taken
+               : taken                               ? NameTry::InUse
+                                                     : NameTry::Failed;
+    });
+    return named();
+}
+
+void TemporaryFile::release() {
+    file_.close();
+    path_.clear();
 }
 
 } // namespace profile::native

@@ -34,12 +34,24 @@ std::size_t currentSize(Handle handle);
 // Creates a file at `path` for writing, only where there is none; noHandle() when that fails,
 // with `taken` telling whether something was there already.
 Handle createNew(const std::string& path, bool& taken);
+// Creates a file without a name in `folder` ("" for the current one) for writing, where the
+// system and the file system have such files (on Linux, O_TMPFILE); noHandle() elsewhere. It
+// vanishes with its last handle unless it was given a name.
+Handle createUnnamed(const std::string& folder);
+// Gives the unnamed file open as `handle` the name `path`, only where there is none; false when
+// that fails, with `taken` telling whether something was there already.
+bool nameUnnamed(Handle handle, const std::string& path, bool& taken);
+// Opens a file written earlier, to flush it to disk; noHandle() when that fails.
+Handle openForFlushing(const std::string& path);
 // Opens a regular file for reading, without waiting, so that no other program may write it while
 // it is open (on Linux: shared locks, refused while another program holds a write lock; on
 // Windows: the share mode); noHandle() when any of that fails.
 Handle openForReading(const std::string& path);
 void removeFile(const std::string& path);
 unsigned long processId();
+// Whether a process with the id `id` runs on this machine now (one that cannot be asked counts as
+// running).
+bool processRuns(unsigned long id);
 
 // Owns a handle; closing it also drops the locks taken through it.
 class File {
@@ -69,6 +81,10 @@ bool writeAll(Handle handle, std::string_view text);
 // The folder part of `path` with its final separator, or "" for a name in the current folder.
 std::string folderOf(const std::string& path);
 
+// How the names of new files and old contents beside a target end: ".NAME.PID-N" and this.
+inline constexpr std::string_view kTemporarySuffix = ".tmp";
+inline constexpr std::string_view kBackupSuffix = ".old"; // on Windows
+
 // What became of one name tried.
 enum class NameTry { Taken, InUse, Failed };
 
@@ -78,7 +94,9 @@ enum class NameTry { Taken, InUse, Failed };
 std::string takeNameBeside(const std::string& target, std::string_view suffix,
                            const std::function<NameTry(const std::string& name)>& take);
 
-// A new file beside a target (".NAME.PID-N.tmp"), removed again unless released.
+// A new file for a target: without a name in the target's folder where the system has such
+// files, so that a process killed before it is placed leaves nothing behind; else named beside
+// the target (".NAME.PID-N.tmp"). Removed again unless released.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& target);
@@ -86,14 +104,23 @@ public:
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
 
-    bool valid() const { return file_.valid(); }
+    bool valid() const { return file_.valid() || !path_.empty(); }
     Handle handle() const { return file_.get(); }
+    // Its name; "" while it has none.
     const std::string& path() const { return path_; }
-    // Writes the content, flushes it to disk when `flush` says so and closes the file; false when
-    // any of it fails.
-    bool writeAndClose(const ContentWriter& content, bool flush);
+    bool named() const { return !path_.empty(); }
+    // Writes the content and flushes it to disk when `flush` says so; a named file is closed then,
+    // an unnamed one stays open until it is named. False when any of it fails.
+    bool write(const ContentWriter& content, bool flush);
+    // Flushes what was written to disk, through the open file or by its name; false when that
+    // fails.
+    bool flushWritten();
+    // Gives the unnamed file the name `path`, only where there is none; false when it cannot.
+    bool nameAs(const std::string& path);
+    // Gives the unnamed file a free name beside `target`; false when it cannot.
+    bool nameBeside(const std::string& target);
     // Forgets the file once it has taken another name.
-    void release() { path_.clear(); }
+    void release();
 
 private:
     std::string path_;

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <optional>
 #include <sys/file.h>
@@ -74,12 +76,41 @@ Handle createNew(const std::string& path, bool& taken) {
     return handle;
 }
 
+Handle createUnnamed(const std::string& folder) {
+    // Named through /proc, which must be there to give such a file a name without privileges.
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+    if (!canName) {
+        return noHandle();
+    }
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                  kNewFileMode);
+}
+
+bool nameUnnamed(Handle handle, const std::string& path, bool& taken) {
+    const std::string self = "/proc/self/fd/" + std::to_string(handle);
+    const bool named =
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    taken = !named && errno == EEXIST;
+    return named;
+}
+
+Handle openForFlushing(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 void removeFile(const std::string& path) {
     ::unlink(path.c_str());
 }
 
 unsigned long processId() {
     return static_cast<unsigned long>(::getpid());
+}
+
+bool processRuns(unsigned long id) {
+    if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
 } // namespace native
@@ -172,15 +203,26 @@ public:
           temporary_(std::move(temporary)) {}
 
     bool write(const ContentWriter& content, Flush flush) override {
-        return temporary_.writeAndClose(content, flush == Flush::EachFile);
+        return temporary_.write(content, flush == Flush::EachFile);
     }
 
-    bool flushWritten() override {
-        const native::File written(::open(temporary_.path().c_str(), O_RDONLY | O_CLOEXEC));
-        return written.valid() && native::flushToDisk(written.get());
+    bool flushWritten() override { return temporary_.flushWritten(); }
+
+    // An unnamed new file that replaces a target takes a name beside it to be exchanged under.
+    bool takeName() override {
+        return temporary_.named() || !existing_.valid() || temporary_.nameBeside(target_);
     }
 
     bool swapIn() override {
+        // An unnamed new file without a target to replace takes the target's name straight away.
+        if (!temporary_.named()) {
+            if (existing_.valid() || !temporary_.nameAs(target_)) {
+                return false;
+            }
+            temporary_.release();
+            state_ = State::Created;
+            return true;
+        }
         const char* const from = temporary_.path().c_str();
         const unsigned flag = existing_.valid() ? RENAME_EXCHANGE : RENAME_NOREPLACE;
         if (::renameat2(AT_FDCWD, from, AT_FDCWD, target_.c_str(), flag) == 0) {

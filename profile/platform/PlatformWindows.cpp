@@ -110,12 +110,39 @@ Handle createNew(const std::string& path, bool& taken) {
     return handle;
 }
 
+Handle createUnnamed(const std::string& /*folder*/) {
+    return noHandle(); // no file without a name
+}
+
+bool nameUnnamed(Handle /*handle*/, const std::string& /*path*/, bool& taken) {
+    taken = false;
+    return false;
+}
+
+Handle openForFlushing(const std::string& path) {
+    return ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 void removeFile(const std::string& path) {
     ::DeleteFileW(wide(path).c_str());
 }
 
 unsigned long processId() {
     return ::GetCurrentProcessId();
+}
+
+bool processRuns(unsigned long id) {
+    if (id > 0xFFFFFFFFul) {
+        return false;
+    }
+    const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    }
+    const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return runs;
 }
 
 } // namespace native
@@ -190,10 +217,12 @@ public:
 
     // Flushed as written whatever `flush` says: no file system is flushed as a whole here.
     bool write(const ContentWriter& content, Flush /*flush*/) override {
-        return temporary_.writeAndClose(content, true);
+        return temporary_.write(content, true);
     }
 
     bool flushWritten() override { return true; }
+
+    bool takeName() override { return true; } // always named
 
     bool swapIn() override {
         if (existing_.valid() && !stepAside()) {
