@@ -23,9 +23,9 @@ namespace profile {
 // and each file's swapIn and swapBack.
 enum class ReplacementStep { Flush, SwapIn, SwapBack };
 
-// Runs with the step and each file's path right before that file's swapIn or swapBack, so that a
-// test can change the file system at that moment and so make the real step fail; empty in the
-// programs.
+// Runs with the step and each file's path right before that file's swapIn or swapBack (with no
+// path before a group's flush), so that a test can change the file system at that moment and so
+// make the real step fail, or stop the process there; empty in the programs.
 using BeforeStep = std::function<void(ReplacementStep step, const std::string& path)>;
 
 // Writes each file's content byte for byte, all or nothing: every content goes to a new temporary
@@ -57,14 +57,15 @@ enum class Flush {
 };
 
 // One target being replaced. Prepared, it holds the existing target against other programs and
-// has a new file beside it; destroyed, it removes whatever of its own is left over (the new file
-// when it never took the target's place, the old content once it was swapped out).
+// has a new file (beside it, or without a name in its folder); destroyed, it removes whatever of
+// its own is left over (the new file when it never took the target's place, the old content once
+// it was swapped out).
 class TargetReplacement {
 public:
     virtual ~TargetReplacement() = default;
 
-    // Writes the content into the new file and closes it, flushed to disk with Flush::EachFile
-    // (on Windows always); false when a write or the flush fails.
+    // Writes the content into the new file, flushed to disk with Flush::EachFile (on Windows
+    // always), and closes it unless it has no name yet; false when a write or the flush fails.
     virtual bool write(const ContentWriter& content, Flush flush) = 0;
     // Flushes the written new file to disk on its own; false when that fails.
     virtual bool flushWritten() = 0;
