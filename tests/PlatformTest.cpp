@@ -107,14 +107,15 @@ TEST(ReplaceTextFiles, ClearsWhatStoppedRunsLeftBesideItsTargetsAndNothingElse) 
     const std::string opening = dir.write("cam.OPN", "old opening");
     const std::string closing = dir.write("cam.CLS", "old closing");
     const std::vector<std::string> kept = {
-        ".cam.OPN." + own + "-900.tmp",       // a running process's
-        ".cam.OPN." + gone + "x-1.tmp",       // another naming
-        "cam.OPN." + gone + "-1.tmp",         // no leading dot
-        ".cam.OPN." + gone + ".tmp",          // no count
-        "." + gone + "-1.tmp",                // no name
-        ".notes.txt",                         // another file
-        ".plot.png." + gone + "-3.old",       // the old content of a target that is not there
-        ".cam.OPN.99999999999999999999-1.tmp" // beyond any process id
+        ".cam.OPN." + own + "-900.tmp",        // a running process's
+        ".cam.OPN." + gone + "x-1.tmp",        // another naming
+        "cam.OPN." + gone + "-1.tmp",          // no leading dot
+        ".cam.OPN." + gone + ".tmp",           // no count
+        "." + gone + "-1.tmp",                 // no name
+        ".notes.txt",                          // another file
+        ".plot.png." + gone + "-3.old",        // the old content of a target that is not there
+        ".cam.OPN.99999999999999999999-1.tmp", // beyond any process id
+        ".cam.CLS.9999999999-2.tmp"            // beyond a 32-bit process id
     };
     const std::vector<std::string> cleared = {".cam.OPN." + gone + "-1.tmp",
                                               ".other.CLS." + gone + "-2.tmp",

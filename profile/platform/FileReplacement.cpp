@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -64,12 +65,19 @@ std::optional<LeftoverName> leftoverName(std::string_view name, std::string_view
     const std::size_t dot = name.rfind('.');
     const std::size_t dash = name.rfind('-');
     if (dot == std::string_view::npos || dot == 0 || dash == std::string_view::npos || dash < dot ||
-        !isDigits(name.substr(dot + 1, dash - dot - 1)) || !isDigits(name.substr(dash + 1)) ||
-        dash - dot - 1 > 10) {
+        !isDigits(name.substr(dot + 1, dash - dot - 1)) || !isDigits(name.substr(dash + 1))) {
         return std::nullopt;
     }
-    return LeftoverName{std::string(name.substr(0, dot)),
-                        std::stoul(std::string(name.substr(dot + 1, dash - dot - 1)))};
+    // Process ids fit 32 bits on every platform; a larger number is no process's.
+    constexpr std::uint64_t kLargestProcessId = 0xFFFFFFFF;
+    std::uint64_t process = 0;
+    const char* const digits = name.data() + dot + 1;
+    const char* const digitsEnd = name.data() + dash;
+    const std::from_chars_result read = std::from_chars(digits, digitsEnd, process);
+    if (read.ec != std::errc() || read.ptr != digitsEnd || process > kLargestProcessId) {
+        return std::nullopt;
+    }
+    return LeftoverName{std::string(name.substr(0, dot)), static_cast<unsigned long>(process)};
 }
 
 // Whether the target an old content was moved away from is whole again: it exists, and for a
