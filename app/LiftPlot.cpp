@@ -195,7 +195,7 @@ void LiftPlotWindow::refresh() {
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
 }
 
-std::optional<QByteArray> LiftPlotWindow::plotBytes(PlotFormat format) const {
+std::optional<QByteArray> LiftPlotWindow::plotBytes([[maybe_unused]] PlotFormat format) const {
     const QRect area(QPoint(0, 0), canvas_->size());
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
