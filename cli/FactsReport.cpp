@@ -36,24 +36,21 @@ bool sameLine(const FactRow& a, const FactRow& b) {
     return a.section == b.section && a.event == b.event;
 }
 
+// The rows of one line of text (or one JSON member).
+using LineRows = std::vector<const FactRow*>;
+
 // Calls `line` with each run of rows that `keep` keeps and that stand on one line.
 void forEachLine(const std::vector<FactRow>& rows, const std::function<bool(const FactRow&)>& keep,
-                 const std::function<void(std::span<const FactRow>)>& line) {
-    for (std::size_t first = 0; first < rows.size();) {
-        std::size_t end = first + 1;
-        while (end < rows.size() && sameLine(rows[first], rows[end])) {
-            ++end;
+                 const std::function<void(const LineRows&)>& line) {
+    LineRows kept;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (keep(rows[i])) {
+            kept.push_back(&rows[i]);
         }
-        std::vector<FactRow> kept;
-        for (std::size_t i = first; i < end; ++i) {
-            if (keep(rows[i])) {
-                kept.push_back(rows[i]);
-            }
-        }
-        if (!kept.empty()) {
+        if (!kept.empty() && (i + 1 == rows.size() || !sameLine(rows[i], rows[i + 1]))) {
             line(kept);
+            kept.clear();
         }
-        first = end;
     }
 }
 
@@ -64,11 +61,11 @@ std::string locatedText(const FactRow& row) {
 }
 
 // Each row's words and what `shown` makes of it, joined by ", ".
-std::string factsOnLine(std::span<const FactRow> rows,
+std::string factsOnLine(const LineRows& rows,
                         const std::function<std::string(const FactRow&)>& shown) {
     std::string text;
-    for (const FactRow& row : rows) {
-        text += (text.empty() ? "" : ", ") + row.words + " " + shown(row);
+    for (const FactRow* row : rows) {
+        text += (text.empty() ? "" : ", ") + row->words + " " + shown(*row);
     }
     return text;
 }
@@ -78,8 +75,8 @@ std::string flankName(FactSection section) {
 }
 
 // The line of one section's facts.
-std::string factLine(std::size_t peakLine, std::span<const FactRow> rows) {
-    const FactRow& first = rows.front();
+std::string factLine(std::size_t peakLine, const LineRows& rows) {
+    const FactRow& first = *rows.front();
     switch (first.section) {
     case FactSection::Peak:
         return "  peak: line " + std::to_string(peakLine) + " at " +
@@ -99,9 +96,9 @@ std::string factLine(std::size_t peakLine, std::span<const FactRow> rows) {
 }
 
 // The line of one section's differences.
-std::string differenceLine(std::span<const FactRow> rows) {
+std::string differenceLine(const LineRows& rows) {
     const auto difference = [](const FactRow& row) { return profile::shownFact(row.difference); };
-    const FactRow& first = rows.front();
+    const FactRow& first = *rows.front();
     switch (first.section) {
     case FactSection::Peak:
         return "  difference of peak " + first.words + ": " + difference(first) + "\n";
@@ -132,7 +129,7 @@ std::string comparisonText(const ReferenceReport& reference, const profile::Fact
             profile::formatFact(comparison.rms) + "\n";
     forEachLine(
         table.rows, [](const FactRow& row) { return row.differs; },
-        [&](std::span<const FactRow> rows) { text += differenceLine(rows); });
+        [&](const LineRows& rows) { text += differenceLine(rows); });
     return text;
 }
 
@@ -160,8 +157,8 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
                           const std::function<bool(const FactRow&)>& keep,
                           const std::function<Json(const FactRow&)>& value) {
     JsonSections sections;
-    forEachLine(rows, keep, [&](std::span<const FactRow> line) {
-        const FactRow& first = line.front();
+    forEachLine(rows, keep, [&](const LineRows& line) {
+        const FactRow& first = *line.front();
         Json* section = nullptr;
         switch (first.section) {
         case FactSection::Peak:
@@ -180,8 +177,8 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
             section = &sections.closing;
             break;
         }
-        for (const FactRow& row : line) {
-            (*section)[row.key] = value(row);
+        for (const FactRow* row : line) {
+            (*section)[row->key] = value(*row);
         }
     });
     return sections;
@@ -207,9 +204,9 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
                      : Json(nullptr);
 }
 
+// A profile's object: its facts as `table` holds them (a comparison's columns left out).
 Json factsObject(const std::string& file, const profile::ProfileFacts& facts,
-                 const profile::Resolution& resolution) {
-    const profile::FactTable table = profile::factTable(facts);
+                 const profile::FactTable& table, const profile::Resolution& resolution) {
     JsonSections sections = jsonSections(
         table.rows, [](const FactRow&) { return true; },
         [&](const FactRow& row) { return factJson(row, table.peakLine); });
@@ -260,7 +257,7 @@ std::string factsText(const std::string& file, const profile::ProfileFacts& fact
     std::string text = file + ": " + linesText(facts.lines) + ", " + positionsText(facts) + "\n";
     forEachLine(
         table.rows, [](const FactRow&) { return true; },
-        [&](std::span<const FactRow> rows) { text += factLine(table.peakLine, rows); });
+        [&](const LineRows& rows) { text += factLine(table.peakLine, rows); });
     if (resolution.warning) {
         text += "  resolution: lift in steps of " + profile::formatFact(resolution.lift) +
                 " can fake accelerations of " + profile::formatFact(resolution.accelerationNoise) +
@@ -271,12 +268,15 @@ std::string factsText(const std::string& file, const profile::ProfileFacts& fact
 
 std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
                       const profile::Resolution& resolution, const ReferenceReport* reference) {
-    Json object = factsObject(file, facts, resolution);
+    const profile::FactTable table =
+        profile::factTable(facts, reference ? &reference->comparison : nullptr);
+    Json object = factsObject(file, facts, table, resolution);
     if (reference) {
+        const profile::ProfileFacts& referenceFacts = reference->comparison.reference;
         object["reference"] =
-            factsObject(reference->file, reference->comparison.reference, reference->resolution);
-        object["comparison"] = comparisonJson(reference->comparison,
-                                              profile::factTable(facts, &reference->comparison));
+            factsObject(reference->file, referenceFacts, profile::factTable(referenceFacts),
+                        reference->resolution);
+        object["comparison"] = comparisonJson(reference->comparison, table);
     }
     return oneLine(object);
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -327,22 +329,30 @@ std::string textFact(const std::string& text, const std::string& line, const std
     return "";
 }
 
-// A JSON fact as people are shown it: "none" for null (or a member of a null fact), a word as it
-// is, a number with six significant digits (ten decimals for a lift).
-std::string shownJson(const facts_schema::Json& object, const std::string& pointer, bool lift) {
+// Whether `shown` (a cell or a text's fact) tells the JSON fact at `pointer` in `object`: "none"
+// for null (or a member of a null fact), the same word for a word, and for a number, the number
+// rounded to six significant digits (ten decimals for a lift), read back here on its own.
+testing::AssertionResult showsJson(const std::string& shown, const facts_schema::Json& object,
+                                   const std::string& pointer, bool lift) {
     const facts_schema::Json::json_pointer at(pointer);
-    if (!object.contains(at)) {
-        return "none";
+    const facts_schema::Json value = object.contains(at) ? object[at] : facts_schema::Json();
+    if (value.is_null() || value.is_string()) {
+        const std::string expected = value.is_null() ? "none" : value.get<std::string>();
+        return shown == expected ? testing::AssertionSuccess()
+                                 : testing::AssertionFailure()
+                                       << "'" << shown << "' for " << pointer << " " << expected;
     }
-    const facts_schema::Json& value = object[at];
-    if (value.is_null()) {
-        return "none";
+    const double number = value.get<double>();
+    double read = 0;
+    const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), read);
+    const double tolerance =
+        lift ? std::max(5.1e-11, std::abs(number) * 1e-15) : std::abs(number) * 5.01e-6;
+    if (error == std::errc() && end == shown.data() + shown.size() &&
+        std::abs(read - number) <= tolerance) {
+        return testing::AssertionSuccess();
     }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return lift ? profile::printLift(value.get<double>())
-                : profile::formatFact(value.get<double>());
+    return testing::AssertionFailure()
+           << "'" << shown << "' for " << pointer << " " << value.dump();
 }
 
 TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
@@ -375,19 +385,19 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
                 SCOPED_TRACE(place.label);
                 ASSERT_TRUE(row.fact.starts_with(place.label)) << row.fact;
                 const bool lift = r == 0;
-                EXPECT_EQ(row.value, shownJson(json, place.pointer, lift));
-                EXPECT_EQ(row.reference, shownJson(json["reference"], place.pointer, lift));
+                EXPECT_TRUE(showsJson(row.value, json, place.pointer, lift));
+                EXPECT_TRUE(showsJson(row.reference, json["reference"], place.pointer, lift));
                 std::string shownText = textFact(text, place.line, place.words);
                 if (lift) {
                     EXPECT_EQ(shownText, row.value);
-                    EXPECT_EQ(row.at, shownJson(json, "/peak/position", false));
+                    EXPECT_TRUE(showsJson(row.at, json, "/peak/position", false));
                 } else if (!row.at.empty()) {
                     EXPECT_EQ(shownText, row.value + " at " + row.at);
                     const std::string at =
                         place.pointer.ends_with("flank_difference/value")
                             ? "/flank_difference/from_peak"
                             : place.pointer.substr(0, place.pointer.size() - 5) + "at";
-                    EXPECT_EQ(row.at, shownJson(json, at, false));
+                    EXPECT_TRUE(showsJson(row.at, json, at, false));
                 } else {
                     EXPECT_EQ(shownText, row.value);
                 }
@@ -395,7 +405,7 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
                     EXPECT_EQ(row.difference, "");
                     continue;
                 }
-                EXPECT_EQ(row.difference, shownJson(json, place.differencePointer, false));
+                EXPECT_TRUE(showsJson(row.difference, json, place.differencePointer, false));
                 EXPECT_EQ(textFact(text, place.differenceLine, lift ? "" : place.words),
                           row.difference);
             }

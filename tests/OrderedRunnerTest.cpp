@@ -14,7 +14,7 @@
 
 namespace {
 
-// What a worker gives for an item: the item and the thread's own count of items, or a failure.
+// What a worker gives for an item: the item, and whether it failed.
 struct Done {
     std::size_t item;
     bool failed;
@@ -36,7 +36,6 @@ TEST(OrderedRunner, HandsOutEveryResultOnceInOrderWithinItsBound) {
         std::atomic<std::size_t> outstanding = 0; // started and not yet done with
         std::atomic<std::size_t> mostOutstanding = 0;
         std::atomic<std::size_t> workers = 0;
-        std::vector<std::size_t> taken;
         const auto makeWorker = [&] {
             ++workers;
             return [&](std::size_t item) {
@@ -51,21 +50,22 @@ TEST(OrderedRunner, HandsOutEveryResultOnceInOrderWithinItsBound) {
                 return Done{item, item % 7 == 4};
             };
         };
-        std::size_t failures = 0;
+        // What each take was handed, checked once the run is over.
+        std::vector<std::pair<std::size_t, Done>> taken;
         ordered::runInOrder(
             c.items, c.threads, c.ahead, makeWorker,
             [&](std::size_t index, Done done) {
-                EXPECT_EQ(done.item, index);
-                failures += done.failed ? 1 : 0;
-                taken.push_back(index);
+                taken.emplace_back(index, done);
                 --outstanding;
             },
             [](std::size_t) {});
-        std::vector<std::size_t> expected(c.items);
+        ASSERT_EQ(taken.size(), c.items);
+        std::size_t failures = 0;
         for (std::size_t i = 0; i < c.items; ++i) {
-            expected[i] = i;
+            EXPECT_EQ(taken[i].first, i);
+            EXPECT_EQ(taken[i].second.item, i);
+            failures += taken[i].second.failed ? 1 : 0;
         }
-        EXPECT_EQ(taken, expected);
         EXPECT_EQ(started, c.items);
         EXPECT_EQ(failures, (c.items + 2) / 7);
         EXPECT_LE(mostOutstanding, std::max<std::size_t>(c.ahead, 1));

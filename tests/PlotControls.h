@@ -36,23 +36,25 @@ struct PlotControls {
     }
 };
 
+// The child of `plot` of type `Widget` named `name`, or null.
+template <typename Widget> Widget* child(const QWidget& plot, const char* name) {
+    return plot.findChild<Widget*>(QString::fromLatin1(name));
+}
+
 inline PlotControls plotControls(const QWidget& plot) {
-    const auto find = [&plot]<typename Widget>(Widget*, const char* name) {
-        return plot.findChild<Widget*>(QString::fromLatin1(name));
-    };
-    return {find(static_cast<LiftPlotCanvas*>(nullptr), "canvas"),
-            find(static_cast<LiftFactsPanel*>(nullptr), "facts"),
-            find(static_cast<QLabel*>(nullptr), "status"),
-            find(static_cast<QPushButton*>(nullptr), "compareButton"),
-            find(static_cast<QComboBox*>(nullptr), "alignmentChoice"),
-            find(static_cast<QPushButton*>(nullptr), "clearComparisonButton"),
-            find(static_cast<QPushButton*>(nullptr), "savePlotButton"),
-            find(static_cast<QLineEdit*>(nullptr), "stepField"),
-            find(static_cast<QLineEdit*>(nullptr), "startField"),
-            find(static_cast<QLineEdit*>(nullptr), "heightsField"),
-            find(static_cast<QLineEdit*>(nullptr), "smoothingField"),
-            find(static_cast<QLabel*>(nullptr), "factsMessage"),
-            find(static_cast<QLabel*>(nullptr), "comparisonSummary"),
-            find(static_cast<QLabel*>(nullptr), "resolutionWarning"),
-            find(static_cast<QPushButton*>(nullptr), "copyButton")};
+    return {child<LiftPlotCanvas>(plot, "canvas"),
+            child<LiftFactsPanel>(plot, "facts"),
+            child<QLabel>(plot, "status"),
+            child<QPushButton>(plot, "compareButton"),
+            child<QComboBox>(plot, "alignmentChoice"),
+            child<QPushButton>(plot, "clearComparisonButton"),
+            child<QPushButton>(plot, "savePlotButton"),
+            child<QLineEdit>(plot, "stepField"),
+            child<QLineEdit>(plot, "startField"),
+            child<QLineEdit>(plot, "heightsField"),
+            child<QLineEdit>(plot, "smoothingField"),
+            child<QLabel>(plot, "factsMessage"),
+            child<QLabel>(plot, "comparisonSummary"),
+            child<QLabel>(plot, "resolutionWarning"),
+            child<QPushButton>(plot, "copyButton")};
 }

@@ -104,7 +104,8 @@ public:
     TemporaryFile(TemporaryFile&& other) noexcept;
     TemporaryFile& operator=(TemporaryFile&&) = delete;
 
-    bool valid() const { return file_.valid() || !path_.empty(); }
+    // Whether the file could be made (asked right after construction).
+    bool valid() const { return file_.valid(); }
     Handle handle() const { return file_.get(); }
     // Its name; "" while it has none.
     const std::string& path() const { return path_; }

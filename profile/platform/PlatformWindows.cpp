@@ -262,8 +262,8 @@ private:
 
     // Renames the existing target to a free backup name beside it.
     bool stepAside() {
-        const std::string backup =
-            native::takeNameBeside(narrow(target_), ".old", [this](const std::string& name) {
+        const std::string backup = native::takeNameBeside(
+            narrow(target_), native::kBackupSuffix, [this](const std::string& name) {
                 if (renameHeld(existing_.get(), wide(name))) {
                     return native::NameTry::Taken;
                 }
