@@ -1,0 +1,334 @@
+#include "lift/LiftTable.h"
+
+#include "lift/LiftText.h"
+#include "number/NearestRounding.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace profile {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t";
+
+// What separates the cells of a row.
+enum class CellBreak { Blanks, Comma, Semicolon };
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A line without its comment and the blanks around it: empty for a line that holds no row.
+std::string_view rowOf(std::string_view line) {
+    return trimmed(line.substr(0, line.find('#')));
+}
+
+ProfileError lineError(std::size_t line, std::string_view why) {
+    return ProfileError("line " + std::to_string(line) + ": " + std::string(why));
+}
+
+std::string quoted(std::string_view cell) {
+    return "'" + utf8FromText(cell) + "'";
+}
+
+std::string numberText(double value) {
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return std::string(text, result.ptr);
+}
+
+// The break of a row: ';' or ',' when the row has one that is not the decimal separator (';'
+// first), else blanks; none when only the decimal separator could separate its cells.
+std::optional<CellBreak> cellBreakOf(std::string_view row, std::string_view decimalSeparator) {
+    const auto separates = [&](char c) {
+        return row.find(c) != std::string_view::npos && decimalSeparator != std::string_view(&c, 1);
+    };
+    if (separates(';')) {
+        return CellBreak::Semicolon;
+    }
+    if (separates(',')) {
+        return CellBreak::Comma;
+    }
+    if (row.find_first_of(kBlanks) == std::string_view::npos &&
+        row.find_first_of(",;") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return CellBreak::Blanks;
+}
+
+// Cuts `row` into cells at `cellBreak` into `cells`, at most `most` of them (the last then stops
+// where the next break is).
+void cutCells(std::string_view row, CellBreak cellBreak, std::size_t most,
+              std::vector<std::string_view>& cells) {
+    cells.clear();
+    if (cellBreak == CellBreak::Blanks) {
+        for (std::size_t pos = 0; pos < row.size() && cells.size() < most;) {
+            const std::size_t end = std::min(row.find_first_of(kBlanks, pos), row.size());
+            cells.push_back(row.substr(pos, end - pos));
+            pos = row.find_first_not_of(kBlanks, end);
+        }
+        return;
+    }
+    const char separator = cellBreak == CellBreak::Comma ? ',' : ';';
+    for (std::size_t pos = 0; pos <= row.size() && cells.size() < most;) {
+        const std::size_t end = std::min(row.find(separator, pos), row.size());
+        cells.push_back(trimmed(row.substr(pos, end - pos)));
+        pos = end + 1;
+    }
+}
+
+bool isNumber(std::string_view cell, std::string_view decimalSeparator) {
+    const LiftReading reading = readLiftRoundingToNearest(cell, decimalSeparator);
+    return reading || reading.error() != LiftFault::NotANumber;
+}
+
+// A row of names: none of its cells is a number.
+bool isNames(const std::vector<std::string_view>& cells, std::string_view decimalSeparator) {
+    return std::none_of(cells.begin(), cells.end(),
+                        [&](std::string_view cell) { return isNumber(cell, decimalSeparator); });
+}
+
+// The rows of a text in order, with their line numbers.
+class Rows {
+public:
+    explicit Rows(std::string_view text) : text_(textBeforeNul(text)) {
+        if (text_.starts_with(kByteOrderMark)) {
+            pos_ = kByteOrderMark.size();
+        }
+    }
+    // The next line that holds a row; false after the last.
+    bool next(std::string_view& row) {
+        while (pos_ < text_.size()) {
+            ++line_;
+            row = rowOf(takeLine(text_, pos_));
+            if (!row.empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::size_t line() const { return line_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 0;
+};
+
+// Where the data begin: the header (if any), the first data row and how its cells are cut.
+struct TableStart {
+    std::vector<std::string_view> names;
+    std::size_t headerLine = 0;
+    std::string_view firstRow;
+    std::size_t firstLine = 0;
+    CellBreak cellBreak = CellBreak::Blanks;
+};
+
+constexpr std::size_t kAllCells = SIZE_MAX;
+
+Result<CellBreak> breakOfLine(std::string_view row, std::size_t line,
+                              std::string_view decimalSeparator) {
+    if (const std::optional<CellBreak> cellBreak = cellBreakOf(row, decimalSeparator)) {
+        return *cellBreak;
+    }
+    return Unexpected{lineError(line, quoted(decimalSeparator) +
+                                          " cannot separate cells when it is the "
+                                          "decimal separator")};
+}
+
+// Finds the header and the first data row; a table without data rows starts at the end.
+Result<TableStart> findStart(Rows& rows, std::string_view decimalSeparator) {
+    TableStart start;
+    std::string_view row;
+    if (!rows.next(row)) {
+        return start;
+    }
+    Result<CellBreak> cellBreak = breakOfLine(row, rows.line(), decimalSeparator);
+    if (!cellBreak) {
+        return Unexpected{cellBreak.error()};
+    }
+    std::vector<std::string_view> cells;
+    cutCells(row, *cellBreak, kAllCells, cells);
+    if (isNames(cells, decimalSeparator)) {
+        const std::string_view header = row;
+        start.headerLine = rows.line();
+        if (!rows.next(row)) {
+            start.names = std::move(cells);
+            return start;
+        }
+        cellBreak = breakOfLine(row, rows.line(), decimalSeparator);
+        if (!cellBreak) {
+            return Unexpected{cellBreak.error()};
+        }
+        cutCells(header, *cellBreak, kAllCells, start.names);
+    }
+    start.firstRow = row;
+    start.firstLine = rows.line();
+    start.cellBreak = *cellBreak;
+    return start;
+}
+
+// The number (from 1) of `column`, found by name in the header when it has no number.
+Result<std::size_t> columnNumber(const TableColumn& column, const TableStart& start) {
+    if (column.number != 0) {
+        return column.number;
+    }
+    for (std::size_t k = 0; k < start.names.size(); ++k) {
+        if (utf8FromText(start.names[k]) == column.name) {
+            return k + 1;
+        }
+    }
+    const std::string why = "no column is named '" + column.name + "'";
+    return start.headerLine != 0
+               ? Unexpected{lineError(start.headerLine, why)}
+               : Unexpected{lineError(start.firstLine, why + " (the table has no header row)")};
+}
+
+// Reads the rows from the first data row on into `table`.
+class RowReader {
+public:
+    RowReader(LiftTable& table, const TableOptions& options, std::string_view decimalSeparator,
+              CellBreak cellBreak)
+        : table_(table), period_(options.period), separator_(decimalSeparator),
+          cellBreak_(cellBreak), wanted_(std::max(table.angleColumn, table.liftColumn)) {}
+
+    Failure read(std::string_view row, std::size_t line) {
+        cutCells(row, cellBreak_, wanted_, cells_);
+        if (cells_.size() < wanted_) {
+            return lineError(line, std::to_string(cells_.size()) +
+                                       (cells_.size() == 1 ? " cell" : " cells") +
+                                       " where column " + std::to_string(wanted_) + " is wanted");
+        }
+        const std::string_view angleCell = cells_[table_.angleColumn - 1];
+        const std::string_view liftCell = cells_[table_.liftColumn - 1];
+        const LiftReading angle = readLiftRoundingToNearest(angleCell, separator_);
+        const LiftReading lift = readLiftRoundingToNearest(liftCell, separator_);
+        if (!angle || !lift) {
+            return cellError(row, line, angle ? liftCell : angleCell,
+                             angle ? lift.error() : angle.error());
+        }
+        if (Failure failure = takeAngle(*angle, angleCell, line)) {
+            return failure;
+        }
+        table_.lifts.push_back(*lift);
+        table_.liftCells.push_back(liftCell);
+        return std::nullopt;
+    }
+
+private:
+    ProfileError cellError(std::string_view row, std::size_t line, std::string_view cell,
+                           LiftFault fault) const {
+        std::vector<std::string_view> all;
+        cutCells(row, cellBreak_, kAllCells, all);
+        if (isNames(all, separator_)) {
+            return lineError(line, "a row of names after the data");
+        }
+        return lineError(line, liftError(cell, fault).what());
+    }
+
+    // Places the row's angle after the last one, one period on after the angles fell back.
+    Failure takeAngle(double angle, std::string_view cell, std::size_t line) {
+        double placed = angle + offset_;
+        if (!table_.angles.empty() && placed <= table_.angles.back()) {
+            if (!period_ || offset_ != 0 || angle + *period_ <= table_.angles.back()) {
+                std::string why = "the angle " + quoted(cell);
+                if (period_ && offset_ == 0) {
+                    why += " plus the period " + numberText(*period_);
+                }
+                return lineError(line, why + " is not greater than the angle " +
+                                           quoted(previousCell_) + " on line " +
+                                           std::to_string(previousLine_));
+            }
+            offset_ = *period_;
+            placed = angle + offset_;
+        }
+        if (period_ && !table_.angles.empty() && placed - table_.angles.front() > *period_) {
+            return lineError(line, "the angles from " + numberText(table_.angles.front()) + " to " +
+                                       numberText(placed) + " span more than the period " +
+                                       numberText(*period_));
+        }
+        table_.angles.push_back(placed);
+        previousCell_ = cell;
+        previousLine_ = line;
+        return std::nullopt;
+    }
+
+    LiftTable& table_;
+    std::optional<double> period_;
+    std::string_view separator_;
+    CellBreak cellBreak_;
+    std::size_t wanted_;
+    std::vector<std::string_view> cells_;
+    double offset_ = 0;
+    std::string_view previousCell_;
+    std::size_t previousLine_ = 0;
+};
+
+} // namespace
+
+Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalSeparator,
+                                const TableOptions& options) {
+    const NearestRounding nearest;
+    Rows rows(text);
+    const Result<TableStart> start = findStart(rows, decimalSeparator);
+    if (!start) {
+        return Unexpected{start.error()};
+    }
+    LiftTable table;
+    if (start->firstLine == 0) {
+        table.angleColumn = options.angle.number;
+        table.liftColumn = options.lift.number;
+        return table;
+    }
+    const Result<std::size_t> angleColumn = columnNumber(options.angle, *start);
+    const Result<std::size_t> liftColumn = columnNumber(options.lift, *start);
+    if (!angleColumn || !liftColumn) {
+        return Unexpected{angleColumn ? liftColumn.error() : angleColumn.error()};
+    }
+    if (*angleColumn == *liftColumn) {
+        return Unexpected{
+            lineError(start->headerLine ? start->headerLine : start->firstLine,
+                      "the angle and the lift are both column " + std::to_string(*angleColumn))};
+    }
+    table.angleColumn = *angleColumn;
+    table.liftColumn = *liftColumn;
+    const std::size_t usualRows = countLineFeeds(text) + 1;
+    table.angles.reserve(usualRows);
+    table.lifts.reserve(usualRows);
+    table.liftCells.reserve(usualRows);
+    RowReader reader(table, options, decimalSeparator, start->cellBreak);
+    std::string_view row = start->firstRow;
+    do {
+        if (Failure failure = reader.read(row, rows.line())) {
+            return Unexpected{std::move(*failure)};
+        }
+    } while (rows.next(row));
+    return table;
+}
+
+Result<TableShape> tableShape(std::string_view text, std::string_view decimalSeparator) {
+    const NearestRounding nearest;
+    Rows rows(text);
+    const Result<TableStart> start = findStart(rows, decimalSeparator);
+    if (!start) {
+        return Unexpected{start.error()};
+    }
+    TableShape shape;
+    for (const std::string_view name : start->names) {
+        shape.names.push_back(utf8FromText(name));
+    }
+    std::vector<std::string_view> cells;
+    cutCells(start->firstRow, start->cellBreak, kAllCells, cells);
+    shape.columns = start->firstLine != 0 ? cells.size() : shape.names.size();
+    return shape;
+}
+
+} // namespace profile
