@@ -1,5 +1,6 @@
 #include "analysis/ProfileFacts.h"
 
+#include "analysis/Derivatives.h"
 #include "lift/LiftText.h"
 
 #include <algorithm>
@@ -12,30 +13,7 @@ namespace profile {
 
 namespace {
 
-constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 constexpr int kFactDigits = 6;
-
-// The stencils, per degree with step d, exactly as the definitions write them.
-double velocityAt(std::span<const double> v, std::size_t i, double d) {
-    return (v[i + 1] - v[i - 1]) / (2 * d);
-}
-
-double accelerationAt(std::span<const double> v, std::size_t i, double d) {
-    return (v[i + 1] - 2 * v[i] + v[i - 1]) / (d * d);
-}
-
-double jerkAt(std::span<const double> v, std::size_t i, double d) {
-    return (v[i + 2] - 2 * v[i + 1] + 2 * v[i - 1] - v[i - 2]) / (2 * d * d * d);
-}
-
-// Positions along the file: index x (fractional) lies at start + x * step.
-struct Positions {
-    double start;
-    double step;
-
-    double at(double index) const { return start + index * step; }
-    double at(std::size_t index) const { return at(static_cast<double>(index)); }
-};
 
 // Keeps the value that `better` prefers over all values offered, the first of equals.
 template <typename Better> class Extreme {
@@ -67,123 +45,6 @@ bool largerMagnitude(double a, double b) {
     return std::fabs(a) > std::fabs(b);
 }
 
-// Each derivative by index, and the indices [begin, end) where it is defined.
-struct Derivatives {
-    std::vector<double> velocity;
-    std::vector<double> acceleration;
-    std::vector<double> jerk;
-    std::size_t begin = 0, end = 0;         // velocity and acceleration
-    std::size_t jerkBegin = 0, jerkEnd = 0; // jerk
-};
-
-// By central differences, each where its stencil fits.
-Derivatives differences(std::span<const double> v, double d) {
-    const std::size_t n = v.size();
-    Derivatives found{std::vector<double>(n, kNoValue),
-                      std::vector<double>(n, kNoValue),
-                      std::vector<double>(n, kNoValue),
-                      1,
-                      n >= 2 ? n - 1 : 0,
-                      2,
-                      n >= 3 ? n - 2 : 0};
-    for (std::size_t i = found.begin; i < found.end; ++i) {
-        found.velocity[i] = velocityAt(v, i, d);
-        found.acceleration[i] = accelerationAt(v, i, d);
-    }
-    for (std::size_t i = found.jerkBegin; i < found.jerkEnd; ++i) {
-        found.jerk[i] = jerkAt(v, i, d);
-    }
-    return found;
-}
-
-// The weights of a cubic least-squares fit over the 2m + 1 offsets -m..m that give its first,
-// second and third derivative at offset 0, for each offset j = 1..m: the first and third
-// derivatives weigh v[i+j] - v[i-j], the second v[i+j] + v[i-j] - 2 v[i]. With S_k the sum of j^k
-// over -m..m, the odd part of the fit solves [S2 S4; S4 S6] and the even part [S0 S2; S2 S4].
-struct SmoothingWeights {
-    std::vector<double> first, second, third; // index j - 1
-};
-
-SmoothingWeights smoothingWeights(int m) {
-    // S0, S2, S4, S6, summed exactly in integers (S6 stays below 2^62 for m up to 500).
-    std::int64_t sums[4] = {1, 0, 0, 0};
-    for (std::int64_t j = 1; j <= m; ++j) {
-        sums[0] += 2;
-        sums[1] += 2 * j * j;
-        sums[2] += 2 * j * j * j * j;
-        sums[3] += 2 * j * j * j * j * j * j;
-    }
-    double s[4];
-    for (int k = 0; k < 4; ++k) {
-        s[k] = static_cast<double>(sums[k]);
-    }
-    const double odd = s[1] * s[3] - s[2] * s[2];
-    const double even = s[0] * s[2] - s[1] * s[1];
-    SmoothingWeights weights;
-    for (int j = 1; j <= m; ++j) {
-        const double t = j;
-        weights.first.push_back((s[3] * t - s[2] * t * t * t) / odd);
-        weights.second.push_back(2 * (s[0] * t * t - s[1]) / even);
-        weights.third.push_back(6 * (s[1] * t * t * t - s[2] * t) / odd);
-    }
-    return weights;
-}
-
-// From the cubic fitted to each window of `window` lines, at its centre.
-Derivatives smoothed(std::span<const double> v, double d, int window) {
-    const std::size_t n = v.size();
-    const auto m = static_cast<std::size_t>(window / 2);
-    const std::size_t begin = n >= static_cast<std::size_t>(window) ? m : 0;
-    const std::size_t end = n >= static_cast<std::size_t>(window) ? n - m : 0;
-    Derivatives found{std::vector<double>(n, kNoValue),
-                      std::vector<double>(n, kNoValue),
-                      std::vector<double>(n, kNoValue),
-                      begin,
-                      end,
-                      begin,
-                      end};
-    const SmoothingWeights weights = smoothingWeights(window / 2);
-    const double d2 = d * d;
-    const double d3 = d2 * d;
-    // Several centres at once, each summed over j in the same order as alone, so that the block
-    // changes no bit but keeps the processor's adders busy.
-    constexpr std::size_t kBlock = 8;
-    std::size_t i = begin;
-    const auto fitAt = [&]<std::size_t kCount>(std::size_t centre) {
-        double first[kBlock] = {};
-        double second[kBlock] = {};
-        double third[kBlock] = {};
-        for (std::size_t j = 1; j <= m; ++j) {
-            const double w1 = weights.first[j - 1];
-            const double w2 = weights.second[j - 1];
-            const double w3 = weights.third[j - 1];
-            for (std::size_t k = 0; k < kCount; ++k) {
-                const double after = v[centre + k + j];
-                const double before = v[centre + k - j];
-                first[k] += w1 * (after - before);
-                third[k] += w3 * (after - before);
-                second[k] += w2 * (after + before - 2 * v[centre + k]);
-            }
-        }
-        for (std::size_t k = 0; k < kCount; ++k) {
-            found.velocity[centre + k] = first[k] / d;
-            found.acceleration[centre + k] = second[k] / d2;
-            found.jerk[centre + k] = third[k] / d3;
-        }
-    };
-    for (; i + kBlock <= end; i += kBlock) {
-        fitAt.template operator()<kBlock>(i);
-    }
-    for (; i < end; ++i) {
-        fitAt.template operator()<1>(i);
-    }
-    return found;
-}
-
-Derivatives derivativesOf(std::span<const double> v, double d, std::optional<int> smoothing) {
-    return smoothing ? smoothed(v, d, *smoothing) : differences(v, d);
-}
-
 // The extremes over indices [first, last] of the file, each derivative where it is defined.
 FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::size_t last,
                       bool opening, const Positions& positions) {
@@ -205,24 +66,58 @@ FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::si
     return {velocity.best(), accelerationMax.best(), accelerationMin.best(), jerk.best()};
 }
 
-// The fractional index where the lift rises through `h` before the peak.
-std::optional<double> openingCrossing(std::span<const double> v, std::size_t peak, double h) {
+// Where the lift crosses a height between row `row` and the next, `fraction` of the way.
+struct Crossing {
+    std::size_t row;
+    double fraction;
+
+    double index() const { return static_cast<double>(row) + fraction; }
+};
+
+// Where the lift rises through `h` before the peak.
+std::optional<Crossing> openingCrossing(std::span<const double> v, std::size_t peak, double h) {
     for (std::size_t i = peak; i-- > 0;) {
         if (v[i] < h) {
-            return static_cast<double>(i) + (h - v[i]) / (v[i + 1] - v[i]);
+            return Crossing{i, (h - v[i]) / (v[i + 1] - v[i])};
         }
     }
     return std::nullopt;
 }
 
-// The fractional index where the lift falls through `h` after the peak.
-std::optional<double> closingCrossing(std::span<const double> v, std::size_t peak, double h) {
+// Where the lift falls through `h` after the peak.
+std::optional<Crossing> closingCrossing(std::span<const double> v, std::size_t peak, double h) {
     for (std::size_t j = peak + 1; j < v.size(); ++j) {
         if (v[j] < h) {
-            return static_cast<double>(j - 1) + (v[j - 1] - h) / (v[j - 1] - v[j]);
+            return Crossing{j - 1, (v[j - 1] - h) / (v[j - 1] - v[j])};
         }
     }
     return std::nullopt;
+}
+
+// A crossing's position: along the even axis by its fractional index, or between its rows'
+// angles.
+double positionOf(const Crossing& crossing, const Positions& positions) {
+    if (positions.even()) {
+        return positions.start + crossing.index() * positions.step;
+    }
+    const RowAngles t = positions.angles;
+    const std::size_t i = crossing.row;
+    return t[i] + positions.offset + crossing.fraction * (t[i + 1] - t[i]);
+}
+
+// The duration, centre and centre offset of an event that opens and closes.
+void spanEvent(ValveEvent& event, const Crossing& opens, const Crossing& closes, std::size_t peak,
+               const Positions& positions) {
+    if (positions.even()) {
+        const double middle = (opens.index() + closes.index()) / 2;
+        event.duration = (closes.index() - opens.index()) * positions.step;
+        event.centre = positions.start + middle * positions.step;
+        event.centreOffset = (middle - static_cast<double>(peak)) * positions.step;
+        return;
+    }
+    event.duration = *event.closes - *event.opens;
+    event.centre = (*event.opens + *event.closes) / 2;
+    event.centreOffset = *event.centre - positions.at(peak);
 }
 
 ValveEvent valveEvent(std::span<const double> v, std::size_t peak, double h,
@@ -231,25 +126,48 @@ ValveEvent valveEvent(std::span<const double> v, std::size_t peak, double h,
     if (h > v[peak]) {
         return event;
     }
-    const std::optional<double> opens = openingCrossing(v, peak, h);
-    const std::optional<double> closes = closingCrossing(v, peak, h);
+    const std::optional<Crossing> opens = openingCrossing(v, peak, h);
+    const std::optional<Crossing> closes = closingCrossing(v, peak, h);
     if (opens) {
-        event.opens = positions.at(*opens);
+        event.opens = positionOf(*opens, positions);
     }
     if (closes) {
-        event.closes = positions.at(*closes);
+        event.closes = positionOf(*closes, positions);
     }
     if (opens && closes) {
-        const double middle = (*opens + *closes) / 2;
-        event.duration = (*closes - *opens) * positions.step;
-        event.centre = positions.at(middle);
-        event.centreOffset = (middle - static_cast<double>(peak)) * positions.step;
+        spanEvent(event, *opens, *closes, peak, positions);
     }
     return event;
 }
 
+// Each closing row at distance d from the peak against the opening side (rows 1 to the peak)
+// interpolated linearly at the same distance before it, wherever that is not before row 1.
+std::optional<LocatedValue> flankDifferenceOnAngles(std::span<const double> v, RowAngles t,
+                                                    std::size_t peak) {
+    Extreme largest(largerMagnitude);
+    std::size_t j = peak; // the opening row at or before the mirrored angle
+    for (std::size_t c = peak; peak > 0 && c < v.size(); ++c) {
+        const double d = t[c] - t[peak];
+        const double mirrored = t[peak] - d;
+        if (!(mirrored >= t[1])) {
+            break;
+        }
+        while (t[j] > mirrored) {
+            --j;
+        }
+        const double opening =
+            t[j] == mirrored ? v[j]
+                             : v[j] + (mirrored - t[j]) / (t[j + 1] - t[j]) * (v[j + 1] - v[j]);
+        largest.offer(v[c] - opening, d);
+    }
+    return largest.best();
+}
+
 std::optional<LocatedValue> flankDifference(std::span<const double> v, std::size_t peak,
                                             const Positions& positions) {
+    if (!positions.even()) {
+        return flankDifferenceOnAngles(v, positions.angles, peak);
+    }
     Extreme largest(largerMagnitude);
     for (std::size_t k = 0; k < peak && peak + k < v.size(); ++k) {
         largest.offer(v[peak + k] - v[peak - k], static_cast<double>(k) * positions.step);
@@ -257,47 +175,100 @@ std::optional<LocatedValue> flankDifference(std::span<const double> v, std::size
     return largest.best();
 }
 
-} // namespace
-
-ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
-                          const FactsOptions& options, double firstLine) {
-    const double step = options.step.value_or(1.0);
-    const Positions positions{options.step ? options.start + firstLine * step : firstLine, step};
+// The facts of `values` split at `peak` with each index at `positions`.
+ProfileFacts factsAt(std::span<const double> values, std::size_t peak, const FactsOptions& options,
+                     const Positions& positions) {
     ProfileFacts facts;
     facts.lines = values.size();
     facts.peak = peak;
     facts.peakPosition = positions.at(peak);
     facts.peakLift = values[peak];
-    facts.step = options.step;
-    facts.start = positions.start;
+    if (positions.even()) {
+        facts.start = positions.start;
+    } else {
+        facts.start = positions.angles.front() + positions.offset;
+    }
     for (const double height : options.heights) {
         facts.events.push_back(valveEvent(values, peak, height, positions));
     }
     facts.smoothing = options.smoothing;
-    const Derivatives derivatives = derivativesOf(values, positions.step, options.smoothing);
+    const Derivatives derivatives = derivativesOf(values, positions, options.smoothing);
     facts.opening = flankFacts(derivatives, 0, peak, true, positions);
     facts.closing = flankFacts(derivatives, peak, values.size() - 1, false, positions);
     facts.flankDifference = flankDifference(values, peak, positions);
     return facts;
 }
 
-DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options) {
-    Derivatives derivatives = derivativesOf(values, options.step.value_or(1.0), options.smoothing);
+} // namespace
+
+std::optional<StepRange> stepRange(RowAngles angles) {
+    if (angles.size() < 2) {
+        return std::nullopt;
+    }
+    StepRange range{angles[1] - angles[0], angles[1] - angles[0]};
+    for (std::size_t i = 2; i < angles.size(); ++i) {
+        const double step = angles[i] - angles[i - 1];
+        range.smallest = std::min(range.smallest, step);
+        range.largest = std::max(range.largest, step);
+    }
+    return range;
+}
+
+ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
+                          const FactsOptions& options, double firstLine) {
+    const double step = options.step.value_or(1.0);
+    const Positions positions{
+        options.step ? options.start + firstLine * step : firstLine, step, {}, 0};
+    ProfileFacts facts = factsAt(values, peak, options, positions);
+    facts.step = options.step;
+    return facts;
+}
+
+ProfileFacts tableFacts(std::span<const double> values, RowAngles angles, std::size_t peak,
+                        const FactsOptions& options, double angleOffset) {
+    const Positions positions = tablePositions(angles, angleOffset);
+    ProfileFacts facts = factsAt(values, peak, options, positions);
+    facts.tableAngles = true;
+    facts.steps = stepRange(angles);
+    if (positions.even()) {
+        facts.step = positions.step;
+    }
+    return facts;
+}
+
+namespace {
+
+// The positions of a profile's indices: a table's angles, else even from the options.
+Positions positionsOf(const FactsOptions& options, RowAngles angles) {
+    return angles.empty() ? Positions{0, options.step.value_or(1.0), {}, 0}
+                          : tablePositions(angles, 0);
+}
+
+} // namespace
+
+DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options,
+                                  RowAngles angles) {
+    Derivatives derivatives =
+        derivativesOf(values, positionsOf(options, angles), options.smoothing);
     return {std::move(derivatives.velocity), std::move(derivatives.acceleration)};
 }
 
-Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places) {
+Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places,
+                        RowAngles angles) {
     // The powers of ten as literals: the C library's pow differs between platforms.
     static constexpr double kTenths[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
                                          1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
     const double lift = kTenths[std::clamp(places, 0, static_cast<int>(std::size(kTenths)) - 1)];
-    const double d = options.step.value_or(1.0);
+    const Positions positions = positionsOf(options, angles);
+    const std::optional<StepRange> steps = stepRange(angles);
+    const double d = positions.even() || !steps ? positions.step : steps->smallest;
     const double noise = 2 * lift / (d * d);
     // The raw accelerations alone, where their stencil fits: none at all for fewer than three
     // values; NaN (an overflow whose sign was lost) is skipped.
+    const Derivatives raw = derivativesOf(values, positions, std::nullopt);
     std::optional<double> largest;
-    for (std::size_t i = 1; i + 1 < values.size(); ++i) {
-        const double acceleration = std::fabs(accelerationAt(values, i, d));
+    for (std::size_t i = raw.begin; i < raw.end; ++i) {
+        const double acceleration = std::fabs(raw.acceleration[i]);
         if (!std::isnan(acceleration)) {
             largest = std::fmax(largest.value_or(0), acceleration);
         }

@@ -11,7 +11,8 @@
 
 // What a designer checks on a lift profile: valve events at checking heights, the flanks'
 // velocity, acceleration and jerk, and how far the two flanks differ. Positions are angles
-// (start + index * step, in degrees) when a step is given, line indices otherwise.
+// (start + index * step, in degrees) when a step is given, a table's own angles for a table, line
+// indices otherwise.
 namespace profile {
 
 // How positions are counted and which heights are checked.
@@ -56,20 +57,36 @@ struct FlankFacts {
     std::optional<LocatedValue> jerk; // the largest in magnitude, its sign kept
 };
 
+// Each row's own angle in degrees, strictly increasing, as a lift table gives them.
+using RowAngles = std::span<const double>;
+
+// The smallest and the largest step between neighbouring rows of a table.
+struct StepRange {
+    double smallest;
+    double largest;
+};
+
+// The step range of `angles`; none for fewer than two rows.
+std::optional<StepRange> stepRange(RowAngles angles);
+
 // The facts of one split profile.
 struct ProfileFacts {
     std::size_t lines = 0;
     std::size_t peak = 0;
     double peakPosition = 0;
     double peakLift = 0;
-    std::optional<double> step;   // as given
-    double start = 0;             // the first line's position: 0 without a step (or firstLine)
-    std::optional<int> smoothing; // as given
+    std::optional<double> step;     // as given; for a table, its step when every step is equal
+    double start = 0;               // the first line's position: 0 without a step (or firstLine)
+    bool tableAngles = false;       // positions are a table's own angles
+    std::optional<StepRange> steps; // a table's, when it has two rows or more
+    std::optional<int> smoothing;   // as given
     std::vector<ValveEvent> events;
     FlankFacts opening; // indices 0 to the peak
     FlankFacts closing; // the peak to the last index
     // v[peak + k] - v[peak - k] for k = 0 .. min(peak - 1, last - peak), the largest in magnitude;
-    // `at` is its distance from the peak, k * step.
+    // `at` is its distance from the peak, k * step. For a table, each closing row c at distance
+    // d = t[c] - t[peak] against the opening side (rows 1 to the peak) interpolated linearly at
+    // t[peak] - d, wherever that is not before row 1.
     std::optional<LocatedValue> flankDifference;
 };
 
@@ -83,26 +100,39 @@ struct ProfileFacts {
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options, double firstLine = 0);
 
+// The facts of a table's lifts `values` at `angles` (one per value), split at `peak`, every angle
+// moved on by `angleOffset`; the options' step and start are not used. Events interpolate between
+// rows, derivatives follow each row's own steps (three-point differences on uneven steps, or the
+// cubic fitted by least squares to each window of rows against their angles). When every step is
+// equal, exactly profileFacts with that step and the first angle as the start.
+ProfileFacts tableFacts(std::span<const double> values, RowAngles angles, std::size_t peak,
+                        const FactsOptions& options, double angleOffset = 0);
+
 // Velocity and acceleration per degree (per line without a step) at each index: by central
 // differences, or with a smoothing window the derivatives at the centre of the cubic fitted by
 // least squares to the window's values (the Savitzky-Golay filter of order 3). NaN where they
-// are not defined: the ends, where the stencil or the window does not fit.
+// are not defined: the ends, where the stencil or the window does not fit. With `angles`, as
+// tableFacts finds them on a table's own angles.
 struct DerivativeSeries {
     std::vector<double> velocity;
     std::vector<double> acceleration;
 };
-DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options);
+DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options,
+                                  RowAngles angles = {});
 
 // How finely a profile's lift is written, and the acceleration its rounding can fake.
 struct Resolution {
     double lift;              // 10^-k: every line is a whole multiple of it
-    double accelerationNoise; // 2 * lift / step^2 (step 1 without one): from rounding alone
+    double accelerationNoise; // 2 * lift / step^2 (step 1 without one, a table's smallest step):
+                              // from rounding alone
     bool warning; // the noise exceeds a tenth of the largest raw acceleration (there is one)
 };
 
 // The resolution of `values` whose lines are written to `places` decimal places (decimalPlaces
-// of each line, the most of them), against their raw accelerations under `options`' step.
-Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places);
+// of each line, the most of them), against their raw accelerations under `options`' step, or on
+// a table's `angles`.
+Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places,
+                        RowAngles angles = {});
 
 // A number as facts are shown to people: six significant digits, a full stop, no locale; beyond
 // the range of double, the word for it (overflowWord).

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The derivatives of a profile by index, on even steps or on a table's own angles: what the facts,
+// the plot's series and the resolution share.
+namespace profile {
+
+// Where each index of a profile lies: evenly at start + index * step, or at a table's own angle
+// moved on by `offset`.
+struct Positions {
+    double start = 0;
+    double step = 1;
+    RowAngles angles; // empty: even
+    double offset = 0;
+
+    bool even() const { return angles.empty(); }
+    double at(std::size_t index) const {
+        return even() ? start + static_cast<double>(index) * step : angles[index] + offset;
+    }
+};
+
+// The positions of a table's `angles` moved on by `offset`: even, with the first angle as the
+// start, when every step is equal (and there are two rows or more).
+Positions tablePositions(RowAngles angles, double offset);
+
+// Each derivative per degree by index, NaN where it is not defined, and the indices [begin, end)
+// where it is.
+struct Derivatives {
+    std::vector<double> velocity;
+    std::vector<double> acceleration;
+    std::vector<double> jerk;
+    std::size_t begin = 0, end = 0;         // velocity and acceleration
+    std::size_t jerkBegin = 0, jerkEnd = 0; // jerk
+};
+
+// By central differences, or from the cubic fitted by least squares to each window of
+// `smoothing` lines, at its centre.
+Derivatives derivativesOf(std::span<const double> values, const Positions& positions,
+                          std::optional<int> smoothing);
+
+} // namespace profile
