@@ -193,3 +193,81 @@ TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
     EXPECT_NEAR(*got.differences.opening.velocity, (1 - kScale) * 5 * kOmega, 2e-5);
     EXPECT_NEAR(*got.differences.closing.velocity, -(1 - kScale) * 5 * kOmega, 2e-5);
 }
+
+// With a table on either side, each source row meets the reference interpolated at its angle.
+TEST(CompareProfiles, OnAnglesKnownByHand) {
+    const std::vector<double> source{0, 1, 2, 1, 0}; // peak 2
+    const std::vector<double> sourceAngles{0, 1, 2, 3, 4};
+    const std::vector<double> referenceAngles{10, 12, 14}; // peak 12
+    const FactsOptions options{none, 0, {0.5}, none};
+    const profile::ProfileFacts sourceFacts = profile::tableFacts(source, sourceAngles, 2, options);
+    const struct {
+        const char* name;
+        std::vector<double> reference;
+        Alignment alignment;
+        std::vector<double> angles; // the source's, empty for one column at step 1 from 0
+        double angleShift;
+        std::size_t overlap;
+        double largest;
+        double largestAt;
+        double rms;
+    } cases[] = {
+        {"peaks aligned, the same lobe",
+         {0, 2, 0},
+         Alignment::Peaks,
+         sourceAngles,
+         -10,
+         5,
+         0,
+         0,
+         0},
+        // The reference at the source's angles: 0, 1.25, 2.5, 1.25, 0.
+        {"peaks aligned, a higher lobe",
+         {0, 2.5, 0},
+         Alignment::Peaks,
+         sourceAngles,
+         -10,
+         5,
+         -0.5,
+         2,
+         std::sqrt(0.375 / 5)},
+        {"one column against a table",
+         {0, 2.5, 0},
+         Alignment::Peaks,
+         {},
+         -10,
+         5,
+         -0.5,
+         2,
+         std::sqrt(0.375 / 5)},
+        {"angle with angle, no angle in common",
+         {0, 2, 0},
+         Alignment::Lines,
+         sourceAngles,
+         0,
+         0,
+         std::nan(""),
+         std::nan(""),
+         std::nan("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const profile::ProfileFacts facts =
+            c.angles.empty() ? profile::profileFacts(source, 2, options) : sourceFacts;
+        const Comparison got = profile::compareProfiles(source, facts, c.reference, 1, options,
+                                                        c.alignment, c.angles, referenceAngles);
+        ASSERT_TRUE(got.angleShift);
+        EXPECT_EQ(*got.angleShift, c.angleShift);
+        EXPECT_EQ(got.shift, 0);
+        EXPECT_EQ(got.overlap, c.overlap);
+        EXPECT_EQ(std::isnan(got.largest.value), std::isnan(c.largest));
+        if (c.overlap > 0) {
+            EXPECT_EQ(got.largest.value, c.largest);
+            EXPECT_EQ(got.largest.at, c.largestAt);
+            EXPECT_DOUBLE_EQ(got.rms, c.rms);
+        }
+        // The reference's facts on the source's axis.
+        EXPECT_EQ(got.reference.peakPosition, 12 + c.angleShift);
+        EXPECT_EQ(got.differences.peakLift, 2 - c.reference[1]);
+    }
+}

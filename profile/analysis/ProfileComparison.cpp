@@ -64,29 +64,88 @@ std::vector<double> deviations(std::span<const double> source, std::span<const d
     return deviation;
 }
 
+std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
+                                       std::span<const double> reference, RowAngles referenceAngles,
+                                       double angleShift) {
+    std::vector<double> deviation(source.size(), std::numeric_limits<double>::quiet_NaN());
+    std::size_t j = 0; // the reference row at or before the angle
+    for (std::size_t k = 0; k < source.size() && !referenceAngles.empty(); ++k) {
+        const double angle = sourceAngles[k] - angleShift;
+        if (!(angle >= referenceAngles.front())) {
+            continue;
+        }
+        if (angle > referenceAngles.back()) {
+            break;
+        }
+        while (j + 1 < referenceAngles.size() && referenceAngles[j + 1] <= angle) {
+            ++j;
+        }
+        const double at = referenceAngles[j] == angle
+                              ? reference[j]
+                              : reference[j] + (angle - referenceAngles[j]) /
+                                                   (referenceAngles[j + 1] - referenceAngles[j]) *
+                                                   (reference[j + 1] - reference[j]);
+        deviation[k] = source[k] - at;
+    }
+    return deviation;
+}
+
+std::vector<double> evenAngles(std::size_t count, const FactsOptions& options) {
+    const double step = options.step.value_or(1.0);
+    const double start = options.step ? options.start : 0.0;
+    std::vector<double> angles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        angles[i] = start + static_cast<double>(i) * step;
+    }
+    return angles;
+}
+
 Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,
                            std::span<const double> reference, std::size_t referencePeak,
-                           const FactsOptions& options, Alignment alignment) {
+                           const FactsOptions& options, Alignment alignment, RowAngles sourceAngles,
+                           RowAngles referenceAngles) {
     Comparison comparison;
     comparison.alignment = alignment;
-    comparison.shift = alignmentShift(sourceFacts.peak, referencePeak, alignment);
+    std::vector<double> deviation;
+    std::vector<double> positions; // the source's, on angles
+    if (sourceAngles.empty() && referenceAngles.empty()) {
+        comparison.shift = alignmentShift(sourceFacts.peak, referencePeak, alignment);
+        deviation = deviations(source, reference, comparison.shift);
+        comparison.reference =
+            profileFacts(reference, referencePeak, options, -static_cast<double>(comparison.shift));
+    } else {
+        const std::vector<double> evenSource =
+            sourceAngles.empty() ? evenAngles(source.size(), options) : std::vector<double>{};
+        const std::vector<double> evenReference =
+            referenceAngles.empty() ? evenAngles(reference.size(), options) : std::vector<double>{};
+        const RowAngles s = sourceAngles.empty() ? RowAngles(evenSource) : sourceAngles;
+        const RowAngles r = referenceAngles.empty() ? RowAngles(evenReference) : referenceAngles;
+        const double angleShift =
+            alignment == Alignment::Peaks ? s[sourceFacts.peak] - r[referencePeak] : 0.0;
+        comparison.angleShift = angleShift;
+        deviation = deviationsOnAngles(source, s, reference, r, angleShift);
+        comparison.reference = tableFacts(reference, r, referencePeak, options, angleShift);
+        positions.assign(s.begin(), s.end());
+    }
     const double step = options.step.value_or(1.0);
+    const auto positionOf = [&](std::size_t k) {
+        return positions.empty() ? sourceFacts.start + static_cast<double>(k) * step : positions[k];
+    };
     double sumOfSquares = 0;
     // The source's values are finite: NaN marks the indices outside the overlap.
-    const std::vector<double> deviation = deviations(source, reference, comparison.shift);
+    comparison.largest = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::quiet_NaN()};
     for (std::size_t k = 0; k < deviation.size(); ++k) {
         if (std::isnan(deviation[k])) {
             continue;
         }
         if (comparison.overlap++ == 0 ||
             std::fabs(deviation[k]) > std::fabs(comparison.largest.value)) {
-            comparison.largest = {deviation[k], sourceFacts.start + static_cast<double>(k) * step};
+            comparison.largest = {deviation[k], positionOf(k)};
         }
         sumOfSquares += deviation[k] * deviation[k];
     }
     comparison.rms = std::sqrt(sumOfSquares / static_cast<double>(comparison.overlap));
-    comparison.reference =
-        profileFacts(reference, referencePeak, options, -static_cast<double>(comparison.shift));
     comparison.differences = factsDifferences(sourceFacts, comparison.reference);
     return comparison;
 }

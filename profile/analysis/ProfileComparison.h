@@ -41,13 +41,18 @@ struct FactsDifferences {
 
 // A source profile v (peak P) against a reference r (peak Q). Source index k pairs with reference
 // index k + shift (shift = Q - P for peaks, 0 for lines) over the overlap, the indices where both
-// exist, which is never empty.
+// exist, which is never empty. When either is a table, each source row is paired instead with the
+// reference interpolated linearly at the row's angle, the reference's angles moved on by
+// angleShift (the source's peak angle minus the reference's for peaks, 0 for lines); the overlap
+// is then the source rows within the reference's moved range, empty only for lines.
 struct Comparison {
     Alignment alignment = Alignment::Peaks;
-    std::ptrdiff_t shift = 0;
+    std::ptrdiff_t shift = 0;         // by lines; 0 on angles
+    std::optional<double> angleShift; // on angles
     std::size_t overlap = 0;
     // d[k] = v[k] - r[k + shift] over the overlap: the largest in magnitude (its sign kept, ties to
-    // the lowest k) at the source's position of k, and the root mean square.
+    // the lowest k) at the source's position of k, and the root mean square; NaN for an empty
+    // overlap.
     LocatedValue largest{0, 0};
     double rms = 0;
     // The reference's facts under the same options, its line j placed at source index j - shift,
@@ -66,12 +71,26 @@ std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
 std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
                                std::ptrdiff_t shift);
 
+// The deviation at each source row: source[k] minus the reference interpolated linearly at
+// sourceAngles[k], the reference's rows lying at referenceAngles[j] + angleShift; NaN outside its
+// range.
+std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
+                                       std::span<const double> reference, RowAngles referenceAngles,
+                                       double angleShift);
+
+// The angles of a profile of `count` lines without a table's: start + index * step under
+// `options` (step 1 without one).
+std::vector<double> evenAngles(std::size_t count, const FactsOptions& options);
+
 // Compares `source` split at `sourcePeak` with `reference` split at `referencePeak` (both valid
 // peaks of finite values, as the split gives them) under the facts options of `sourceFacts`, the
-// source's facts under `options`. Computed in double precision as written; beyond the range of
-// double a result is an infinity (or NaN), as in the facts.
+// source's facts under `options`. A table's own angles come in `sourceAngles` or
+// `referenceAngles` (empty for a one-column profile); with either, both compare on angles, a
+// one-column profile's from evenAngles. Computed in double precision as written; beyond the range
+// of double a result is an infinity (or NaN), as in the facts.
 Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,
                            std::span<const double> reference, std::size_t referencePeak,
-                           const FactsOptions& options, Alignment alignment);
+                           const FactsOptions& options, Alignment alignment,
+                           RowAngles sourceAngles = {}, RowAngles referenceAngles = {});
 
 } // namespace profile
