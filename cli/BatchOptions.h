@@ -2,6 +2,7 @@
 
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "lift/LiftTable.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ struct BatchOptions {
     std::vector<std::string> files;
     std::optional<std::string> outputDir; // write there instead of beside each file
     std::string decimalSeparator = ".";   // in the files' text encoding
-    bool check = false;                   // read and split only, write nothing
+    // Read every file (and the reference) as a lift table: angle and lift columns.
+    std::optional<profile::TableOptions> table;
+    bool check = false; // read and split only, write nothing
     // Read and split only, write nothing, and print each file's facts: a readable block, or
     // with `json` one JSON object per line (and one per failed file, beside the message).
     std::optional<profile::FactsOptions> facts;

@@ -40,41 +40,77 @@ struct Outcome {
 struct Reference {
     std::string file;
     std::vector<double> values;
+    std::vector<double> angles; // a table's
     std::size_t peak = 0;
     profile::Resolution resolution{};
+    std::optional<profile::TableColumns> columns;
 };
+
+// The table options of a batch, if it reads tables.
+const profile::TableOptions* tableOf(const BatchOptions& options) {
+    return options.table ? &*options.table : nullptr;
+}
+
+// Splits a file as the batch reads its files: one column, or a table.
+profile::Result<std::size_t> splitFile(profile::FileSplitter& splitter, const std::string& file,
+                                       const BatchOptions& options) {
+    return splitter.split(file, options.decimalSeparator, tableOf(options));
+}
+
+// The columns of the last split, for a table.
+std::optional<profile::TableColumns> columnsOf(const profile::FileSplitter& splitter,
+                                               const BatchOptions& options) {
+    return options.table ? std::optional(splitter.columns()) : std::nullopt;
+}
 
 // Reads and splits the reference as the files are.
 profile::Result<Reference> readReference(const std::string& file, const BatchOptions& options) {
     profile::FileSplitter splitter;
-    const profile::Result<std::size_t> peak = splitter.split(file, options.decimalSeparator);
+    const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
         return profile::Unexpected{peak.error()};
     }
-    Reference reference{file, {splitter.values().begin(), splitter.values().end()}, *peak, {}};
-    reference.resolution =
-        profile::resolutionOf(reference.values, *options.facts, splitter.decimalPlaces());
+    Reference reference{file,
+                        {splitter.values().begin(), splitter.values().end()},
+                        {splitter.angles().begin(), splitter.angles().end()},
+                        *peak,
+                        {},
+                        columnsOf(splitter, options)};
+    reference.resolution = profile::resolutionOf(reference.values, *options.facts,
+                                                 splitter.decimalPlaces(), reference.angles);
     return reference;
 }
 
-// The facts of the last split, compared with the reference when there is one.
-std::string factsOf(const profile::FileSplitter& splitter, std::size_t peak,
-                    const std::string& file, const BatchOptions& options,
-                    const Reference* reference) {
+// The facts of the last split, compared with the reference when there is one; the comparison
+// fails when the two share no angle.
+profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std::size_t peak,
+                                     const std::string& file, const BatchOptions& options,
+                                     const Reference* reference) {
     const std::span<const double> values = splitter.values();
-    const profile::ProfileFacts facts = profile::profileFacts(values, peak, *options.facts);
+    const profile::RowAngles angles = splitter.angles();
+    const profile::ProfileFacts facts =
+        options.table ? profile::tableFacts(values, angles, peak, *options.facts)
+                      : profile::profileFacts(values, peak, *options.facts);
     const profile::Resolution resolution =
-        profile::resolutionOf(values, *options.facts, splitter.decimalPlaces());
+        profile::resolutionOf(values, *options.facts, splitter.decimalPlaces(), angles);
+    const std::optional<profile::TableColumns> columns = columnsOf(splitter, options);
     const auto printed = [&](const ReferenceReport* compared) {
-        return options.json ? factsJson(file, facts, resolution, compared) + "\n"
-                            : factsText(file, facts, resolution, compared);
+        const FactsSource source{file, facts, resolution, columns};
+        return options.json ? factsJson(source, compared) + "\n" : factsText(source, compared);
     };
     if (!reference) {
         return printed(nullptr);
     }
-    const profile::Comparison comparison = profile::compareProfiles(
-        values, facts, reference->values, reference->peak, *options.facts, options.alignment);
-    const ReferenceReport report{reference->file, reference->resolution, comparison};
+    const profile::Comparison comparison =
+        profile::compareProfiles(values, facts, reference->values, reference->peak, *options.facts,
+                                 options.alignment, angles, reference->angles);
+    if (comparison.overlap == 0) {
+        return profile::Unexpected{
+            profile::ProfileError("no angle in common with " + reference->file)};
+    }
+    const ReferenceReport report{
+        {reference->file, comparison.reference, reference->resolution, reference->columns},
+        comparison};
     return printed(&report);
 }
 
@@ -89,12 +125,16 @@ std::string summaryOf(const std::string& file, std::span<const double> values, s
 Outcome splitOne(profile::FileSplitter& splitter, const std::string& file,
                  const BatchOptions& options, const Reference* reference,
                  profile::GroupCommit& group) {
-    const profile::Result<std::size_t> peak = splitter.split(file, options.decimalSeparator);
+    const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
         return {{}, peak.error(), {}};
     }
     if (options.facts) {
-        return {factsOf(splitter, *peak, file, options, reference), {}, {}};
+        profile::Result<std::string> facts = factsOf(splitter, *peak, file, options, reference);
+        if (!facts) {
+            return {{}, facts.error(), {}};
+        }
+        return {*std::move(facts), {}, {}};
     }
     const std::string summary = summaryOf(file, splitter.values(), *peak);
     if (options.check) {

@@ -7,9 +7,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +81,82 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
     return wanted;
 }
 
+// The table options as written, checked once parsing is done.
+struct TableArguments {
+    bool wanted = false;
+    std::optional<std::string> angleColumn;
+    std::optional<std::string> liftColumn;
+    std::optional<std::string> period;
+};
+
+// Adds --table and the options that choose its columns and period.
+void addTableOptions(CLI::App& app, TableArguments& table) {
+    app.add_flag("--table", table.wanted,
+                 "Read each FILE as a lift table: rows of an angle and a lift cell, separated by "
+                 "tabs, spaces, ',' or ';', an optional header row of names, '#' comments; split "
+                 "its lift column, and with --facts use each row's own angle");
+    app.add_option("--angle-column", table.angleColumn,
+                   "The table's column of angles, by number from 1 or by the header's name "
+                   "(default: 1; implies --table)")
+        ->type_name("C");
+    app.add_option("--lift-column", table.liftColumn,
+                   "The table's column of lifts, by number from 1 or by the header's name "
+                   "(default: 2; implies --table)")
+        ->type_name("C");
+    app.add_option("--period", table.period,
+                   "The cycle in degrees, for a table whose angles fall back once (a lobe across "
+                   "the cycle's end): the rows after the fall continue one period on")
+        ->type_name("DEG");
+}
+
+// A column as written: a number from 1, else a header's name; none for 0 or an empty word.
+std::optional<profile::TableColumn> parseColumn(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    if (text.find_first_not_of("0123456789") != std::string::npos) {
+        return profile::TableColumn{0, text};
+    }
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || number == 0) {
+        return std::nullopt;
+    }
+    return profile::TableColumn{number, {}};
+}
+
+// The table options of `table` put into `options`, or what is wrong with them.
+std::optional<std::string> checkTable(const TableArguments& table, const FactsArguments& facts,
+                                      batch::BatchOptions& options) {
+    const bool wanted = table.wanted || table.angleColumn || table.liftColumn;
+    if (!wanted) {
+        return table.period ? std::optional<std::string>("--period needs --table") : std::nullopt;
+    }
+    if (facts.step || facts.start) {
+        return "--step and --start do not go with a table, whose angles are its own";
+    }
+    profile::TableOptions chosen;
+    for (const auto& [text, column, name] :
+         {std::tuple{&table.angleColumn, &chosen.angle, "--angle-column"},
+          std::tuple{&table.liftColumn, &chosen.lift, "--lift-column"}}) {
+        if (*text) {
+            std::optional<profile::TableColumn> parsed = parseColumn(**text);
+            if (!parsed) {
+                return std::string(name) + " takes a column number from 1 or a header's name";
+            }
+            *column = std::move(*parsed);
+        }
+    }
+    if (table.period) {
+        chosen.period = profile::parseFactNumber(*table.period, true);
+        if (!chosen.period) {
+            return "--period takes a number greater than 0, written with a full stop";
+        }
+    }
+    options.table = std::move(chosen);
+    return std::nullopt;
+}
+
 // What the command says of a wrong facts option.
 std::string factsFieldProblem(profile::FactsField field) {
     switch (field) {
@@ -110,6 +188,7 @@ struct Arguments {
     bool quiet = false;
     unsigned jobs = 1;
     FactsArguments facts;
+    TableArguments table;
 };
 
 // Defines lift-split's options on `app`, each read into `arguments`.
@@ -155,11 +234,15 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                    "stays in the order of the files")
         ->type_name("N")
         ->check(CLI::Range(1u, kMostJobs).description(""));
+    addTableOptions(app, arguments.table);
     CLI::Option* factsOption = addFactsOptions(app, arguments.facts)
                                    ->excludes(check)
                                    ->excludes(quiet)
                                    ->excludes("--output-dir");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+    for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period"}) {
+        join->excludes(tableOption);
+    }
 }
 
 // What the checked arguments ask for, or the usage error's message.
@@ -205,6 +288,10 @@ Checked checkArguments(const Arguments& arguments) {
     options.check = arguments.check;
     options.quiet = arguments.quiet;
     options.jobs = arguments.jobs;
+    if (std::optional<std::string> problem =
+            checkTable(arguments.table, arguments.facts, options)) {
+        return Checked::failure(*problem);
+    }
     if (arguments.facts.wanted) {
         if (std::optional<std::string> problem = checkFacts(arguments.facts, options)) {
             return Checked::failure(*problem);

@@ -20,11 +20,26 @@ std::string linesText(std::size_t lines) {
     return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
 
+// A table's angles: "angles from the table", with its step or the range of its steps.
+std::string tableAnglesText(const profile::ProfileFacts& facts) {
+    std::string text = "angles from the table";
+    if (facts.steps && facts.steps->smallest == facts.steps->largest) {
+        text += ", step " + profile::formatFact(facts.steps->smallest) + " deg";
+    } else if (facts.steps) {
+        text += ", steps " + profile::formatFact(facts.steps->smallest) + " to " +
+                profile::formatFact(facts.steps->largest) + " deg";
+    }
+    return text;
+}
+
 std::string positionsText(const profile::ProfileFacts& facts) {
-    const std::string positions = facts.step ? "step " + profile::formatFact(*facts.step) +
-                                                   " deg, start " +
-                                                   profile::formatFact(facts.start) + " deg"
-                                             : "positions in lines";
+    std::string positions = "positions in lines";
+    if (facts.tableAngles) {
+        positions = tableAnglesText(facts);
+    } else if (facts.step) {
+        positions = "step " + profile::formatFact(*facts.step) + " deg, start " +
+                    profile::formatFact(facts.start) + " deg";
+    }
     return facts.smoothing
                ? positions + ", smoothing " + std::to_string(*facts.smoothing) + " lines"
                : positions;
@@ -74,13 +89,13 @@ std::string flankName(FactSection section) {
     return section == FactSection::OpeningFlank ? "opening" : "closing";
 }
 
-// The line of one section's facts.
-std::string factLine(std::size_t peakLine, const LineRows& rows) {
+// The line of one section's facts; the peak's line is a table's row.
+std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
     const FactRow& first = *rows.front();
     switch (first.section) {
     case FactSection::Peak:
-        return "  peak: line " + std::to_string(peakLine) + " at " +
-               profile::formatFact(*first.at) + ", " + first.words + " " +
+        return std::string(table ? "  peak: row " : "  peak: line ") + std::to_string(peakLine) +
+               " at " + profile::formatFact(*first.at) + ", " + first.words + " " +
                profile::shownFact(first.value, first.lift) + "\n";
     case FactSection::Event:
         return "  height " + profile::formatFact(first.height) + ": " +
@@ -118,12 +133,17 @@ std::string alignmentWord(profile::Alignment alignment) {
     return alignment == profile::Alignment::Peaks ? "peaks" : "lines";
 }
 
+// How far the reference was moved: by lines, or by degrees on angles.
+std::string shiftText(const profile::Comparison& comparison) {
+    return comparison.angleShift ? profile::formatFact(*comparison.angleShift) + " deg"
+                                 : std::to_string(comparison.shift);
+}
+
 std::string comparisonText(const ReferenceReport& reference, const profile::FactTable& table) {
     const profile::Comparison& comparison = reference.comparison;
-    std::string text = "  compared with " + reference.file + ": " +
+    std::string text = "  compared with " + reference.reference.file + ": " +
                        alignmentWord(comparison.alignment) + " aligned, shift " +
-                       std::to_string(comparison.shift) + ", overlap " +
-                       linesText(comparison.overlap) + "\n";
+                       shiftText(comparison) + ", overlap " + linesText(comparison.overlap) + "\n";
     text += "  deviation: largest " + profile::formatFact(comparison.largest.value) + " at " +
             profile::formatFact(comparison.largest.at) + ", rms " +
             profile::formatFact(comparison.rms) + "\n";
@@ -204,18 +224,32 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
                      : Json(nullptr);
 }
 
+// A table's columns and step range, or null.
+Json tableJson(const FactsSource& source) {
+    if (!source.columns) {
+        return nullptr;
+    }
+    const std::optional<profile::StepRange>& steps = source.facts.steps;
+    return {{"angle_column", source.columns->angle},
+            {"lift_column", source.columns->lift},
+            {"step_min", steps ? jsonNumber(steps->smallest) : Json(nullptr)},
+            {"step_max", steps ? jsonNumber(steps->largest) : Json(nullptr)}};
+}
+
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).
-Json factsObject(const std::string& file, const profile::ProfileFacts& facts,
-                 const profile::FactTable& table, const profile::Resolution& resolution) {
+Json factsObject(const FactsSource& source, const profile::FactTable& table) {
+    const profile::ProfileFacts& facts = source.facts;
+    const profile::Resolution& resolution = source.resolution;
     JsonSections sections = jsonSections(
         table.rows, [](const FactRow&) { return true; },
         [&](const FactRow& row) { return factJson(row, table.peakLine); });
-    return {{"file", file},
+    return {{"file", source.file},
             {"lines", facts.lines},
             {"peak", std::move(sections.peak)},
             {"step", jsonValue(facts.step)},
             {"start", jsonNumber(facts.start)},
             {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
+            {"table", tableJson(source)},
             {"events", std::move(sections.events)},
             {"opening", std::move(sections.opening)},
             {"closing", std::move(sections.closing)},
@@ -230,18 +264,20 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
     JsonSections differences = jsonSections(
         table.rows, [](const FactRow& row) { return row.differs; },
         [](const FactRow& row) { return jsonValue(row.difference); });
-    return {{"align", alignmentWord(comparison.alignment)},
-            {"shift", comparison.shift},
-            {"overlap", comparison.overlap},
-            {"largest",
-             {{"value", jsonNumber(comparison.largest.value)},
-              {"at", jsonNumber(comparison.largest.at)}}},
-            {"rms", jsonNumber(comparison.rms)},
-            {"differences",
-             {{"peak_lift", std::move(differences.peak)},
-              {"events", std::move(differences.events)},
-              {"opening", std::move(differences.opening)},
-              {"closing", std::move(differences.closing)}}}};
+    return {
+        {"align", alignmentWord(comparison.alignment)},
+        {"shift", comparison.angleShift ? Json(nullptr) : Json(comparison.shift)},
+        {"angle_shift", comparison.angleShift ? jsonNumber(*comparison.angleShift) : Json(nullptr)},
+        {"overlap", comparison.overlap},
+        {"largest",
+         {{"value", jsonNumber(comparison.largest.value)},
+          {"at", jsonNumber(comparison.largest.at)}}},
+        {"rms", jsonNumber(comparison.rms)},
+        {"differences",
+         {{"peak_lift", std::move(differences.peak)},
+          {"events", std::move(differences.events)},
+          {"opening", std::move(differences.opening)},
+          {"closing", std::move(differences.closing)}}}};
 }
 
 std::string oneLine(const Json& object) {
@@ -250,32 +286,31 @@ std::string oneLine(const Json& object) {
 
 } // namespace
 
-std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution, const ReferenceReport* reference) {
+std::string factsText(const FactsSource& source, const ReferenceReport* reference) {
+    const profile::ProfileFacts& facts = source.facts;
     const profile::FactTable table =
         profile::factTable(facts, reference ? &reference->comparison : nullptr);
-    std::string text = file + ": " + linesText(facts.lines) + ", " + positionsText(facts) + "\n";
+    std::string text =
+        source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) + "\n";
     forEachLine(
         table.rows, [](const FactRow&) { return true; },
-        [&](const LineRows& rows) { text += factLine(table.peakLine, rows); });
-    if (resolution.warning) {
-        text += "  resolution: lift in steps of " + profile::formatFact(resolution.lift) +
-                " can fake accelerations of " + profile::formatFact(resolution.accelerationNoise) +
+        [&](const LineRows& rows) { text += factLine(table.peakLine, facts.tableAngles, rows); });
+    if (source.resolution.warning) {
+        text += "  resolution: lift in steps of " + profile::formatFact(source.resolution.lift) +
+                " can fake accelerations of " +
+                profile::formatFact(source.resolution.accelerationNoise) +
                 ", over a tenth of the largest; --smooth helps\n";
     }
     return reference ? text + comparisonText(*reference, table) : text;
 }
 
-std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution, const ReferenceReport* reference) {
+std::string factsJson(const FactsSource& source, const ReferenceReport* reference) {
     const profile::FactTable table =
-        profile::factTable(facts, reference ? &reference->comparison : nullptr);
-    Json object = factsObject(file, facts, table, resolution);
+        profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
+    Json object = factsObject(source, table);
     if (reference) {
-        const profile::ProfileFacts& referenceFacts = reference->comparison.reference;
         object["reference"] =
-            factsObject(reference->file, referenceFacts, profile::factTable(referenceFacts),
-                        reference->resolution);
+            factsObject(reference->reference, profile::factTable(reference->reference.facts));
         object["comparison"] = comparisonJson(reference->comparison, table);
     }
     return oneLine(object);

@@ -2,18 +2,28 @@
 
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "lift/LiftTable.h"
 
+#include <optional>
 #include <string>
 
 // How lift-split prints the facts of one profile: a short block for people, or one JSON object
 // on one line for scripts.
 namespace batch {
 
-// A file compared with a reference profile: the reference's file, the resolution of its lines and
-// the comparison.
-struct ReferenceReport {
+// One profile as reported: its file, its facts, the resolution of its lines and, for a table, the
+// columns its angles and lifts were read from.
+struct FactsSource {
     const std::string& file;
+    const profile::ProfileFacts& facts;
     const profile::Resolution& resolution;
+    std::optional<profile::TableColumns> columns;
+};
+
+// A file compared with a reference profile: the reference (its facts on the file's axis) and the
+// comparison.
+struct ReferenceReport {
+    FactsSource reference;
     const profile::Comparison& comparison;
 };
 
@@ -21,20 +31,17 @@ struct ReferenceReport {
 // one per flank and the flank difference, each indented; every line ends with "\n".
 // When the resolution warns, a line after the flanks says so. With a reference, the comparison's
 // lines follow: the reference, alignment, shift and overlap; the deviation; the differences of the
-// peak lift, per height and per flank.
-std::string factsText(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution,
-                      const ReferenceReport* reference = nullptr);
+// peak lift, per height and per flank. A table's angles are named with its step range.
+std::string factsText(const FactsSource& source, const ReferenceReport* reference = nullptr);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
 // start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
 // range of double the string of profile::overflowWord) and null for none. Bytes of `file` that are
 // not UTF-8 are shown as U+FFFD.
-// The smoothing window (or null) follows the start, the resolution ends the object. With a
-// reference, "reference" (its facts object in the same form) and "comparison" follow.
-std::string factsJson(const std::string& file, const profile::ProfileFacts& facts,
-                      const profile::Resolution& resolution,
-                      const ReferenceReport* reference = nullptr);
+// The smoothing window (or null) and "table" (its columns and step range, or null) follow the
+// start, the resolution ends the object. With a reference, "reference" (its facts object in the
+// same form) and "comparison" follow.
+std::string factsJson(const FactsSource& source, const ReferenceReport* reference = nullptr);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.
 std::string failureJson(const std::string& file, const std::string& message);

@@ -101,8 +101,8 @@ TEST(NameClash, OneFolderOrFileReachedByTwoSpellings) {
 
 TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
     const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
-    const std::string line = batch::factsJson("cam\xff.txt", facts,
-                                              profile::resolutionOf(std::vector<double>{1}, {}, 0));
+    const std::string line = batch::factsJson(
+        {"cam\xff.txt", facts, profile::resolutionOf(std::vector<double>{1}, {}, 0), {}});
     EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
     EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
               R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
@@ -170,7 +170,7 @@ TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
     const std::vector<double> values = convertedLines(hostileProfiles()[3].lines);
     const profile::ProfileFacts facts = profile::profileFacts(values, 4, {});
     const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
-    const std::string text = batch::factsText("cam.txt", facts, resolution);
+    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
     EXPECT_NE(text.find("  opening flank: velocity 0 at 1, acceleration max +overflow at 1, min "
                         "-overflow at 2, jerk overflow at 2\n"),
               std::string::npos)
@@ -179,7 +179,7 @@ TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
                         "-overflow at 4, jerk none\n"),
               std::string::npos)
         << text;
-    const std::string json = batch::factsJson("cam.txt", facts, resolution);
+    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
     EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":1.0},"acceleration_max":)"
                         R"({"value":"+overflow","at":1.0},"acceleration_min":{"value":"-overflow",)"
                         R"("at":2.0},"jerk":{"value":"overflow","at":2.0}})"),
@@ -198,12 +198,12 @@ TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
             const profile::ProfileFacts facts = profile::profileFacts(values, peak, chosen);
             const profile::Resolution resolution =
                 profile::resolutionOf(values, chosen, mostPlaces(hostile.lines));
-            const std::string json = batch::factsJson("cam.txt", facts, resolution);
+            const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
             // The parser refuses NaN and Infinity tokens, as strict JSON parsers do.
             const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
             ASSERT_FALSE(parsed.is_discarded()) << json;
             EXPECT_EQ(facts_schema::problem(parsed), "") << json;
-            const std::string text = batch::factsText("cam.txt", facts, resolution);
+            const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
         }
@@ -231,15 +231,16 @@ TEST(FactsReport, HostileProfilesComparedWithEachOtherGiveStrictJsonAndNoNanText
                         profile::resolutionOf(values, chosen, mostPlaces(profiles[i].lines));
                     const profile::Comparison comparison = profile::compareProfiles(
                         values, facts, reference, referencePeak, chosen, alignment);
-                    const batch::ReferenceReport report{"ref.txt", resolution, comparison};
+                    const batch::ReferenceReport report{
+                        {"ref.txt", comparison.reference, resolution, {}}, comparison};
                     const std::string json =
-                        batch::factsJson("cam.txt", facts, resolution, &report);
+                        batch::factsJson({"cam.txt", facts, resolution, {}}, &report);
                     const facts_schema::Json parsed =
                         facts_schema::Json::parse(json, nullptr, false);
                     ASSERT_FALSE(parsed.is_discarded()) << json;
                     EXPECT_EQ(facts_schema::problem(parsed, true), "") << json;
                     const std::string text =
-                        batch::factsText("cam.txt", facts, resolution, &report);
+                        batch::factsText({"cam.txt", facts, resolution, {}}, &report);
                     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
                     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
                 }
@@ -371,10 +372,11 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
             const profile::Comparison comparison = profile::compareProfiles(
                 values, facts, reference, profile::findPeak(reference).value_or(0), options,
                 profile::Alignment::Peaks);
-            const batch::ReferenceReport report{"ref.txt", resolution, comparison};
-            const std::string text = batch::factsText("cam.txt", facts, resolution, &report);
-            const facts_schema::Json json =
-                facts_schema::Json::parse(batch::factsJson("cam.txt", facts, resolution, &report));
+            const batch::ReferenceReport report{{"ref.txt", comparison.reference, resolution, {}},
+                                                comparison};
+            const std::string text = batch::factsText({"cam.txt", facts, resolution, {}}, &report);
+            const facts_schema::Json json = facts_schema::Json::parse(
+                batch::factsJson({"cam.txt", facts, resolution, {}}, &report));
             const std::vector<profile::FactCells> cells =
                 profile::tableCells(profile::factTable(facts, &comparison));
             const std::vector<FactPlace> places = factPlaces();

@@ -189,6 +189,16 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--join a a.txt", "lift-split: FILE excludes --join"},
         {"--join a --facts", "lift-split: --join excludes --facts"},
         {"--join a -o out", "lift-split: --output-dir: Directory does not exist: out"},
+        {"--table --facts --step 1 a.txt",
+         "lift-split: --step and --start do not go with a table, whose angles are its own"},
+        {"--angle-column 0 a.txt",
+         "lift-split: --angle-column takes a column number from 1 or a header's name"},
+        {"--lift-column '' a.txt",
+         "lift-split: --lift-column takes a column number from 1 or a header's name"},
+        {"--period 720 a.txt", "lift-split: --period needs --table"},
+        {"--table --period 0 a.txt",
+         "lift-split: --period takes a number greater than 0, written with a full stop"},
+        {"--join a --table", "lift-split: --join excludes --table"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -248,7 +258,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
     const auto expected = nlohmann::json::parse(R"({
         "file": "cam \"1\".txt", "lines": 9,
         "peak": {"index": 4, "position": 12, "lift": 4}, "step": 0.5, "start": 10,
-        "smoothing": null,
+        "smoothing": null, "table": null,
         "events": [
             {"height": 0.5, "opens": 10.25, "closes": 13.75, "duration": 3.5, "centre": 12,
              "centre_offset": 0},
@@ -511,7 +521,7 @@ TEST(LiftSplit, FactsComparedWithAReference) {
         {"index": 3, "position": 2.0, "lift": 2.0})"));
     EXPECT_EQ(object["reference"]["start"], -1.0);
     EXPECT_EQ(object["comparison"], nlohmann::json::parse(R"({
-        "align": "peaks", "shift": 1, "overlap": 5,
+        "align": "peaks", "shift": 1, "angle_shift": null, "overlap": 5,
         "largest": {"value": 1.0, "at": 2.0}, "rms": 0.4472135954999579,
         "differences": {
             "peak_lift": 1.0,
@@ -633,4 +643,70 @@ TEST(LiftSplit, AKilledBatchLeavesNoMixedPairAndTheNextRunNoTemporary) {
         EXPECT_EQ(temporaries(), 0);
         EXPECT_TRUE(dir.read("cam1299.CLS").starts_with(newOpening));
     }
+}
+
+// A table splits its lift column into the halves that column alone gives, reports its facts on its
+// own angles, and a refused table names its line and writes nothing.
+TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
+    TempDir dir;
+    // The worked example's lifts with decimal commas, its closed part jumped over.
+    dir.write("lobe.csv", "# rig 3\r\ndeg;lift\r\n0;0\r\n120;1,5\r\n121;3\r\n122;3\r\n"
+                          "124;2\r\n240;0,5\r\n");
+    dir.write("bad.tsv", "0\t1\n\n0\t2\n");
+    const CommandRun split = runCommand(dir, "-d , --table lobe.csv bad.tsv");
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.out, "lobe.csv: 6 lines, peak index 3, 3.0000000000 -> lobe.OPN, lobe.CLS\n");
+    EXPECT_EQ(split.err, "lift-split: bad.tsv: line 3: the angle '0' is not greater than the "
+                         "angle '0' on line 1.\n");
+    EXPECT_EQ(dir.read("lobe.OPN"), kWorkedOpening);
+    EXPECT_EQ(dir.read("lobe.CLS"), kWorkedClosing);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("bad.OPN")));
+
+    // Rising by one degree to 4 at 4, falling twice as steeply on steps of 1.5 degrees.
+    dir.write("uneven.txt", "angle lift\n0 0\n1 1\n2 2\n3 3\n4 4\n5.5 1\n7 -2\n8.5 -5\n");
+    const CommandRun text = runCommand(dir, "-d . --facts --heights 1 --table uneven.txt");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out,
+              "uneven.txt: 8 lines, angles from the table, steps 1 to 1.5 deg\n"
+              "  peak: row 4 at 4, lift 4.0000000000\n"
+              "  height 1: opens 1, closes 5.5, duration 4.5, centre 3.25, offset -0.75\n"
+              "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2.4 at 4, "
+              "jerk -1.2 at 3\n"
+              "  closing flank: velocity -2 at 5.5, acceleration max 0 at 5.5, min -2.4 at 4, "
+              "jerk 0.8 at 5.5\n"
+              "  flank difference: -3 at 3 from the peak\n"
+              "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
+              "largest; --smooth helps\n");
+    const CommandRun json =
+        runCommand(dir, "-d . --facts --json --heights 1 --lift-column lift uneven.txt");
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["step"], nullptr);
+    EXPECT_EQ(object["start"], 0.0);
+    EXPECT_EQ(object["table"], nlohmann::json::parse(R"(
+        {"angle_column": 1, "lift_column": 2, "step_min": 1.0, "step_max": 1.5})"));
+    EXPECT_EQ(object["flank_difference"], nlohmann::json::parse(R"(
+        {"value": -3.0, "from_peak": 3.0})"));
+}
+
+// A table against a table: the reference moved so that the peaks' angles meet.
+TEST(LiftSplit, TablesComparedOnTheirAngles) {
+    TempDir dir;
+    dir.write("lobe.txt", "0 0\n1 1\n2 2\n3 1\n4 0\n");
+    dir.write("ref.txt", "10 0\n12 2.5\n14 0\n");
+    const CommandRun run =
+        runCommand(dir, "-d . --facts --json --table --heights 0.5 --reference ref.txt lobe.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const nlohmann::json object = nlohmann::json::parse(run.out);
+    EXPECT_EQ(object["reference"]["peak"]["position"], 2.0);
+    const nlohmann::json& comparison = object["comparison"];
+    EXPECT_EQ(comparison["shift"], nullptr);
+    EXPECT_EQ(comparison["angle_shift"], -10.0);
+    EXPECT_EQ(comparison["overlap"], 5);
+    // The reference at the source's angles: 0, 1.25, 2.5, 1.25, 0.
+    EXPECT_EQ(comparison["largest"], nlohmann::json::parse(R"({"value": -0.5, "at": 2.0})"));
+    const CommandRun apart =
+        runCommand(dir, "-d . --facts --table --reference ref.txt --align lines lobe.txt");
+    EXPECT_EQ(apart.status, 1);
+    EXPECT_EQ(apart.out, "");
+    EXPECT_EQ(apart.err, "lift-split: lobe.txt: no angle in common with ref.txt.\n");
 }

@@ -86,17 +86,22 @@ inline std::string eventsProblem(const Json& events, const std::string& where) {
     return {};
 }
 
-// A comparison with a reference: its alignment, shift and overlap, the largest deviation (never
-// null: the overlap is never empty), the RMS, and the differences, each a number or null.
+// A comparison with a reference: its alignment, its shift in lines or on angles (the other null),
+// the overlap, the largest deviation (never null: the overlap is never empty), the RMS, and the
+// differences, each a number or null.
 inline std::string comparisonProblem(const Json& comparison) {
-    if (std::string found =
-            keysProblem(comparison, {"align", "shift", "overlap", "largest", "rms", "differences"},
-                        "comparison");
+    if (std::string found = keysProblem(
+            comparison,
+            {"align", "shift", "angle_shift", "overlap", "largest", "rms", "differences"},
+            "comparison");
         !found.empty()) {
         return found;
     }
+    const bool byLines =
+        comparison["shift"].is_number_integer() && comparison["angle_shift"].is_null();
+    const bool onAngles = comparison["shift"].is_null() && isNumber(comparison["angle_shift"]);
     if (!(comparison["align"] == "peaks" || comparison["align"] == "lines") ||
-        !comparison["shift"].is_number_integer() || !comparison["overlap"].is_number_unsigned() ||
+        !(byLines || onAngles) || !comparison["overlap"].is_number_unsigned() ||
         comparison["overlap"] == 0 || !isNumber(comparison["rms"]) ||
         comparison["largest"].is_null()) {
         return "comparison: " + comparison.dump();
@@ -129,10 +134,42 @@ inline std::string comparisonProblem(const Json& comparison) {
     return {};
 }
 
+// A table's columns (from 1) and step range, or null.
+inline std::string tableProblem(const Json& table) {
+    if (table.is_null()) {
+        return {};
+    }
+    if (std::string found =
+            keysProblem(table, {"angle_column", "lift_column", "step_min", "step_max"}, "table");
+        !found.empty()) {
+        return found;
+    }
+    for (const char* key : {"angle_column", "lift_column"}) {
+        if (!table[key].is_number_unsigned() || table[key] == 0) {
+            return "table: " + table.dump();
+        }
+    }
+    for (const char* key : {"step_min", "step_max"}) {
+        if (!(table[key].is_null() || isNumber(table[key]))) {
+            return "table: " + table.dump();
+        }
+    }
+    return {};
+}
+
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
-    std::vector<std::string> keys{"file",      "lines",  "peak",    "step",    "start",
-                                  "smoothing", "events", "opening", "closing", "flank_difference",
+    std::vector<std::string> keys{"file",
+                                  "lines",
+                                  "peak",
+                                  "step",
+                                  "start",
+                                  "smoothing",
+                                  "table",
+                                  "events",
+                                  "opening",
+                                  "closing",
+                                  "flank_difference",
                                   "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
@@ -165,6 +202,9 @@ inline std::string problem(const Json& facts, bool compared = false) {
     }
     if (!(facts["smoothing"].is_null() || facts["smoothing"].is_number_unsigned())) {
         return "smoothing";
+    }
+    if (std::string found = tableProblem(facts["table"]); !found.empty()) {
+        return found;
     }
     const Json& resolution = facts["resolution"];
     if (std::string found =

@@ -122,8 +122,8 @@ TEST(LiftTable, ReadsEveryDialect) {
 TEST(LiftTable, SaysWhichColumnsItRead) {
     const auto table = readLiftTable("a b c\n0 1 2\n1 2 3\n", ".", columns({0, "c"}, {0, "a"}));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->angleColumn, 3u);
-    EXPECT_EQ(table->liftColumn, 1u);
+    EXPECT_EQ(table->columns.angle, 3u);
+    EXPECT_EQ(table->columns.lift, 1u);
 }
 
 // Every refusal names the line, counted over every line of the file.

@@ -9,12 +9,18 @@
 
 namespace profile {
 
-Result<std::size_t> FileSplitter::split(const std::string& path,
-                                        std::string_view decimalSeparator) {
+Result<std::size_t> FileSplitter::split(const std::string& path, std::string_view decimalSeparator,
+                                        const TableOptions* table) {
     separator_ = decimalSeparator;
     values_.clear();
+    angles_.clear();
+    liftCells_.clear();
+    fromTable_ = table != nullptr;
     if (Failure failure = readTextFile(path, kLargestTextFile, text_)) {
         return Unexpected{std::move(*failure)};
+    }
+    if (table) {
+        return splitTable(*table);
     }
     const std::string_view text = textBeforeNul(text_);
     values_.reserve(countLineFeeds(text) + 1);
@@ -24,6 +30,22 @@ Result<std::size_t> FileSplitter::split(const std::string& path,
             separator_, [this](double value) { values_.push_back(value); })) {
         return Unexpected{std::move(*failure)};
     }
+    return keepPeak();
+}
+
+Result<std::size_t> FileSplitter::splitTable(const TableOptions& options) {
+    Result<LiftTable> table = readLiftTable(text_, separator_, options);
+    if (!table) {
+        return Unexpected{table.error()};
+    }
+    values_ = std::move(table->lifts);
+    angles_ = std::move(table->angles);
+    liftCells_ = std::move(table->liftCells);
+    columns_ = table->columns;
+    return keepPeak();
+}
+
+Result<std::size_t> FileSplitter::keepPeak() {
     const Result<std::size_t> peak = splitPoint(values_);
     if (peak) {
         peak_ = *peak;
@@ -32,8 +54,14 @@ Result<std::size_t> FileSplitter::split(const std::string& path,
 }
 
 int FileSplitter::decimalPlaces() const {
-    const std::string_view text = textBeforeNul(text_);
     int places = 0;
+    for (const std::string_view cell : liftCells_) {
+        places = std::max(places, profile::decimalPlaces(cell, separator_));
+    }
+    if (fromTable_) {
+        return places;
+    }
+    const std::string_view text = textBeforeNul(text_);
     for (std::size_t pos = 0; pos < text.size();) {
         places = std::max(places, profile::decimalPlaces(takeLine(text, pos), separator_));
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ProfileError.h"
+#include "analysis/ProfileFacts.h"
+#include "lift/LiftTable.h"
 #include "platform/FileReplacement.h"
 
 #include <array>
@@ -19,10 +21,17 @@ class FileSplitter {
 public:
     // Reads the lift file at `path` (up to kLargestTextFile) and converts every line under
     // `decimalSeparator` (in the text encoding); the peak's index, or why not, as openAndSplit.
-    Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator);
-    // The values of the last split, by line.
+    // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column.
+    Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator,
+                              const TableOptions* table = nullptr);
+    // The values of the last split, by line (by row of a table).
     std::span<const double> values() const { return values_; }
-    // The most decimal places of the last split's lines (decimalPlaces).
+    // The last split table's angles; empty after a one-column file.
+    RowAngles angles() const { return angles_; }
+    // The columns the last split table was read from.
+    TableColumns columns() const { return columns_; }
+    // The most decimal places of the last split's lines, or its table's lift cells
+    // (decimalPlaces).
     int decimalPlaces() const;
     // Writes the halves of the last split to name + ".OPN" and name + ".CLS" as saveHalves would,
     // printed straight into the files a chunk at a time.
@@ -32,6 +41,10 @@ public:
     Result<PendingFiles> writeHalves(const std::string& name, GroupCommit& group);
 
 private:
+    // Reads the text as a table and splits its lift column.
+    Result<std::size_t> splitTable(const TableOptions& options);
+    // The split point of the values, kept for the halves.
+    Result<std::size_t> keepPeak();
     // The two files `name` + ".OPN" and + ".CLS", printed from the last split when written.
     std::array<NewFile, 2> halfFiles(const std::string& name);
 
@@ -39,6 +52,10 @@ private:
     std::string separator_; // the decimal separator it was split with
     std::string chunk_;     // the halves on their way to the files
     std::vector<double> values_;
+    std::vector<double> angles_;
+    std::vector<std::string_view> liftCells_; // of a table, into text_
+    TableColumns columns_;
+    bool fromTable_ = false;
     std::size_t peak_ = 0;
 };
 

@@ -198,7 +198,7 @@ public:
     RowReader(LiftTable& table, const TableOptions& options, std::string_view decimalSeparator,
               CellBreak cellBreak)
         : table_(table), period_(options.period), separator_(decimalSeparator),
-          cellBreak_(cellBreak), wanted_(std::max(table.angleColumn, table.liftColumn)) {}
+          cellBreak_(cellBreak), wanted_(std::max(table.columns.angle, table.columns.lift)) {}
 
     Failure read(std::string_view row, std::size_t line) {
         cutCells(row, cellBreak_, wanted_, cells_);
@@ -207,8 +207,8 @@ public:
                                        (cells_.size() == 1 ? " cell" : " cells") +
                                        " where column " + std::to_string(wanted_) + " is wanted");
         }
-        const std::string_view angleCell = cells_[table_.angleColumn - 1];
-        const std::string_view liftCell = cells_[table_.liftColumn - 1];
+        const std::string_view angleCell = cells_[table_.columns.angle - 1];
+        const std::string_view liftCell = cells_[table_.columns.lift - 1];
         const LiftReading angle = readLiftRoundingToNearest(angleCell, separator_);
         const LiftReading lift = readLiftRoundingToNearest(liftCell, separator_);
         if (!angle || !lift) {
@@ -284,8 +284,8 @@ Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalS
     }
     LiftTable table;
     if (start->firstLine == 0) {
-        table.angleColumn = options.angle.number;
-        table.liftColumn = options.lift.number;
+        table.columns.angle = options.angle.number;
+        table.columns.lift = options.lift.number;
         return table;
     }
     const Result<std::size_t> angleColumn = columnNumber(options.angle, *start);
@@ -298,8 +298,8 @@ Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalS
             lineError(start->headerLine ? start->headerLine : start->firstLine,
                       "the angle and the lift are both column " + std::to_string(*angleColumn))};
     }
-    table.angleColumn = *angleColumn;
-    table.liftColumn = *liftColumn;
+    table.columns.angle = *angleColumn;
+    table.columns.lift = *liftColumn;
     const std::size_t usualRows = countLineFeeds(text) + 1;
     table.angles.reserve(usualRows);
     table.lifts.reserve(usualRows);

@@ -33,14 +33,19 @@ struct TableShape {
     std::size_t columns = 0;        // the cells of the first data row
 };
 
+// The columns (from 1) a table's angles and lifts were read from.
+struct TableColumns {
+    std::size_t angle = 0;
+    std::size_t lift = 0;
+};
+
 // A table read: each row's angle (strictly increasing, unwrapped by the period) and lift.
 struct LiftTable {
     std::vector<double> angles;
     std::vector<double> lifts;
     // The lift cells as written (without the blanks around them), views into the text.
     std::vector<std::string_view> liftCells;
-    std::size_t angleColumn = 0; // from 1, as chosen
-    std::size_t liftColumn = 0;
+    TableColumns columns; // as chosen
 };
 
 // Reads `text` as a table under `decimalSeparator` (in the text encoding): rows of cells separated

@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const profile::Resolution resolution = profile::resolutionOf(values, options, places);
     FUZZ_CHECK(resolution.lift > 0 && resolution.lift <= 1);
-    const std::string json = batch::factsJson("cam.txt", facts, resolution);
+    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
     const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
     FUZZ_CHECK(facts_schema::problem(parsed).empty());
-    const std::string text = batch::factsText("cam.txt", facts, resolution);
+    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
     FUZZ_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
 
     // Against the same lines backwards, paired by peaks or by lines as the input's size says.
@@ -75,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         values, facts, reference, *profile::findPeak(reference), options,
         size % 2 == 0 ? profile::Alignment::Peaks : profile::Alignment::Lines);
     FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= values.size());
-    const batch::ReferenceReport report{"ref.txt", resolution, comparison};
+    const batch::ReferenceReport report{{"ref.txt", comparison.reference, resolution, {}},
+                                        comparison};
     const facts_schema::Json compared = facts_schema::Json::parse(
-        batch::factsJson("cam.txt", facts, resolution, &report), nullptr, false);
+        batch::factsJson({"cam.txt", facts, resolution, {}}, &report), nullptr, false);
     FUZZ_CHECK(!compared.is_discarded());
     FUZZ_CHECK(facts_schema::problem(compared, true).empty());
-    const std::string comparedText = batch::factsText("cam.txt", facts, resolution, &report);
+    const std::string comparedText = batch::factsText({"cam.txt", facts, resolution, {}}, &report);
     FUZZ_CHECK(comparedText.find("nan") == std::string::npos &&
                comparedText.find("inf") == std::string::npos);
     return 0;
