@@ -66,11 +66,11 @@ std::vector<double> deviations(std::span<const double> source, std::span<const d
 
 std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
                                        std::span<const double> reference, RowAngles referenceAngles,
-                                       double angleShift) {
+                                       double sourceAnchor, double referenceAnchor) {
     std::vector<double> deviation(source.size(), std::numeric_limits<double>::quiet_NaN());
     std::size_t j = 0; // the reference row at or before the angle
     for (std::size_t k = 0; k < source.size() && !referenceAngles.empty(); ++k) {
-        const double angle = sourceAngles[k] - angleShift;
+        const double angle = referenceAnchor + (sourceAngles[k] - sourceAnchor);
         if (!(angle >= referenceAngles.front())) {
             continue;
         }
@@ -120,10 +120,12 @@ Comparison compareProfiles(std::span<const double> source, const ProfileFacts& s
             referenceAngles.empty() ? evenAngles(reference.size(), options) : std::vector<double>{};
         const RowAngles s = sourceAngles.empty() ? RowAngles(evenSource) : sourceAngles;
         const RowAngles r = referenceAngles.empty() ? RowAngles(evenReference) : referenceAngles;
-        const double angleShift =
-            alignment == Alignment::Peaks ? s[sourceFacts.peak] - r[referencePeak] : 0.0;
+        const bool peaks = alignment == Alignment::Peaks;
+        const double sourceAnchor = peaks ? s[sourceFacts.peak] : 0.0;
+        const double referenceAnchor = peaks ? r[referencePeak] : 0.0;
+        const double angleShift = sourceAnchor - referenceAnchor;
         comparison.angleShift = angleShift;
-        deviation = deviationsOnAngles(source, s, reference, r, angleShift);
+        deviation = deviationsOnAngles(source, s, reference, r, sourceAnchor, referenceAnchor);
         comparison.reference = tableFacts(reference, r, referencePeak, options, angleShift);
         positions.assign(s.begin(), s.end());
     }

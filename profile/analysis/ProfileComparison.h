@@ -71,12 +71,12 @@ std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
 std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
                                std::ptrdiff_t shift);
 
-// The deviation at each source row: source[k] minus the reference interpolated linearly at
-// sourceAngles[k], the reference's rows lying at referenceAngles[j] + angleShift; NaN outside its
-// range.
+// The deviation at each source row: source[k] minus the reference interpolated linearly where the
+// row's angle a meets it, at referenceAnchor + (a - sourceAnchor) on its own angles (so that
+// sourceAnchor meets referenceAnchor exactly); NaN outside the reference's range.
 std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
                                        std::span<const double> reference, RowAngles referenceAngles,
-                                       double angleShift);
+                                       double sourceAnchor, double referenceAnchor);
 
 // The angles of a profile of `count` lines without a table's: start + index * step under
 // `options` (step 1 without one).
