@@ -160,6 +160,28 @@ void profileFacts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The same facts on a table's own angles, its steps taking turns at 0.0005, 0.001 and 0.0015
+// degrees (never even, as long as the equal-step profile above), raw or smoothed over range(1)
+// rows: within 2 times the equal-step facts.
+void tableFacts(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::vector<double> angles{0};
+    constexpr double kSteps[] = {0.0005, 0.001, 0.0015};
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        angles.push_back(angles.back() + kSteps[i % 3]);
+    }
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::FactsOptions options{
+        std::nullopt,
+        0,
+        {0.1, 1},
+        state.range(1) > 0 ? std::optional(static_cast<int>(state.range(1))) : std::nullopt};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::tableFacts(values, angles, peak, options));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 // A profile of range(0) lines against a reference 0.9 times as high and 1,000 lines later, facts
 // included: the source's facts, then the comparison with the reference's facts.
 void compareProfiles(benchmark::State& state) {
@@ -188,6 +210,7 @@ BENCHMARK(fromChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(profileFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
+BENCHMARK(tableFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
 BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -4,8 +4,9 @@
 # and one profile of 1,000,000 lines; lift-split with -j 1 and with -j at the core count, and, to
 # show what flushing to disk costs, under eatmydata (fsync does nothing) where it is installed.
 # The runs are interleaved over several rounds; the table gives medians, the speed against the
-# safe plain program, and the peak memory of each (GNU time, where installed). Last, joining the
-# large profile's halves back (--join) against splitting it.
+# safe plain program, and the peak memory of each (GNU time, where installed). Then joining the
+# large profile's halves back (--join) against splitting it, and splitting the same lifts as a
+# two-column table (--table) against the one-column file.
 #     bench/command_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -75,19 +76,41 @@ for job in small large; do
     unset times
 done
 
+# Seconds from $1 to $2.
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
+
+# Runs the commands named by the arrays $1 and $2 in turn, once each per round, output thrown away,
+# and sets first_median and second_median to their median seconds.
+paired_medians() {
+    local -n first_command=$1 second_command=$2
+    local first_times="" second_times="" start end
+    for ((round = 0; round < rounds; round++)); do
+        sync
+        start=$(now); "${first_command[@]}" >/dev/null; end=$(now)
+        first_times+="$(elapsed "$start" "$end") "
+        sync
+        start=$(now); "${second_command[@]}" >/dev/null; end=$(now)
+        second_times+="$(elapsed "$start" "$end") "
+    done
+    first_median=$(echo "$first_times" | tr ' ' '\n' | grep . | median)
+    second_median=$(echo "$second_times" | tr ' ' '\n' | grep . | median)
+}
+
 # Joining the large profile's halves back, against splitting it, as whole processes.
-split_times=""
-join_times=""
-for ((round = 0; round < rounds; round++)); do
-    sync
-    start=$(now); "$build/cli/lift-split" -q -d . -j 1 "$work/large/cam.txt"; end=$(now)
-    split_times+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
-    sync
-    start=$(now); "$build/cli/lift-split" --join "$work/large/cam" >/dev/null; end=$(now)
-    join_times+="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }') "
-done
-split=$(echo "$split_times" | tr ' ' '\n' | grep . | median)
-joined=$(echo "$join_times" | tr ' ' '\n' | grep . | median)
-printf '%-28s %-30s %8.3f s\n' "1 pair of 1,000,000 lines" "lift-split --join" "$joined"
-printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "" "lift-split -j 1 (the split)" "$split" \
-    "$(awk -v a="$joined" -v b="$split" 'BEGIN { print a / b }')"
+split_large=("$build/cli/lift-split" -q -d . -j 1 "$work/large/cam.txt")
+join_large=("$build/cli/lift-split" --join "$work/large/cam")
+paired_medians split_large join_large
+printf '%-28s %-30s %8.3f s\n' "1 pair of 1,000,000 lines" "lift-split --join" "$second_median"
+printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "" "lift-split -j 1 (the split)" \
+    "$first_median" "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"
+
+# The large profile's lifts as a table, each row's angle before its lift, against the one column.
+awk -v n=1000000 'BEGIN { pi = atan2(0, -1); for (i = 0; i < n; i++)
+    printf "%.4f\t%.10f\r\n", 360 * i / n, 5.25 * (1 - cos(2 * pi * i / n)) }' >"$work/large/cam.tsv"
+split_table=("$build/cli/lift-split" -q -d . -j 1 --table "$work/large/cam.tsv")
+paired_medians split_large split_table
+printf '%-28s %-30s %8.3f s\n' "1 file of 1,000,000 lines" "lift-split -j 1 (one column)" \
+    "$first_median"
+printf '%-28s %-30s %8.3f s %7.2fx of the column\n' "1 table of 1,000,000 rows" \
+    "lift-split -j 1 --table" "$second_median" \
+    "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"

@@ -14,7 +14,6 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
     separator_ = decimalSeparator;
     values_.clear();
     angles_.clear();
-    liftCells_.clear();
     fromTable_ = table != nullptr;
     if (Failure failure = readTextFile(path, kLargestTextFile, text_)) {
         return Unexpected{std::move(*failure)};
@@ -34,14 +33,14 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
 }
 
 Result<std::size_t> FileSplitter::splitTable(const TableOptions& options) {
-    Result<LiftTable> table = readLiftTable(text_, separator_, options);
+    Result<LiftTable> table = readLiftTable(text_, separator_, options, LiftCells::Dropped);
     if (!table) {
         return Unexpected{table.error()};
     }
     values_ = std::move(table->lifts);
     angles_ = std::move(table->angles);
-    liftCells_ = std::move(table->liftCells);
     columns_ = table->columns;
+    options_ = options;
     return keepPeak();
 }
 
@@ -55,10 +54,12 @@ Result<std::size_t> FileSplitter::keepPeak() {
 
 int FileSplitter::decimalPlaces() const {
     int places = 0;
-    for (const std::string_view cell : liftCells_) {
-        places = std::max(places, profile::decimalPlaces(cell, separator_));
-    }
     if (fromTable_) {
+        // Read again with the cells, which a split does not keep: only the facts ask.
+        const Result<LiftTable> table = readLiftTable(text_, separator_, options_);
+        for (const std::string_view cell : table->liftCells) {
+            places = std::max(places, profile::decimalPlaces(cell, separator_));
+        }
         return places;
     }
     const std::string_view text = textBeforeNul(text_);

@@ -53,8 +53,8 @@ private:
     std::string chunk_;     // the halves on their way to the files
     std::vector<double> values_;
     std::vector<double> angles_;
-    std::vector<std::string_view> liftCells_; // of a table, into text_
     TableColumns columns_;
+    TableOptions options_; // of the last table
     bool fromTable_ = false;
     std::size_t peak_ = 0;
 };

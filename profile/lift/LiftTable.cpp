@@ -1,12 +1,15 @@
 #include "lift/LiftTable.h"
 
 #include "lift/LiftText.h"
+#include "number/EightBytes.h"
 #include "number/NearestRounding.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace profile {
 
@@ -18,17 +21,49 @@ constexpr std::string_view kBlanks = " \t";
 // What separates the cells of a row.
 enum class CellBreak { Blanks, Comma, Semicolon };
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// By hand: the library's searches for one of a set of characters test each byte against the set
+// in a call of its own; a cell is passed eight bytes at a time.
+std::size_t skipBlanks(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && isBlank(text[pos])) {
+        ++pos;
     }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    return pos;
+}
+
+std::size_t skipCell(std::string_view text, std::size_t pos) {
+    for (; pos + 8 <= text.size(); pos += 8) {
+        if (const std::uint64_t bits = eitherByteBits(eightBytes(text.data() + pos), ' ', '\t');
+            bits != 0) {
+            return pos + static_cast<std::size_t>(std::countr_zero(bits) / 8);
+        }
+    }
+    while (pos < text.size() && !isBlank(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = skipBlanks(text, 0);
+    std::size_t end = text.size();
+    while (end > first && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(first, end - first);
 }
 
 // A line without its comment and the blanks around it: empty for a line that holds no row.
 std::string_view rowOf(std::string_view line) {
-    return trimmed(line.substr(0, line.find('#')));
+    const void* comment = std::memchr(line.data(), '#', line.size());
+    if (comment != nullptr) {
+        line = line.substr(
+            0, static_cast<std::size_t>(static_cast<const char*>(comment) - line.data()));
+    }
+    return trimmed(line);
 }
 
 ProfileError lineError(std::size_t line, std::string_view why) {
@@ -70,10 +105,11 @@ void cutCells(std::string_view row, CellBreak cellBreak, std::size_t most,
               std::vector<std::string_view>& cells) {
     cells.clear();
     if (cellBreak == CellBreak::Blanks) {
+        // The row starts and ends with a cell.
         for (std::size_t pos = 0; pos < row.size() && cells.size() < most;) {
-            const std::size_t end = std::min(row.find_first_of(kBlanks, pos), row.size());
+            const std::size_t end = skipCell(row, pos);
             cells.push_back(row.substr(pos, end - pos));
-            pos = row.find_first_not_of(kBlanks, end);
+            pos = skipBlanks(row, end);
         }
         return;
     }
@@ -196,9 +232,10 @@ Result<std::size_t> columnNumber(const TableColumn& column, const TableStart& st
 class RowReader {
 public:
     RowReader(LiftTable& table, const TableOptions& options, std::string_view decimalSeparator,
-              CellBreak cellBreak)
+              CellBreak cellBreak, bool keepCells)
         : table_(table), period_(options.period), separator_(decimalSeparator),
-          cellBreak_(cellBreak), wanted_(std::max(table.columns.angle, table.columns.lift)) {}
+          cellBreak_(cellBreak), wanted_(std::max(table.columns.angle, table.columns.lift)),
+          keepCells_(keepCells) {}
 
     Failure read(std::string_view row, std::size_t line) {
         cutCells(row, cellBreak_, wanted_, cells_);
@@ -219,7 +256,9 @@ public:
             return failure;
         }
         table_.lifts.push_back(*lift);
-        table_.liftCells.push_back(liftCell);
+        if (keepCells_) {
+            table_.liftCells.push_back(liftCell);
+        }
         return std::nullopt;
     }
 
@@ -266,6 +305,7 @@ private:
     std::string_view separator_;
     CellBreak cellBreak_;
     std::size_t wanted_;
+    bool keepCells_;
     std::vector<std::string_view> cells_;
     double offset_ = 0;
     std::string_view previousCell_;
@@ -275,7 +315,7 @@ private:
 } // namespace
 
 Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalSeparator,
-                                const TableOptions& options) {
+                                const TableOptions& options, LiftCells cells) {
     const NearestRounding nearest;
     Rows rows(text);
     const Result<TableStart> start = findStart(rows, decimalSeparator);
@@ -303,8 +343,11 @@ Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalS
     const std::size_t usualRows = countLineFeeds(text) + 1;
     table.angles.reserve(usualRows);
     table.lifts.reserve(usualRows);
-    table.liftCells.reserve(usualRows);
-    RowReader reader(table, options, decimalSeparator, start->cellBreak);
+    const bool keepCells = cells == LiftCells::Kept;
+    if (keepCells) {
+        table.liftCells.reserve(usualRows);
+    }
+    RowReader reader(table, options, decimalSeparator, start->cellBreak, keepCells);
     std::string_view row = start->firstRow;
     do {
         if (Failure failure = reader.read(row, rows.line())) {

@@ -39,11 +39,16 @@ struct TableColumns {
     std::size_t lift = 0;
 };
 
+// Whether a table read keeps its lift cells as written: the window shows them, a batch needs them
+// only for the resolution of the facts.
+enum class LiftCells { Kept, Dropped };
+
 // A table read: each row's angle (strictly increasing, unwrapped by the period) and lift.
 struct LiftTable {
     std::vector<double> angles;
     std::vector<double> lifts;
-    // The lift cells as written (without the blanks around them), views into the text.
+    // The lift cells as written (without the blanks around them), views into the text; empty when
+    // dropped.
     std::vector<std::string_view> liftCells;
     TableColumns columns; // as chosen
 };
@@ -56,7 +61,7 @@ struct LiftTable {
 // lift cells give the values their column alone would. Why not, as "line N: WHY" with lines
 // counted from 1 over every line of the text.
 Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalSeparator,
-                                const TableOptions& options);
+                                const TableOptions& options, LiftCells cells = LiftCells::Kept);
 
 // The header and width of the table in `text`, as readLiftTable finds them; why not when the first
 // data row cannot be cut into cells.

@@ -19,19 +19,10 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr int kExponentDigitLimit = 500;
 
-// The high bit of each of the eight bytes at `bytes` that is a CR or an LF, the first byte lowest;
-// the lowest bit set is exact (higher ones may be false after a true one).
-std::uint64_t lineBreakBits(const char* bytes) {
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    const std::uint64_t chunk = eightBytes(bytes);
-    const std::uint64_t lineFeeds = chunk ^ (kEachByte * '\n');
-    const std::uint64_t returns = chunk ^ (kEachByte * '\r');
-    return (((lineFeeds - kEachByte) & ~lineFeeds) | ((returns - kEachByte) & ~returns)) & kHighs;
-}
-
 std::size_t findLineBreak(std::string_view text, std::size_t pos) {
     for (; pos + 8 <= text.size(); pos += 8) {
-        if (const std::uint64_t bits = lineBreakBits(text.data() + pos); bits != 0) {
+        if (const std::uint64_t bits = eitherByteBits(eightBytes(text.data() + pos), '\r', '\n');
+            bits != 0) {
             return pos + static_cast<std::size_t>(std::countr_zero(bits) / 8);
         }
     }

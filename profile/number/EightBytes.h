@@ -23,4 +23,13 @@ inline std::uint64_t eightBytes(const char* bytes) {
     return chunk;
 }
 
+// The high bit of each of the eight bytes of `chunk` that is `a` or `b`, the first byte lowest;
+// the lowest bit set is exact (higher ones may be false after a true one).
+inline std::uint64_t eitherByteBits(std::uint64_t chunk, char a, char b) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const std::uint64_t as = chunk ^ (kEachByte * static_cast<unsigned char>(a));
+    const std::uint64_t bs = chunk ^ (kEachByte * static_cast<unsigned char>(b));
+    return (((as - kEachByte) & ~as) | ((bs - kEachByte) & ~bs)) & kHighs;
+}
+
 } // namespace profile
