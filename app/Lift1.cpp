@@ -6,6 +6,7 @@
 #include "commands/ProfileSplit.h"
 #include "commands/SaveHalves.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QShortcut>
 #include <QShowEvent>
@@ -26,8 +27,9 @@ constexpr QSize kCaption2Size(20, 13);
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), TForm1Controls(this), open1(QtFileDialog::Purpose::Open, this),
-      save1(QtFileDialog::Purpose::Save, this), sourceList_(*memo1), openingList_(*memo2),
-      closingList_(*memo3) {
+      save1(QtFileDialog::Purpose::Save, this),
+      openTable1(QtFileDialog::Purpose::Open, this, QStringLiteral("Open Table")), columns1(this),
+      sourceList_(*memo1), openingList_(*memo2), closingList_(*memo3) {
     move(kFramePosition);
     fitCaptions();
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
@@ -47,6 +49,29 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     BusyAfterChoice dialog(open1);
     profile::openAndSplit({sourceList_, openingList_, closingList_}, dialog,
                           Application::instance().decimalSeparator());
+    linkTable(std::nullopt);
+}
+
+void TForm1::openTable() {
+    BusyAfterChoice dialog(openTable1);
+    linkTable(std::nullopt);
+    const std::optional<profile::OpenedTable> opened =
+        profile::openTableAndSplit({sourceList_, openingList_, closingList_}, dialog, columns1,
+                                   Application::instance().decimalSeparator());
+    if (opened) {
+        const std::string path = openTable1.fileName();
+        linkTable(
+            PlotTable{QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
+                          .fileName(),
+                      memo1->toPlainText(), opened->angles});
+    }
+}
+
+void TForm1::linkTable(std::optional<PlotTable> table) {
+    table_ = std::move(table);
+    if (liftPlot_) {
+        liftPlot_->setTable(table_);
+    }
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
@@ -60,6 +85,7 @@ void TForm1::showLiftPlot() {
             *memo1, *memo2, *memo3, [] { return Application::instance().decimalSeparator(); });
         // A window of its own, which closes with the main window.
         liftPlot_->setParent(this, Qt::Window);
+        liftPlot_->setTable(table_);
     } else {
         liftPlot_->refresh(); // a new window has just read the boxes
     }
@@ -73,6 +99,8 @@ void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
     menu->addSeparator();
     connectGuarded(menu->addAction(QStringLiteral("Show Lift Plot")), &QAction::triggered, this,
                    [this] { showLiftPlot(); });
+    connectGuarded(menu->addAction(QStringLiteral("Open Table...")), &QAction::triggered, this,
+                   [this] { openTable(); });
     menu->exec(box.mapToGlobal(position));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnChoice.h"
 #include "LiftPlot.h"
 #include "QtFileDialog.h"
 #include "QtTextList.h"
@@ -24,6 +25,9 @@ public:
 
     QtFileDialog open1;
     QtFileDialog save1;
+    // Beside the form's own: the dialogs of "Open Table...".
+    QtFileDialog openTable1;
+    QtColumnChooser columns1;
 
     // "Open File": asks for a lift file and splits it into the opening and closing boxes.
     void Button1Click(QObject* Sender);
@@ -35,6 +39,10 @@ public:
     void showLiftPlot();
     // The lift plot window once it was opened, else null.
     LiftPlotWindow* liftPlot() const { return liftPlot_.get(); }
+    // "Open Table..." in a box's context menu: asks for a lift table (and its columns when it has
+    // more than two), puts its lift cells into the source box and splits them as "Open File"
+    // does; the plot and its facts then use the table's angles while the source box holds them.
+    void openTable();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,12 +52,15 @@ private:
     void fitOuterFrame();
     void fitCaptions();
     void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
+    // Hands the table the source box was opened from (or none) to the plot window.
+    void linkTable(std::optional<PlotTable> table);
 
     QtTextList sourceList_;
     QtTextList openingList_;
     QtTextList closingList_;
     bool frameFitted_ = false;
     std::unique_ptr<LiftPlotWindow> liftPlot_;
+    std::optional<PlotTable> table_;
 };
 
 // The one main window.

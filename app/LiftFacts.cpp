@@ -45,13 +45,36 @@ QString alignmentText(profile::Alignment alignment) {
 }
 
 QString comparisonSummary(const QString& name, const profile::Comparison& comparison) {
+    const QString shift = comparison.angleShift
+                              ? number(*comparison.angleShift) + QStringLiteral(" deg")
+                              : QString::number(comparison.shift);
     return QStringLiteral("Compared with %1: %2, shift %3, overlap %4 lines; largest deviation %5 "
                           "at %6, RMS %7.")
-        .arg(name, alignmentText(comparison.alignment))
-        .arg(comparison.shift)
+        .arg(name, alignmentText(comparison.alignment), shift)
         .arg(comparison.overlap)
         .arg(number(comparison.largest.value), number(comparison.largest.at),
              number(comparison.rms));
+}
+
+// Which angles the positions are: a table's, with its steps, or the fields' once its link broke.
+QString anglesText(const std::optional<FactsTable>& table) {
+    if (!table) {
+        return {};
+    }
+    if (table->angles.empty()) {
+        return QStringLiteral("The source box no longer holds the rows of %1 as opened: positions "
+                              "come from the fields.")
+            .arg(table->name);
+    }
+    const std::optional<profile::StepRange> steps = profile::stepRange(table->angles);
+    QString text = QStringLiteral("Angles from the table %1").arg(table->name);
+    if (steps && steps->smallest == steps->largest) {
+        text += QStringLiteral(", step %1 deg").arg(number(steps->smallest));
+    } else if (steps) {
+        text += QStringLiteral(", steps %1 to %2 deg")
+                    .arg(number(steps->smallest), number(steps->largest));
+    }
+    return text + QStringLiteral("; degrees per line and start place a one-column reference.");
 }
 
 } // namespace
@@ -62,7 +85,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
           QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
       smoothing_(new QLineEdit(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
       table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
-      resolution_(new QLabel(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)) {
+      resolution_(new QLabel(this)), angles_(new QLabel(this)),
+      copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     setObjectNames({{step_, "stepField"},
                     {start_, "startField"},
                     {heights_, "heightsField"},
@@ -71,6 +95,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
                     {comparison_, "comparisonSummary"},
                     {table_, "factsTable"},
                     {resolution_, "resolutionWarning"},
+                    {angles_, "tableAngles"},
                     {copy_, "copyButton"}});
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
     smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
@@ -84,6 +109,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
         fields->addRow(label + u':', field);
     }
     message_->setWordWrap(true);
+    angles_->setWordWrap(true);
     comparison_->setWordWrap(true);
     resolution_->setWordWrap(true);
     table_->setHorizontalHeaderLabels(kColumns);
@@ -95,6 +121,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(fields);
+    layout->addWidget(angles_);
     layout->addWidget(message_);
     layout->addWidget(comparison_);
     layout->addWidget(table_, 1);
@@ -127,8 +154,9 @@ void LiftFactsPanel::setComparisonProblem(const QString& problem) {
 void LiftFactsPanel::showFacts(
     const LiftPlotData& plotted,
     const profile::Expected<profile::FactsOptions, profile::FactsField>& options,
-    const std::optional<FactsReference>& reference) {
+    const std::optional<FactsReference>& reference, const std::optional<FactsTable>& table) {
     comparison_->setText(comparisonProblem_);
+    angles_->setText(anglesText(table));
     if (!options) {
         showNoFacts(fieldProblem(options.error()));
         return;
@@ -146,19 +174,27 @@ void LiftFactsPanel::showFacts(
         return;
     }
     message_->clear();
+    const profile::RowAngles angles = table ? table->angles : profile::RowAngles();
     const profile::ProfileFacts facts =
-        profile::profileFacts(plotted.source, *plotted.sourcePeak, *options);
+        angles.empty() ? profile::profileFacts(plotted.source, *plotted.sourcePeak, *options)
+                       : profile::tableFacts(plotted.source, angles, *plotted.sourcePeak, *options);
+    std::optional<profile::Comparison> comparison;
     if (reference) {
-        const profile::Comparison comparison =
+        comparison =
             profile::compareProfiles(plotted.source, facts, reference->values, reference->peak,
-                                     *options, reference->alignment);
-        comparison_->setText(comparisonSummary(reference->name, comparison));
-        showRows(profile::tableCells(profile::factTable(facts, &comparison)), true);
-    } else {
-        showRows(profile::tableCells(profile::factTable(facts)), false);
+                                     *options, reference->alignment, angles, {});
+        if (comparison->overlap == 0) {
+            comparison_->setText(
+                QStringLiteral("No comparison with %1: no angle in common.").arg(reference->name));
+            comparison.reset();
+        } else {
+            comparison_->setText(comparisonSummary(reference->name, *comparison));
+        }
     }
+    showRows(profile::tableCells(profile::factTable(facts, comparison ? &*comparison : nullptr)),
+             comparison.has_value());
     const profile::Resolution resolution =
-        profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces);
+        profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces, angles);
     resolution_->setText(
         resolution.warning
             ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "

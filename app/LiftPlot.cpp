@@ -175,21 +175,45 @@ profile::Alignment LiftPlotWindow::alignment() const {
     return alignment_->currentIndex() == 1 ? profile::Alignment::Lines : profile::Alignment::Peaks;
 }
 
+void LiftPlotWindow::setTable(std::optional<PlotTable> table) {
+    table_ = std::move(table);
+    refresh();
+}
+
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const auto options = facts_->options();
-    std::optional<PlotReference> drawn;
+    const profile::FactsOptions drawnOptions = options ? *options : profile::FactsOptions{};
+    // The table's angles hold while the source box holds its rows as they came.
+    const bool linked = table_ && source_.toPlainText() == table_->sourceText;
     std::optional<FactsReference> compared;
     if (reference_) {
-        drawn = PlotReference{reference_->values,
-                              profile::alignmentShift(data_.peak, reference_->peak, alignment())};
         compared =
             FactsReference{reference_->name, reference_->values, reference_->peak, alignment()};
     }
-    canvas_->setPanes(liftPlotPanes(data_, options ? *options : profile::FactsOptions{}, drawn));
+    if (linked) {
+        std::optional<TableReference> drawn;
+        if (reference_) {
+            drawn = TableReference{reference_->values, reference_->peak, alignment()};
+        }
+        canvas_->setPanes(tablePlotPanes(data_, table_->angles, drawnOptions, drawn));
+    } else {
+        std::optional<PlotReference> drawn;
+        if (reference_) {
+            drawn =
+                PlotReference{reference_->values,
+                              profile::alignmentShift(data_.peak, reference_->peak, alignment())};
+        }
+        canvas_->setPanes(liftPlotPanes(data_, drawnOptions, drawn));
+    }
     facts_->setFixedWidth(reference_ ? kComparedFactsPanelWidth : kFactsPanelWidth);
-    facts_->showFacts(data_, options, compared);
+    std::optional<FactsTable> table;
+    if (table_) {
+        table = FactsTable{table_->name,
+                           linked ? profile::RowAngles(table_->angles) : profile::RowAngles()};
+    }
+    facts_->showFacts(data_, options, compared, table);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

@@ -33,6 +33,14 @@ struct PlotFile {
 // (".png", ".svg", in any case), else the filter's; SVG only where the build has it.
 PlotFile plotFile(const QString& chosen, PlotFormat filterFormat);
 
+// The table the source box was opened from: its file's name, the source box's text as the table
+// left it, and each row's angle. The plot uses the angles while the box holds that text.
+struct PlotTable {
+    QString name;
+    QString sourceText;
+    std::vector<double> angles;
+};
+
 // The drawing surface: both panes, zoomed with the mouse wheel along the horizontal axis, panned
 // by dragging, reset by a double click.
 class LiftPlotCanvas : public QWidget {
@@ -81,6 +89,8 @@ public:
     void compareWith(const std::string& path);
     // Draws and reports the boxes alone again.
     void clearComparison();
+    // The table the source box was opened from, or none; redraws.
+    void setTable(std::optional<PlotTable> table);
 
     // What the plot shows now.
     const LiftPlotData& data() const { return data_; }
@@ -116,5 +126,6 @@ private:
     QtFileDialog compareDialog_;
     QtFileDialog saveDialog_;
     std::optional<Reference> reference_;
+    std::optional<PlotTable> table_;
     QTimer refreshSoon_;
 };

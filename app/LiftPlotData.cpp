@@ -55,20 +55,20 @@ LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextLi
     return data;
 }
 
-std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
-                                      int columns) {
+namespace {
+
+// The lowest and highest finite value of values[begin, end) in each column `columnOf` gives for
+// an index (none outside 0 to columns - 1).
+template <typename ColumnOf>
+std::vector<ColumnRange> rangesByColumn(const std::vector<double>& values, std::size_t begin,
+                                        std::size_t end, int columns, ColumnOf columnOf) {
     std::vector<ColumnRange> ranges(static_cast<std::size_t>(std::max(columns, 0)),
                                     {kNoValue, kNoValue});
-    const double perColumn = (last - first) / columns;
-    const auto begin = static_cast<std::size_t>(std::clamp(std::floor(first), 0.0, 1e18));
-    const auto end =
-        std::min(values.size(), static_cast<std::size_t>(std::clamp(std::ceil(last), 0.0, 1e18)));
     for (std::size_t i = begin; i < end; ++i) {
         if (!std::isfinite(values[i])) {
             continue;
         }
-        const auto column =
-            static_cast<std::ptrdiff_t>((static_cast<double>(i) - first) / perColumn);
+        const std::ptrdiff_t column = columnOf(i);
         if (column < 0 || column >= columns) {
             continue;
         }
@@ -77,4 +77,31 @@ std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double 
         range.high = std::isnan(range.high) ? values[i] : std::max(range.high, values[i]);
     }
     return ranges;
+}
+
+} // namespace
+
+std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
+                                      int columns) {
+    const double perColumn = (last - first) / columns;
+    const auto begin = static_cast<std::size_t>(std::clamp(std::floor(first), 0.0, 1e18));
+    const auto end =
+        std::min(values.size(), static_cast<std::size_t>(std::clamp(std::ceil(last), 0.0, 1e18)));
+    return rangesByColumn(values, begin, end, columns, [&](std::size_t i) {
+        return static_cast<std::ptrdiff_t>((static_cast<double>(i) - first) / perColumn);
+    });
+}
+
+std::vector<ColumnRange> columnRangesAt(const std::vector<double>& values,
+                                        const std::vector<double>& positions, double first,
+                                        double last, int columns) {
+    const double perColumn = (last - first) / columns;
+    const auto from = std::lower_bound(positions.begin(), positions.end(), first);
+    const auto to = std::upper_bound(from, positions.end(), last);
+    const auto begin = static_cast<std::size_t>(from - positions.begin());
+    const auto end = std::min(values.size(), static_cast<std::size_t>(to - positions.begin()));
+    return rangesByColumn(values, begin, end, columns, [&](std::size_t i) {
+        return std::min(static_cast<std::ptrdiff_t>((positions[i] - first) / perColumn),
+                        static_cast<std::ptrdiff_t>(columns) - 1);
+    });
 }

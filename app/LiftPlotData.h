@@ -35,3 +35,9 @@ struct ColumnRange {
 };
 std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
                                       int columns);
+
+// The same for values at `positions` (increasing, one per value), in equal slices of the positions
+// from `first` to `last` (the last slice taking `last` itself).
+std::vector<ColumnRange> columnRangesAt(const std::vector<double>& values,
+                                        const std::vector<double>& positions, double first,
+                                        double last, int columns);

@@ -55,12 +55,52 @@ struct Mapping {
     }
 };
 
-std::size_t longestSeries(const PlotPane& pane) {
+// Where point i of a series lies along the horizontal axis.
+double pointX(const PlotSeries& series, std::size_t i) {
+    return series.x.empty() ? static_cast<double>(i) : series.x[i];
+}
+
+// The points [begin, end) of a series that lie from xLow to xHigh, and `spare` more on each side
+// (to draw the lines leaving the view).
+struct PointRange {
+    std::size_t begin, end;
+};
+PointRange pointsWithin(const PlotSeries& series, double xLow, double xHigh, std::size_t spare) {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (series.x.empty()) {
+        begin = static_cast<std::size_t>(std::max(0.0, std::floor(xLow)));
+        end = static_cast<std::size_t>(std::max(0.0, std::ceil(xHigh))) + 1;
+    } else {
+        begin = static_cast<std::size_t>(std::lower_bound(series.x.begin(), series.x.end(), xLow) -
+                                         series.x.begin());
+        end = static_cast<std::size_t>(std::upper_bound(series.x.begin(), series.x.end(), xHigh) -
+                                       series.x.begin());
+    }
+    begin = begin > spare ? begin - spare : 0;
+    return {begin, std::min(series.y.size(), end + spare)};
+}
+
+// The horizontal extent of a pane's series: indices from 0, or their own positions.
+struct Extent {
+    double first, last;
+};
+Extent paneExtent(const PlotPane& pane) {
+    std::optional<Extent> positioned;
     std::size_t longest = 0;
     for (const PlotSeries& series : pane.series) {
         longest = std::max(longest, series.y.size());
+        if (!series.x.empty()) {
+            positioned = positioned ? Extent{std::min(positioned->first, series.x.front()),
+                                             std::max(positioned->last, series.x.back())}
+                                    : Extent{series.x.front(), series.x.back()};
+        }
     }
-    return longest;
+    if (!positioned) {
+        return {0, std::max<double>(1, static_cast<double>(longest) - 1)};
+    }
+    return positioned->last > positioned->first ? *positioned
+                                                : Extent{positioned->first, positioned->first + 1};
 }
 
 AxisRange valueRange(const PlotPane& pane, bool rightAxis, double xLow, double xHigh) {
@@ -69,10 +109,8 @@ AxisRange valueRange(const PlotPane& pane, bool rightAxis, double xLow, double x
         if (series.rightAxis != rightAxis) {
             continue;
         }
-        const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(xLow)));
-        const auto last = std::min(series.y.size(),
-                                   static_cast<std::size_t>(std::max(0.0, std::ceil(xHigh)) + 1));
-        for (std::size_t i = first; i < last; ++i) {
+        const PointRange points = pointsWithin(series, xLow, xHigh, 0);
+        for (std::size_t i = points.begin; i < points.end; ++i) {
             range.take(series.y[i]);
         }
     }
@@ -106,10 +144,15 @@ QPolygonF band(const std::vector<ColumnRange>& ranges, int first, int last, cons
 std::vector<SeriesShape> seriesShapes(const PlotSeries& series, const Mapping& map,
                                       double pixelColumns) {
     std::vector<SeriesShape> shapes;
-    if (map.xHigh - map.xLow > pixelColumns) {
+    const PointRange points = pointsWithin(series, map.xLow, map.xHigh, 1);
+    const bool crowded = series.x.empty()
+                             ? map.xHigh - map.xLow > pixelColumns
+                             : static_cast<double>(points.end - points.begin) > pixelColumns;
+    if (crowded) {
         const auto columns = static_cast<int>(pixelColumns);
         const std::vector<ColumnRange> ranges =
-            columnRanges(series.y, map.xLow, map.xHigh + 1, columns);
+            series.x.empty() ? columnRanges(series.y, map.xLow, map.xHigh + 1, columns)
+                             : columnRangesAt(series.y, series.x, map.xLow, map.xHigh, columns);
         int first = 0;
         for (int column = 0; column <= columns; ++column) {
             if (column == columns || std::isnan(ranges[static_cast<std::size_t>(column)].low)) {
@@ -122,11 +165,9 @@ std::vector<SeriesShape> seriesShapes(const PlotSeries& series, const Mapping& m
         return shapes;
     }
     shapes.emplace_back();
-    const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(map.xLow)));
-    const auto last = std::min(series.y.size(), static_cast<std::size_t>(map.xHigh) + 2);
-    for (std::size_t i = first; i < last; ++i) {
+    for (std::size_t i = points.begin; i < points.end; ++i) {
         if (std::isfinite(series.y[i])) {
-            shapes.back().points << QPointF(map.x(static_cast<double>(i)), map.y(series.y[i]));
+            shapes.back().points << QPointF(map.x(pointX(series, i)), map.y(series.y[i]));
         } else if (!shapes.back().points.isEmpty()) {
             shapes.emplace_back();
         }
@@ -227,9 +268,9 @@ void drawLegend(QPainter& painter, const QRectF& plot, const PlotPane& pane) {
 
 void paintPane(QPainter& painter, const QRectF& plot, const PlotPane& pane, const PlotView& view,
                double pixelRatio) {
-    const double lastX = std::max<double>(1, static_cast<double>(longestSeries(pane)) - 1);
-    const double xLow = view.from * lastX;
-    const double xHigh = view.to * lastX;
+    const Extent extent = paneExtent(pane);
+    const double xLow = extent.first + view.from * (extent.last - extent.first);
+    const double xHigh = extent.first + view.to * (extent.last - extent.first);
     const Mapping map{plot, xLow, xHigh, valueRange(pane, false, xLow, xHigh)};
     std::optional<Mapping> right;
     if (!pane.rightLabel.isEmpty()) {
@@ -360,6 +401,131 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         peak,
         start,
         step};
+    return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
+            std::move(motionPane)};
+}
+
+namespace {
+
+// `values` at `positions`, both cut to the shorter.
+PlotSeries positioned(PlotSeries series, profile::RowAngles positions) {
+    const std::size_t count = std::min(series.y.size(), positions.size());
+    series.y.resize(count);
+    series.x.assign(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(count));
+    return series;
+}
+
+// The first `count` of `values` (all of them when fewer).
+std::vector<double> firstValues(const std::vector<double>& values, std::size_t count) {
+    return {values.begin(),
+            values.begin() + static_cast<std::ptrdiff_t>(std::min(count, values.size()))};
+}
+
+// Each row's distance from the peak's angle: before it (opening) or after it (closing), from 0.
+std::vector<double> distancesFromPeak(profile::RowAngles angles, std::size_t peak, int direction) {
+    std::vector<double> distances;
+    if (direction < 0) {
+        for (std::size_t j = 0; j <= peak; ++j) {
+            distances.push_back(angles[peak] - angles[peak - j]);
+        }
+    } else {
+        for (std::size_t c = peak; c < angles.size(); ++c) {
+            distances.push_back(angles[c] - angles[peak]);
+        }
+    }
+    return distances;
+}
+
+} // namespace
+
+std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
+                                     const profile::FactsOptions& options,
+                                     const std::optional<TableReference>& reference) {
+    const std::size_t peak = angles.empty() ? 0 : std::min(data.peak, angles.size() - 1);
+    const std::optional<double> peakAngle =
+        angles.empty() ? std::nullopt : std::optional(angles[peak]);
+    const QString peakText =
+        data.peakValue && peakAngle
+            ? QStringLiteral("peak at %1 deg: %2")
+                  .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
+                       QString::fromStdString(profile::printLift(*data.peakValue)))
+            : QStringLiteral("no peak");
+    const QString angleLabel = QStringLiteral("Angle (degrees, the table's)");
+    PlotPane profilePane{
+        QStringLiteral("Lift by angle, ") + peakText,
+        angleLabel,
+        {},
+        {positioned({QStringLiteral("Source"), kSourceColour, data.source, false, 4}, angles),
+         positioned({QStringLiteral("OPN"), kOpeningColour, placedHalf(data.opening, peak, -1)},
+                    angles),
+         positioned({QStringLiteral("CLS"), kClosingColour, placedHalf(data.closing, peak, 1)},
+                    angles)},
+        peakAngle,
+        0,
+        1};
+    const std::vector<double> opened =
+        angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, -1);
+    const std::vector<double> closed =
+        angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, 1);
+    // The closing half less the opening half interpolated at the same distance from the peak.
+    std::vector<double> flankDifference =
+        profile::deviationsOnAngles(firstValues(data.closing, closed.size()), closed,
+                                    firstValues(data.opening, opened.size()), opened, 0, 0);
+    PlotPane flanksPane{QStringLiteral("Flanks compared"),
+                        QStringLiteral("Degrees from the peak"),
+                        QStringLiteral("CLS - OPN"),
+                        {positioned({QStringLiteral("OPN"), kOpeningColour, data.opening}, opened),
+                         positioned({QStringLiteral("CLS"), kClosingColour, data.closing}, closed),
+                         positioned({QStringLiteral("CLS - OPN"), kDifferenceColour,
+                                     std::move(flankDifference), true},
+                                    closed)},
+                        std::nullopt,
+                        0,
+                        1};
+    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, options, angles);
+    PlotPane motionPane{
+        QStringLiteral("Velocity and acceleration per degree") +
+            (options.smoothing ? QStringLiteral(", smoothed over %1 rows").arg(*options.smoothing)
+                               : QString()),
+        angleLabel,
+        QStringLiteral("Acceleration"),
+        {positioned({QStringLiteral("Velocity"), kVelocityColour, std::move(derivatives.velocity)},
+                    angles),
+         positioned({QStringLiteral("Acceleration"), kAccelerationColour,
+                     std::move(derivatives.acceleration), true},
+                    angles)},
+        peakAngle,
+        0,
+        1};
+    if (!reference || angles.empty()) {
+        return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
+    }
+    // The reference's lines at the options' step and start, moved so that the peaks meet.
+    const std::vector<double> referenceAngles =
+        profile::evenAngles(reference->values.size(), options);
+    const bool peaks = reference->alignment == profile::Alignment::Peaks;
+    const double sourceAnchor = peaks ? angles[peak] : 0.0;
+    const double referenceAnchor = peaks ? referenceAngles[reference->peak] : 0.0;
+    std::vector<double> referenceX;
+    for (const double angle : referenceAngles) {
+        referenceX.push_back(sourceAnchor + (angle - referenceAnchor));
+    }
+    profilePane.series.push_back(
+        positioned({QStringLiteral("Reference"), kReferenceColour,
+                    std::vector<double>(reference->values.begin(), reference->values.end()), false,
+                    1.5, Qt::DashLine},
+                   referenceX));
+    PlotPane deviationPane{
+        QStringLiteral("Source \u2212 reference"),
+        angleLabel,
+        {},
+        {positioned({QStringLiteral("Source \u2212 reference"), kDeviationColour,
+                     profile::deviationsOnAngles(data.source, angles, reference->values,
+                                                 referenceAngles, sourceAnchor, referenceAnchor)},
+                    angles)},
+        peakAngle,
+        0,
+        1};
     return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
             std::move(motionPane)};
 }

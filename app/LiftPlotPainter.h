@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 #include <span>
 #include <vector>
 
-// One drawn line: y by x = 0, 1, 2, ...; NaN leaves a gap.
+// One drawn line: y by x = 0, 1, 2, ..., or at its own positions; NaN leaves a gap.
 struct PlotSeries {
     QString name;
     QColor colour;
@@ -20,10 +21,12 @@ struct PlotSeries {
     bool rightAxis = false; // on the pane's own right-hand scale
     double width = 1.5;     // of the pen
     Qt::PenStyle style = Qt::SolidLine;
+    std::vector<double> x{}; // the x of each y, increasing (a table's angles); empty: its index
 };
 
 // One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any. The
-// horizontal axis is labelled xStart + x * xStep (angles, or lines with 0 and 1).
+// horizontal axis is labelled xStart + x * xStep (angles, or lines with 0 and 1; a table's angles
+// are their own x, with 0 and 1).
 struct PlotPane {
     QString title;
     QString xLabel;
@@ -49,6 +52,19 @@ struct PlotReference {
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
                                     const std::optional<PlotReference>& reference = std::nullopt);
+
+// The same panes for a source that is a table's lift column, each row at its own angle in
+// `angles`: the halves at the rows they came from, the flanks by their rows' distance from the
+// peak (the difference where the opening flank, interpolated, reaches), and a one-column
+// reference at the options' step and start, peaks aligned by angle or lines by angle.
+struct TableReference {
+    std::span<const double> values;
+    std::size_t peak;
+    profile::Alignment alignment;
+};
+std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
+                                     const profile::FactsOptions& options,
+                                     const std::optional<TableReference>& reference = std::nullopt);
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

@@ -88,6 +88,7 @@ private slots:
     void theCaptionsFitTheirTextInAnyFont();
     void bothTextListsKeepOneContract();
     void errorBoxAppendsAFullStopAfterHigherCharacters();
+    void opensATableIntoTheBoxesAsOpenFileWould();
 
 private:
     QString write(const QString& name, const QString& text);
@@ -518,3 +519,46 @@ int main(int argc, char** argv) {
 }
 
 #include "AppTest.moc"
+
+void AppTest::opensATableIntoTheBoxesAsOpenFileWould() {
+    // The worked example's lifts in a table, its closed part jumped over.
+    const QString twoColumns =
+        write("lobe.tsv", "# rig 3\r\ndeg\tlift\r\n0\t0\r\n120\t1.5\r\n121\t3\r\n122\t3\r\n"
+                          "124\t2\r\n240\t0.5\r\n");
+    ModalScript script(form_.get());
+    script.chooseFile(twoColumns);
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished());
+    QCOMPARE(script.nameFilters,
+             (QStringList{"Lift Tables (*.txt *.csv *.tsv *.dat)", "All Files (*.*)"}));
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n1.5\n3\n3\n2\n0.5\n"));
+    QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
+    QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
+    clickSaveChoosing(path("lobe"));
+    QCOMPARE(fileBytes(path("lobe.OPN")),
+             QByteArray("3.0000000000\r\n3.0000000000\r\n1.5000000000\r\n"));
+    QCOMPARE(fileBytes(path("lobe.CLS")),
+             QByteArray("3.0000000000\r\n2.0000000000\r\n0.5000000000\r\n"));
+
+    // Of three columns, the ones chosen; the cells as written.
+    const QString threeColumns =
+        write("cams.csv", "deg,intake,exhaust\r\n0,0,0\r\n1,2,5e0\r\n2,1,4.50\r\n");
+    form_->columns1.answerNextWith({1, 3});
+    ModalScript chosen(form_.get());
+    chosen.chooseFile(threeColumns);
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(chosen.finished());
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n5e0\n4.50\n"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("5.0000000000\n4.5000000000\n"));
+
+    // A refused table names its line and leaves the halves.
+    const QString refused = write("bad.tsv", "0 1\r\n\r\n0 2\r\n");
+    ModalScript failing(form_.get());
+    failing.chooseFile(refused).closeErrorBox();
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(failing.finished());
+    QCOMPARE(failing.errorText,
+             QStringLiteral("line 3: the angle '0' is not greater than the angle '0' on line 1."));
+    QCOMPARE(form_->memo1->toPlainText(), QString());
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("5.0000000000\n4.5000000000\n"));
+}

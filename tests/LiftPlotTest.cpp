@@ -1,5 +1,6 @@
 #include "LiftPlot.h"
 #include "Application.h"
+#include "ErrorBox.h"
 #include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
@@ -93,6 +94,7 @@ private slots:
     void theSmoothingFieldDrivesThePaneAndTheWarning();
     void comparesWithAReferenceAndClearsIt();
     void aReferenceTheSplitRefusesIsSaidInThePanel();
+    void aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink();
 
 private:
     LiftPlotWindow& openPlot();
@@ -169,15 +171,20 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
             if (!menu) {
                 return; // no entries: checked below, where a failure can end the test
             }
+            QAction* show = nullptr;
             for (QAction* action : menu->actions()) {
                 entries << action->text();
+                show = action->text() == QStringLiteral("Show Lift Plot") ? action : show;
             }
-            menu->actions().constLast()->trigger();
+            if (show) {
+                show->trigger();
+            }
             menu->close();
         });
         emit box->customContextMenuRequested(QPoint(5, 5));
         QVERIFY2(!entries.isEmpty(), "no context menu showed");
-        QCOMPARE(entries.constLast(), QStringLiteral("Show Lift Plot"));
+        QCOMPARE(entries.mid(entries.size() - 2),
+                 (QStringList{QStringLiteral("Show Lift Plot"), QStringLiteral("Open Table...")}));
         QVERIFY(entries.filter(QStringLiteral("Copy")).size() == 1); // the standard entries stay
         QVERIFY(form_->liftPlot()->isVisible());
         QCOMPARE(form_->liftPlot(), first); // one plot window at a time
@@ -580,4 +587,41 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
     }
     QTest::mouseClick(ui.clearComparison, Qt::LeftButton);
     QCOMPARE(ui.comparison->text(), QString());
+}
+
+void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
+    // Rising by one degree to 4 at 4, falling twice as steeply on steps of 1.5 degrees.
+    QFile file(dir_->filePath(QStringLiteral("lobe.tsv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0 0\n1 1\n2 2\n3 3\n4 4\n5.5 1\n7 -2\n8.5 -5\n");
+    file.close();
+    ModalScript script(form_.get());
+    script.chooseFile(file.fileName());
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished());
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    const std::vector<double> angles{0, 1, 2, 3, 4, 5.5, 7, 8.5};
+    const std::vector<PlotPane>& panes = ui.canvas->panes();
+    QCOMPARE(panes.size(), 3u);
+    QCOMPARE(panes[0].series[0].x, angles);
+    QCOMPARE(panes[0].markedX, std::optional(4.0));
+    // The flanks by distance: the closing rows at 0, 1.5, 3 and 4.5 degrees, less the opening
+    // flank interpolated there (none beyond its 4 degrees).
+    const PlotSeries& difference = panes[1].series[2];
+    QCOMPARE(difference.x, (std::vector<double>{0, 1.5, 3, 4.5}));
+    QCOMPARE(numbers(difference.y), QStringLiteral("0 -1.5 -3 nan"));
+    QCOMPARE(panes[2].series[0].x, angles);
+    const auto* tableAngles = child<QLabel>(plot, "tableAngles");
+    QVERIFY(tableAngles != nullptr);
+    QVERIFY(tableAngles->text().startsWith(
+        QStringLiteral("Angles from the table lobe.tsv, steps 1 to 1.5 deg")));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Flank difference\t-3\t3\n")));
+
+    form_->memo1->appendPlainText(QStringLiteral("0"));
+    plot.refresh();
+    QVERIFY(tableAngles->text().startsWith(
+        QStringLiteral("The source box no longer holds the rows of lobe.tsv")));
+    QVERIFY(ui.canvas->panes()[0].series[0].x.empty());
 }

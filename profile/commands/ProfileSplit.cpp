@@ -2,12 +2,29 @@
 
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
+#include "platform/Platform.h"
 
 namespace profile {
 
 namespace {
 
 constexpr std::size_t kInitialLiftSlots = 4000;
+
+// Converts the source list's lines into LiftValues and refills the halves from its split point.
+std::size_t splitSource(const SplitLists& lists, std::string_view decimalSeparator);
+
+// The columns to read from a table of `shape`: the first two, or those `chooser` picks; none when
+// it was cancelled.
+std::optional<TableOptions> tableColumns(const TableShape& shape, ColumnChooser& chooser) {
+    if (shape.columns <= 2) {
+        return TableOptions{};
+    }
+    const std::optional<TableColumns> chosen = chooser.choose(shape);
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return TableOptions{{chosen->angle, {}}, {chosen->lift, {}}, std::nullopt};
+}
 
 } // namespace
 
@@ -21,6 +38,45 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
         return std::nullopt;
     }
     lists.source.loadFromFile(dialog.fileName());
+    return splitSource(lists, decimalSeparator);
+}
+
+std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
+                                             ColumnChooser& chooser,
+                                             std::string_view decimalSeparator) {
+    lists.source.clear();
+    dialog.setFilter(kLiftTableFilter);
+    if (!dialog.execute()) {
+        return std::nullopt;
+    }
+    std::string text;
+    if (Failure failure = readTextFile(dialog.fileName(), kLargestTextFile, text)) {
+        throw *failure;
+    }
+    const Result<TableShape> shape = tableShape(text, decimalSeparator);
+    if (!shape) {
+        throw shape.error();
+    }
+    const std::optional<TableOptions> options = tableColumns(*shape, chooser);
+    if (!options) {
+        return std::nullopt;
+    }
+    const Result<LiftTable> table = readLiftTable(text, decimalSeparator, *options);
+    if (!table) {
+        throw table.error();
+    }
+    std::string cells;
+    for (const std::string_view cell : table->liftCells) {
+        cells.append(cell).append("\r\n");
+    }
+    lists.source.appendLines(std::move(cells));
+    const std::size_t peak = splitSource(lists, decimalSeparator);
+    return OpenedTable{table->angles, table->columns, peak};
+}
+
+namespace {
+
+std::size_t splitSource(const SplitLists& lists, std::string_view decimalSeparator) {
     const std::size_t lineCount = lists.source.count();
     if (LiftValues.size() < lineCount) {
         LiftValues.resize(lineCount);
@@ -45,5 +101,7 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
     lists.closing.appendLines(printedHalf(values, *peak, Half::Closing));
     return *peak;
 }
+
+} // namespace
 
 } // namespace profile

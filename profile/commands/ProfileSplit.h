@@ -2,6 +2,7 @@
 
 #include "commands/FileDialog.h"
 #include "commands/TextList.h"
+#include "lift/LiftTable.h"
 
 #include <cstddef>
 #include <optional>
@@ -28,5 +29,33 @@ struct SplitLists {
 // only once every line converted and a peak exists (kNoPeakMessage otherwise).
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
                                         std::string_view decimalSeparator);
+
+// The filter text the table dialog offers.
+inline constexpr std::string_view kLiftTableFilter =
+    "Lift Tables|*.txt;*.csv;*.tsv;*.dat|All Files|*.*";
+
+// Asks which of a table's columns hold the angles and the lifts, for a table of more than two.
+class ColumnChooser {
+public:
+    virtual ~ColumnChooser() = default;
+    // The columns chosen among `shape`'s, numbered from 1; none when cancelled.
+    virtual std::optional<TableColumns> choose(const TableShape& shape) = 0;
+};
+
+// A table opened into the lists: each row's angle, the columns read, and the peak's row.
+struct OpenedTable {
+    std::vector<double> angles;
+    TableColumns columns;
+    std::size_t peak = 0;
+};
+
+// Open Table: clears the source list, asks for a lift table, asks `chooser` for its columns when
+// it has more than two (the first and second otherwise), reads it (readLiftTable), loads its lift
+// cells as written into the source list as its lines, and then converts and splits them exactly as
+// openAndSplit does. None when the dialog or the chooser was cancelled. A window command: throws
+// ProfileError, a refused table's naming its line.
+std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
+                                             ColumnChooser& chooser,
+                                             std::string_view decimalSeparator);
 
 } // namespace profile
