@@ -124,21 +124,32 @@ TEST(TableFacts, SmallTableKnownByHand) {
     EXPECT_EQ(facts.opening.accelerationMin->at, 4);
 }
 
-// Three-point differences are exact for a parabola and the fitted cubic for a cubic, whatever the
-// steps: the uneven formulas against the polynomials' own derivatives.
-TEST(TableFacts, DerivativesAreExactForTheirPolynomialsOnAnySteps) {
-    // Steps from a thousandth to a whole degree, in a pattern that never repeats evenly.
+// Angles whose steps take turns from 0.1 to 0.5 degrees, every seventh only `tiny`: a pattern
+// that never repeats evenly.
+std::vector<double> anglesWithTinySteps(double tiny) {
     std::vector<double> angles{0};
     for (int k = 1; k < 1200; ++k) {
-        angles.push_back(angles.back() + (k % 7 == 0 ? 0.001 : 0.1 * (1 + k % 5)));
+        angles.push_back(angles.back() + (k % 7 == 0 ? tiny : 0.1 * (1 + k % 5)));
     }
+    return angles;
+}
+
+// Three-point differences are exact for a parabola and the fitted cubic for a cubic, whatever the
+// steps: the uneven formulas against the polynomials' own derivatives. A difference over a tiny
+// step magnifies the values' rounding, so the parabola's steps stop at a thousandth of a degree;
+// the fitted cubic, over its whole window, takes a millionth.
+TEST(TableFacts, DerivativesAreExactForTheirPolynomialsOnAnySteps) {
+    const std::vector<double> angles = anglesWithTinySteps(0.001);
+    const std::vector<double> cubicAngles = anglesWithTinySteps(1e-6);
     const double mid = angles[600];
     const auto u = [&](double t) { return (t - mid) / 100; };
     std::vector<double> parabola;
     std::vector<double> cubic;
-    for (const double t : angles) {
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const double t = angles[i];
+        const double c = cubicAngles[i];
         parabola.push_back(1 + u(t) / 2 - u(t) * u(t) / 4);
-        cubic.push_back(1 + u(t) / 2 + u(t) * u(t) / 4 - u(t) * u(t) * u(t) / 8);
+        cubic.push_back(1 + u(c) / 2 + u(c) * u(c) / 4 - u(c) * u(c) * u(c) / 8);
     }
     const profile::DerivativeSeries raw =
         profile::derivativeSeries(parabola, {std::nullopt, 0, {1}, {}}, angles);
@@ -150,14 +161,14 @@ TEST(TableFacts, DerivativesAreExactForTheirPolynomialsOnAnySteps) {
     for (const int window : {5, 21, 1001}) {
         SCOPED_TRACE(window);
         const profile::DerivativeSeries smoothed =
-            profile::derivativeSeries(cubic, {std::nullopt, 0, {1}, window}, angles);
+            profile::derivativeSeries(cubic, {std::nullopt, 0, {1}, window}, cubicAngles);
         const auto m = static_cast<std::size_t>(window / 2);
-        for (std::size_t i = 0; i < angles.size(); ++i) {
-            if (i < m || i + m >= angles.size()) {
+        for (std::size_t i = 0; i < cubicAngles.size(); ++i) {
+            if (i < m || i + m >= cubicAngles.size()) {
                 ASSERT_TRUE(std::isnan(smoothed.velocity[i])) << i;
                 continue;
             }
-            const double x = u(angles[i]);
+            const double x = u(cubicAngles[i]);
             ASSERT_NEAR(smoothed.velocity[i], (0.5 + x / 2 - 3 * x * x / 8) / 100, 1e-10) << i;
             ASSERT_NEAR(smoothed.acceleration[i], (0.5 - 6 * x / 8) / 1e4, 1e-10) << i;
         }

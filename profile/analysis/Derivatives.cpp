@@ -148,80 +148,64 @@ Derivatives differencesOnAngles(std::span<const double> v, RowAngles t) {
     return found;
 }
 
-// The cubic fitted by least squares to a window of rows against their angles, solved by
-// Householder reflections of the window's Vandermonde matrix (offsets scaled to [-1, 1], so that
-// its columns stay of one size): its first three derivatives at the window's centre.
-class CubicFitter {
-public:
-    struct Slopes {
-        double first, second, third;
-    };
-
-    Slopes fit(std::span<const double> v, RowAngles t, std::size_t centre, std::size_t m) {
-        const std::size_t w = 2 * m + 1;
-        columns_.resize(kColumns * w);
-        const double scale = std::max(t[centre + m] - t[centre], t[centre] - t[centre - m]);
-        for (std::size_t k = 0; k < w; ++k) {
-            const double x = (t[centre - m + k] - t[centre]) / scale;
-            column(0)[k] = 1;
-            column(1)[k] = x;
-            column(2)[k] = x * x;
-            column(3)[k] = x * x * x;
-            column(4)[k] = v[centre - m + k];
-        }
-        double diagonal[kTerms];
-        for (std::size_t j = 0; j < kTerms; ++j) {
-            diagonal[j] = reflect(j, w);
-        }
-        // R c = Q^T v, R's diagonal in `diagonal` and above it in the columns' first rows.
-        double c[kTerms];
-        for (std::size_t j = kTerms; j-- > 0;) {
-            double sum = column(4)[j];
-            for (std::size_t k = j + 1; k < kTerms; ++k) {
-                sum -= column(k)[j] * c[k];
-            }
-            c[j] = sum / diagonal[j];
-        }
-        return {c[1] / scale, 2 * c[2] / (scale * scale), 6 * c[3] / (scale * scale * scale)};
-    }
-
-private:
-    static constexpr std::size_t kTerms = 4;
-    static constexpr std::size_t kColumns = kTerms + 1; // and the values
-
-    double* column(std::size_t k) { return columns_.data() + k * (columns_.size() / kColumns); }
-
-    // Zeroes column j below its row j by one reflection, applied to the columns after it; the
-    // new diagonal entry.
-    double reflect(std::size_t j, std::size_t w) {
-        double* u = column(j);
-        double norm = 0;
-        for (std::size_t k = j; k < w; ++k) {
-            norm += u[k] * u[k];
-        }
-        norm = std::sqrt(norm);
-        const double alpha = u[j] > 0 ? -norm : norm;
-        u[j] -= alpha;
-        double length = 0;
-        for (std::size_t k = j; k < w; ++k) {
-            length += u[k] * u[k];
-        }
-        for (std::size_t other = j + 1; other < kColumns; ++other) {
-            double* a = column(other);
-            double dot = 0;
-            for (std::size_t k = j; k < w; ++k) {
-                dot += u[k] * a[k];
-            }
-            const double f = 2 * dot / length;
-            for (std::size_t k = j; k < w; ++k) {
-                a[k] -= f * u[k];
-            }
-        }
-        return alpha;
-    }
-
-    std::vector<double> columns_;
+// The first three derivatives at t[centre] of the cubic fitted by least squares to rows
+// centre - m .. centre + m against their angles. The fit's normal equations are summed over the
+// offsets scaled to [-1, 1] (so that the sums of their powers stay of one size) and the values less
+// the centre's, and solved by Cholesky's factorisation: per row, one pass over the window.
+struct Slopes {
+    double first, second, third;
 };
+
+Slopes cubicSlopes(std::span<const double> v, RowAngles t, std::size_t centre, std::size_t m) {
+    constexpr std::size_t kTerms = 4;
+    const double scale = std::max(t[centre + m] - t[centre], t[centre] - t[centre - m]);
+    const double perScale = 1 / scale;
+    double powers[2 * kTerms - 1] = {static_cast<double>(2 * m + 1)}; // sums of x^k
+    double moments[kTerms] = {};                                      // sums of (v - v_c) x^k
+    for (std::size_t k = centre - m; k <= centre + m; ++k) {
+        const double x = (t[k] - t[centre]) * perScale;
+        const double x2 = x * x;
+        const double x3 = x2 * x;
+        const double dv = v[k] - v[centre];
+        powers[1] += x;
+        powers[2] += x2;
+        powers[3] += x3;
+        powers[4] += x2 * x2;
+        powers[5] += x2 * x3;
+        powers[6] += x3 * x3;
+        moments[0] += dv;
+        moments[1] += dv * x;
+        moments[2] += dv * x2;
+        moments[3] += dv * x3;
+    }
+    // G = L L^T with G[a][b] = powers[a + b]; then L z = moments and L^T c = z.
+    double lower[kTerms][kTerms] = {};
+    for (std::size_t j = 0; j < kTerms; ++j) {
+        for (std::size_t i = j; i < kTerms; ++i) {
+            double sum = powers[i + j];
+            for (std::size_t k = 0; k < j; ++k) {
+                sum -= lower[i][k] * lower[j][k];
+            }
+            lower[i][j] = i == j ? std::sqrt(sum) : sum / lower[j][j];
+        }
+    }
+    double c[kTerms];
+    for (std::size_t i = 0; i < kTerms; ++i) {
+        double sum = moments[i];
+        for (std::size_t k = 0; k < i; ++k) {
+            sum -= lower[i][k] * c[k];
+        }
+        c[i] = sum / lower[i][i];
+    }
+    for (std::size_t i = kTerms; i-- > 0;) {
+        double sum = c[i];
+        for (std::size_t k = i + 1; k < kTerms; ++k) {
+            sum -= lower[k][i] * c[k];
+        }
+        c[i] = sum / lower[i][i];
+    }
+    return {c[1] / scale, 2 * c[2] / (scale * scale), 6 * c[3] / (scale * scale * scale)};
+}
 
 // From the cubic fitted to each window of `window` rows against their angles, at its centre.
 Derivatives smoothedOnAngles(std::span<const double> v, RowAngles t, int window) {
@@ -230,9 +214,8 @@ Derivatives smoothedOnAngles(std::span<const double> v, RowAngles t, int window)
     const bool fits = n >= static_cast<std::size_t>(window);
     Derivatives found =
         undefinedDerivatives(n, fits ? m : 0, fits ? n - m : 0, fits ? m : 0, fits ? n - m : 0);
-    CubicFitter fitter;
     for (std::size_t i = found.begin; i < found.end; ++i) {
-        const CubicFitter::Slopes slopes = fitter.fit(v, t, i, m);
+        const Slopes slopes = cubicSlopes(v, t, i, m);
         found.velocity[i] = slopes.first;
         found.acceleration[i] = slopes.second;
         found.jerk[i] = slopes.third;
