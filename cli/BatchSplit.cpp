@@ -54,7 +54,10 @@ const profile::TableOptions* tableOf(const BatchOptions& options) {
 // Splits a file as the batch reads its files: one column, or a table.
 profile::Result<std::size_t> splitFile(profile::FileSplitter& splitter, const std::string& file,
                                        const BatchOptions& options) {
-    return splitter.split(file, options.decimalSeparator, tableOf(options));
+    // The angles only where the facts use them.
+    return splitter.split(file, options.decimalSeparator, tableOf(options),
+                          options.facts ? profile::TableParts::Angles
+                                        : profile::TableParts::LiftsOnly);
 }
 
 // The columns of the last split, for a table.

@@ -10,7 +10,7 @@
 namespace profile {
 
 Result<std::size_t> FileSplitter::split(const std::string& path, std::string_view decimalSeparator,
-                                        const TableOptions* table) {
+                                        const TableOptions* table, TableParts parts) {
     separator_ = decimalSeparator;
     values_.clear();
     angles_.clear();
@@ -19,7 +19,7 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
         return Unexpected{std::move(*failure)};
     }
     if (table) {
-        return splitTable(*table);
+        return splitTable(*table, parts == TableParts::AnglesAndCells ? TableParts::Angles : parts);
     }
     const std::string_view text = textBeforeNul(text_);
     values_.reserve(countLineFeeds(text) + 1);
@@ -32,8 +32,8 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
     return keepPeak();
 }
 
-Result<std::size_t> FileSplitter::splitTable(const TableOptions& options) {
-    Result<LiftTable> table = readLiftTable(text_, separator_, options, LiftCells::Dropped);
+Result<std::size_t> FileSplitter::splitTable(const TableOptions& options, TableParts parts) {
+    Result<LiftTable> table = readLiftTable(text_, separator_, options, parts);
     if (!table) {
         return Unexpected{table.error()};
     }

@@ -21,12 +21,14 @@ class FileSplitter {
 public:
     // Reads the lift file at `path` (up to kLargestTextFile) and converts every line under
     // `decimalSeparator` (in the text encoding); the peak's index, or why not, as openAndSplit.
-    // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column.
+    // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column,
+    // keeping its angles unless `parts` says the lifts only.
     Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator,
-                              const TableOptions* table = nullptr);
+                              const TableOptions* table = nullptr,
+                              TableParts parts = TableParts::Angles);
     // The values of the last split, by line (by row of a table).
     std::span<const double> values() const { return values_; }
-    // The last split table's angles; empty after a one-column file.
+    // The last split table's angles; empty after a one-column file or when not kept.
     RowAngles angles() const { return angles_; }
     // The columns the last split table was read from.
     TableColumns columns() const { return columns_; }
@@ -42,7 +44,7 @@ public:
 
 private:
     // Reads the text as a table and splits its lift column.
-    Result<std::size_t> splitTable(const TableOptions& options);
+    Result<std::size_t> splitTable(const TableOptions& options, TableParts parts);
     // The split point of the values, kept for the halves.
     Result<std::size_t> keepPeak();
     // The two files `name` + ".OPN" and + ".CLS", printed from the last split when written.

@@ -232,10 +232,11 @@ Result<std::size_t> columnNumber(const TableColumn& column, const TableStart& st
 class RowReader {
 public:
     RowReader(LiftTable& table, const TableOptions& options, std::string_view decimalSeparator,
-              CellBreak cellBreak, bool keepCells)
+              CellBreak cellBreak, TableParts parts)
         : table_(table), period_(options.period), separator_(decimalSeparator),
           cellBreak_(cellBreak), wanted_(std::max(table.columns.angle, table.columns.lift)),
-          keepCells_(keepCells) {}
+          keepAngles_(parts != TableParts::LiftsOnly),
+          keepCells_(parts == TableParts::AnglesAndCells) {}
 
     Failure read(std::string_view row, std::size_t line) {
         cutCells(row, cellBreak_, wanted_, cells_);
@@ -276,8 +277,8 @@ private:
     // Places the row's angle after the last one, one period on after the angles fell back.
     Failure takeAngle(double angle, std::string_view cell, std::size_t line) {
         double placed = angle + offset_;
-        if (!table_.angles.empty() && placed <= table_.angles.back()) {
-            if (!period_ || offset_ != 0 || angle + *period_ <= table_.angles.back()) {
+        if (rows_ > 0 && placed <= last_) {
+            if (!period_ || offset_ != 0 || angle + *period_ <= last_) {
                 std::string why = "the angle " + quoted(cell);
                 if (period_ && offset_ == 0) {
                     why += " plus the period " + numberText(*period_);
@@ -289,12 +290,17 @@ private:
             offset_ = *period_;
             placed = angle + offset_;
         }
-        if (period_ && !table_.angles.empty() && placed - table_.angles.front() > *period_) {
-            return lineError(line, "the angles from " + numberText(table_.angles.front()) + " to " +
+        first_ = rows_ == 0 ? placed : first_;
+        if (period_ && placed - first_ > *period_) {
+            return lineError(line, "the angles from " + numberText(first_) + " to " +
                                        numberText(placed) + " span more than the period " +
                                        numberText(*period_));
         }
-        table_.angles.push_back(placed);
+        if (keepAngles_) {
+            table_.angles.push_back(placed);
+        }
+        last_ = placed;
+        ++rows_;
         previousCell_ = cell;
         previousLine_ = line;
         return std::nullopt;
@@ -305,7 +311,11 @@ private:
     std::string_view separator_;
     CellBreak cellBreak_;
     std::size_t wanted_;
+    bool keepAngles_;
     bool keepCells_;
+    std::size_t rows_ = 0;
+    double first_ = 0; // the first row's angle
+    double last_ = 0;  // the last row's angle
     std::vector<std::string_view> cells_;
     double offset_ = 0;
     std::string_view previousCell_;
@@ -315,7 +325,7 @@ private:
 } // namespace
 
 Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalSeparator,
-                                const TableOptions& options, LiftCells cells) {
+                                const TableOptions& options, TableParts parts) {
     const NearestRounding nearest;
     Rows rows(text);
     const Result<TableStart> start = findStart(rows, decimalSeparator);
@@ -341,13 +351,14 @@ Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalS
     table.columns.angle = *angleColumn;
     table.columns.lift = *liftColumn;
     const std::size_t usualRows = countLineFeeds(text) + 1;
-    table.angles.reserve(usualRows);
+    if (parts != TableParts::LiftsOnly) {
+        table.angles.reserve(usualRows);
+    }
     table.lifts.reserve(usualRows);
-    const bool keepCells = cells == LiftCells::Kept;
-    if (keepCells) {
+    if (parts == TableParts::AnglesAndCells) {
         table.liftCells.reserve(usualRows);
     }
-    RowReader reader(table, options, decimalSeparator, start->cellBreak, keepCells);
+    RowReader reader(table, options, decimalSeparator, start->cellBreak, parts);
     std::string_view row = start->firstRow;
     do {
         if (Failure failure = reader.read(row, rows.line())) {

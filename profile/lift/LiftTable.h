@@ -39,16 +39,17 @@ struct TableColumns {
     std::size_t lift = 0;
 };
 
-// Whether a table read keeps its lift cells as written: the window shows them, a batch needs them
-// only for the resolution of the facts.
-enum class LiftCells { Kept, Dropped };
+// What a table read keeps beside the lifts: the window shows the lift cells as written and plots
+// on the angles; a batch's facts need the angles (and the cells only for their resolution), its
+// split neither. The angles are checked all the same.
+enum class TableParts { AnglesAndCells, Angles, LiftsOnly };
 
 // A table read: each row's angle (strictly increasing, unwrapped by the period) and lift.
 struct LiftTable {
-    std::vector<double> angles;
+    std::vector<double> angles; // empty when not kept
     std::vector<double> lifts;
     // The lift cells as written (without the blanks around them), views into the text; empty when
-    // dropped.
+    // not kept.
     std::vector<std::string_view> liftCells;
     TableColumns columns; // as chosen
 };
@@ -61,7 +62,8 @@ struct LiftTable {
 // lift cells give the values their column alone would. Why not, as "line N: WHY" with lines
 // counted from 1 over every line of the text.
 Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalSeparator,
-                                const TableOptions& options, LiftCells cells = LiftCells::Kept);
+                                const TableOptions& options,
+                                TableParts parts = TableParts::AnglesAndCells);
 
 // The header and width of the table in `text`, as readLiftTable finds them; why not when the first
 // data row cannot be cut into cells.
