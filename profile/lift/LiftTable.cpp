@@ -16,10 +16,9 @@ namespace profile {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
 
 // What separates the cells of a row.
-enum class CellBreak { Blanks, Comma, Semicolon };
+enum class CellBreak { Spaces, Tabs, Comma, Semicolon };
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -81,7 +80,8 @@ std::string numberText(double value) {
 }
 
 // The break of a row: ';' or ',' when the row has one that is not the decimal separator (';'
-// first), else blanks; none when only the decimal separator could separate its cells.
+// first), else tabs when it has one (so that names may hold spaces), else runs of spaces; none
+// when only the decimal separator could separate its cells.
 std::optional<CellBreak> cellBreakOf(std::string_view row, std::string_view decimalSeparator) {
     const auto separates = [&](char c) {
         return row.find(c) != std::string_view::npos && decimalSeparator != std::string_view(&c, 1);
@@ -92,11 +92,14 @@ std::optional<CellBreak> cellBreakOf(std::string_view row, std::string_view deci
     if (separates(',')) {
         return CellBreak::Comma;
     }
-    if (row.find_first_of(kBlanks) == std::string_view::npos &&
+    if (row.find('\t') != std::string_view::npos) {
+        return CellBreak::Tabs;
+    }
+    if (row.find(' ') == std::string_view::npos &&
         row.find_first_of(",;") != std::string_view::npos) {
         return std::nullopt;
     }
-    return CellBreak::Blanks;
+    return CellBreak::Spaces;
 }
 
 // Cuts `row` into cells at `cellBreak` into `cells`, at most `most` of them (the last then stops
@@ -104,14 +107,26 @@ std::optional<CellBreak> cellBreakOf(std::string_view row, std::string_view deci
 void cutCells(std::string_view row, CellBreak cellBreak, std::size_t most,
               std::vector<std::string_view>& cells) {
     cells.clear();
-    if (cellBreak == CellBreak::Blanks) {
-        // The row starts and ends with a cell.
+    // The row starts and ends with a cell.
+    switch (cellBreak) {
+    case CellBreak::Spaces:
         for (std::size_t pos = 0; pos < row.size() && cells.size() < most;) {
             const std::size_t end = skipCell(row, pos);
             cells.push_back(row.substr(pos, end - pos));
             pos = skipBlanks(row, end);
         }
         return;
+    case CellBreak::Tabs:
+        // A run of tabs, with any spaces around it, is one break.
+        for (std::size_t pos = 0; pos < row.size() && cells.size() < most;) {
+            const std::size_t end = std::min(row.find('\t', pos), row.size());
+            cells.push_back(trimmed(row.substr(pos, end - pos)));
+            pos = skipBlanks(row, end);
+        }
+        return;
+    case CellBreak::Comma:
+    case CellBreak::Semicolon:
+        break;
     }
     const char separator = cellBreak == CellBreak::Comma ? ',' : ';';
     for (std::size_t pos = 0; pos <= row.size() && cells.size() < most;) {
@@ -165,7 +180,7 @@ struct TableStart {
     std::size_t headerLine = 0;
     std::string_view firstRow;
     std::size_t firstLine = 0;
-    CellBreak cellBreak = CellBreak::Blanks;
+    CellBreak cellBreak = CellBreak::Spaces;
 };
 
 constexpr std::size_t kAllCells = SIZE_MAX;
