@@ -56,14 +56,6 @@ std::size_t takeExponentDigits(std::string_view line, std::size_t pos) {
     return pos;
 }
 
-std::int64_t exponentValue(const LiftScan& scan) {
-    std::int64_t value = 0;
-    for (const char digit : scan.exponentDigits) {
-        value = value * 10 + (digit - '0');
-    }
-    return scan.exponentNegative ? -value : value;
-}
-
 } // namespace
 
 // Eight bytes at a time: std::count compiles to a widening vector loop of about 40 instructions a
@@ -105,6 +97,14 @@ std::vector<std::string_view> cutLines(std::string_view text) {
         lines.push_back(takeLine(text, pos));
     }
     return lines;
+}
+
+std::int64_t exponentValue(const LiftScan& scan) {
+    std::int64_t value = 0;
+    for (const char digit : scan.exponentDigits) {
+        value = value * 10 + (digit - '0');
+    }
+    return scan.exponentNegative ? -value : value;
 }
 
 LiftScan scanLift(std::string_view line, std::string_view decimalSeparator) {

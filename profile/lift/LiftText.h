@@ -4,6 +4,7 @@
 #include "ProfileError.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ struct LiftScan {
 // optional decimal separator and fraction (at least one digit or the separator), optional E/e
 // exponent with optional sign and digits taken while the exponent is below 500, then blanks.
 LiftScan scanLift(std::string_view line, std::string_view decimalSeparator);
+
+// The exponent a scan took, with its sign (0 without one).
+std::int64_t exponentValue(const LiftScan& scan);
 
 // Why a line has no lift value, as the user is told.
 enum class LiftFault {

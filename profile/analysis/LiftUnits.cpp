@@ -1,0 +1,186 @@
+#include "analysis/LiftUnits.h"
+
+#include "analysis/ProfileFacts.h"
+#include "lift/LiftText.h"
+#include "number/Number.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace profile {
+
+namespace {
+
+// Millimetres per unit as a fraction, numerator over a power of ten.
+struct PerUnit {
+    std::uint32_t millimetres;
+    int tenths; // the denominator's power of ten
+};
+
+PerUnit millimetresPer(LiftUnit unit) {
+    switch (unit) {
+    case LiftUnit::Inch:
+        return {254, 1};
+    case LiftUnit::Metre:
+        return {1000, 0};
+    case LiftUnit::Millimetre:
+        break;
+    }
+    return {1, 0};
+}
+
+// The decimal digits of `digits` times `factor`, most significant first.
+std::string timesDigits(std::string_view digits, std::uint32_t factor) {
+    std::string product(digits.size() + 10, '0');
+    std::uint64_t carry = 0;
+    std::size_t at = product.size();
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        carry += static_cast<std::uint64_t>(digits[i] - '0') * factor;
+        product[--at] = static_cast<char>('0' + carry % 10);
+        carry /= 10;
+    }
+    while (carry > 0) {
+        product[--at] = static_cast<char>('0' + carry % 10);
+        carry /= 10;
+    }
+    return product;
+}
+
+// The value of the decimal `number` (scanned, valid) times millimetres / 10^tenths, rounded once
+// as lift lines are; none beyond the range of double.
+std::optional<double> scaledValue(std::string_view number, std::uint32_t millimetres, int tenths) {
+    const LiftScan scan = scanLift(number, ".");
+    const std::string digits = timesDigits(
+        std::string(scan.integerDigits) + std::string(scan.fractionDigits), millimetres);
+    const RoundedDouble rounded = roundThroughExtended(
+        {scan.negative,
+         digits,
+         {},
+         exponentValue(scan) - static_cast<std::int64_t>(scan.fractionDigits.size()) - tenths});
+    if (rounded.rounding != Rounding::Stored) {
+        return std::nullopt;
+    }
+    return rounded.value;
+}
+
+// `number` written in `from`, in `to`.
+std::optional<double> converted(std::string_view number, LiftUnit from, LiftUnit to) {
+    const PerUnit source = millimetresPer(from);
+    switch (to) {
+    case LiftUnit::Millimetre:
+        return scaledValue(number, source.millimetres, source.tenths);
+    case LiftUnit::Metre:
+        return scaledValue(number, source.millimetres, source.tenths + 3);
+    case LiftUnit::Inch:
+        break;
+    }
+    // Ten times the millimetres exactly, then over 254.
+    const std::optional<double> tenthsOfMillimetres =
+        scaledValue(number, source.millimetres * 10, source.tenths);
+    return tenthsOfMillimetres ? std::optional(*tenthsOfMillimetres / 254) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<LiftUnit> parseLiftUnit(std::string_view word) {
+    for (const LiftUnit unit : {LiftUnit::Millimetre, LiftUnit::Inch, LiftUnit::Metre}) {
+        if (word == unitWord(unit)) {
+            return unit;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view unitWord(LiftUnit unit) {
+    switch (unit) {
+    case LiftUnit::Inch:
+        return "in";
+    case LiftUnit::Metre:
+        return "m";
+    case LiftUnit::Millimetre:
+        break;
+    }
+    return "mm";
+}
+
+std::optional<double> parseLength(std::string_view text, std::optional<LiftUnit> unit,
+                                  bool positive) {
+    std::size_t letters = text.size();
+    while (letters > 0 && text[letters - 1] >= 'a' && text[letters - 1] <= 'z') {
+        --letters;
+    }
+    const std::string_view number = text.substr(0, letters);
+    const std::string_view suffix = text.substr(letters);
+    std::optional<double> value;
+    if (suffix.empty()) {
+        value = parseFactNumber(number, false);
+    } else {
+        const std::optional<LiftUnit> written = parseLiftUnit(suffix);
+        if (!written || !unit || number.empty() || number.back() == ' ' ||
+            !parseFactNumber(number, false)) {
+            return std::nullopt;
+        }
+        value =
+            *written == *unit ? parseFactNumber(number, false) : converted(number, *written, *unit);
+    }
+    if (!value || std::signbit(*value) || (positive && *value == 0)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<DegreeKind> parseDegreeKind(std::string_view word) {
+    for (const DegreeKind kind : {DegreeKind::Cam, DegreeKind::Crank}) {
+        if (word == degreeWord(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view degreeWord(DegreeKind kind) {
+    return kind == DegreeKind::Crank ? "crank" : "cam";
+}
+
+std::vector<double> valveLifts(std::span<const double> lifts, const Conventions& conventions) {
+    std::vector<double> valve(lifts.begin(), lifts.end());
+    if (conventions.rocker == 1 && conventions.lash == 0) {
+        return valve;
+    }
+    for (double& lift : valve) {
+        lift = std::max(0.0, conventions.rocker * lift - conventions.lash);
+    }
+    return valve;
+}
+
+double degreeFactor(const Conventions& conventions) {
+    if (conventions.input == conventions.report) {
+        return 1;
+    }
+    return conventions.report == DegreeKind::Crank ? 2 : 0.5;
+}
+
+std::string conventionsText(const Conventions& conventions) {
+    const std::string unit =
+        conventions.unit ? " " + std::string(unitWord(*conventions.unit)) : std::string();
+    std::string text = conventions.unit ? "lift in" + unit + ", " : std::string();
+    if (conventions.rocker != 1 || conventions.lash != 0) {
+        text += "valve lift = " + formatFact(conventions.rocker) + " x lobe lift";
+        if (conventions.lash != 0) {
+            text += " - " + formatFact(conventions.lash) + unit;
+        }
+        text += ", ";
+    }
+    if (text.empty() && conventions.input == DegreeKind::Cam &&
+        conventions.report == DegreeKind::Cam) {
+        return text;
+    }
+    text += std::string(degreeWord(conventions.report)) + " degrees";
+    if (conventions.input != conventions.report) {
+        text += " (from " + std::string(degreeWord(conventions.input)) + ")";
+    }
+    return text;
+}
+
+} // namespace profile

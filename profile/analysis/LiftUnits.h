@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The designer's conventions around a lift profile: the unit its lifts are in, the valve lift a
+// rocker ratio and lash make of them, and whether its angles are cam or crank degrees.
+namespace profile {
+
+// The unit lifts are in, as the user declares it; never guessed.
+enum class LiftUnit { Millimetre, Inch, Metre };
+
+// "mm", "in" or "m"; none for any other word.
+std::optional<LiftUnit> parseLiftUnit(std::string_view word);
+
+// The word parseLiftUnit reads.
+std::string_view unitWord(LiftUnit unit);
+
+// A length written with a full stop and an optional unit suffix ("0.050in", "1mm", "0.0001m"), in
+// `unit`. A suffix needs a declared unit; from inches or metres into millimetres, and between
+// inches and metres by way of them, the decimal value is converted exactly and rounded once as
+// lift lines are (0.050in is 1.27 mm exactly); into inches it is divided by 25.4 in double. None
+// when the text is not such a length, when it is negative, or 0 with `positive`.
+std::optional<double> parseLength(std::string_view text, std::optional<LiftUnit> unit,
+                                  bool positive);
+
+// What angles measure: cam degrees, or crank degrees (twice as many for the same turn).
+enum class DegreeKind { Cam, Crank };
+
+// "cam" or "crank"; none for any other word.
+std::optional<DegreeKind> parseDegreeKind(std::string_view word);
+
+// The word parseDegreeKind reads.
+std::string_view degreeWord(DegreeKind kind);
+
+// How the facts read a profile: its lift unit (none: the file's own, unnamed), the rocker ratio
+// R > 0 and the lash L >= 0 (in the lift unit) that make the valve lift max(0, R s - L) of a lobe
+// lift s, the degrees its angles measure and the degrees the facts report in.
+struct Conventions {
+    std::optional<LiftUnit> unit;
+    double rocker = 1;
+    double lash = 0;
+    DegreeKind input = DegreeKind::Cam;
+    DegreeKind report = DegreeKind::Cam;
+};
+
+// The valve lift of each lobe lift, max(0, R s - L); the lifts themselves when R is 1 and L 0.
+std::vector<double> valveLifts(std::span<const double> lifts, const Conventions& conventions);
+
+// Reported degrees per input degree: 2 from cam to crank, 0.5 from crank to cam, else 1.
+double degreeFactor(const Conventions& conventions);
+
+// What the facts' header says of the conventions: "lift in in, valve lift = 1.6 x lobe lift -
+// 0.0105 in, crank degrees"; the parts that are not set are left out, and the degrees are said
+// with any other part or when they are crank degrees; empty for the defaults.
+std::string conventionsText(const Conventions& conventions);
+
+} // namespace profile
