@@ -143,7 +143,8 @@ profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::op
     const auto unlessEmpty = [](const std::string& text) {
         return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
     };
-    return profile::parseFactsOptions({unlessEmpty(step), start, heights, unlessEmpty(smoothing)});
+    return profile::parseFactsOptions(
+        {unlessEmpty(step), start, heights, unlessEmpty(smoothing), std::nullopt});
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {

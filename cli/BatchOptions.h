@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "lift/LiftTable.h"
@@ -21,6 +22,8 @@ struct BatchOptions {
     // Read and split only, write nothing, and print each file's facts: a readable block, or
     // with `json` one JSON object per line (and one per failed file, beside the message).
     std::optional<profile::FactsOptions> facts;
+    // With `facts`: the lift unit, valve lift and degrees the facts are read and reported under.
+    profile::Conventions conventions;
     bool json = false;
     // With `facts`: each file compared with this profile as well, aligned as `alignment` says.
     std::optional<std::string> reference;

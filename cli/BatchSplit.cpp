@@ -73,14 +73,13 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
     if (!peak) {
         return profile::Unexpected{peak.error()};
     }
-    Reference reference{file,
-                        {splitter.values().begin(), splitter.values().end()},
-                        {splitter.angles().begin(), splitter.angles().end()},
-                        *peak,
-                        {},
-                        columnsOf(splitter, options)};
-    reference.resolution = profile::resolutionOf(reference.values, *options.facts,
-                                                 splitter.decimalPlaces(), reference.angles);
+    profile::ConventionalProfile read = profile::underConventions(
+        splitter.values(), splitter.angles(), *options.facts, options.conventions);
+    Reference reference{file, std::move(read.lifts),       std::move(read.angles), *peak,
+                        {},   columnsOf(splitter, options)};
+    reference.resolution =
+        profile::resolutionOf(reference.values, read.options, splitter.decimalPlaces(),
+                              reference.angles, options.conventions.rocker);
     return reference;
 }
 
@@ -89,16 +88,18 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
 profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std::size_t peak,
                                      const std::string& file, const BatchOptions& options,
                                      const Reference* reference) {
-    const std::span<const double> values = splitter.values();
-    const profile::RowAngles angles = splitter.angles();
+    const profile::ConventionalProfile read = profile::underConventions(
+        splitter.values(), splitter.angles(), *options.facts, options.conventions);
+    const std::span<const double> values = read.lifts;
+    const profile::RowAngles angles = read.angles;
     const profile::ProfileFacts facts =
-        options.table ? profile::tableFacts(values, angles, peak, *options.facts)
-                      : profile::profileFacts(values, peak, *options.facts);
-    const profile::Resolution resolution =
-        profile::resolutionOf(values, *options.facts, splitter.decimalPlaces(), angles);
+        options.table ? profile::tableFacts(values, angles, peak, read.options)
+                      : profile::profileFacts(values, peak, read.options);
+    const profile::Resolution resolution = profile::resolutionOf(
+        values, read.options, splitter.decimalPlaces(), angles, options.conventions.rocker);
     const std::optional<profile::TableColumns> columns = columnsOf(splitter, options);
     const auto printed = [&](const ReferenceReport* compared) {
-        const FactsSource source{file, facts, resolution, columns};
+        const FactsSource source{file, facts, resolution, columns, options.conventions};
         return options.json ? factsJson(source, compared) + "\n" : factsText(source, compared);
     };
     if (!reference) {
@@ -111,9 +112,9 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
         return profile::Unexpected{
             profile::ProfileError("no angle in common with " + reference->file)};
     }
-    const ReferenceReport report{
-        {reference->file, comparison.reference, reference->resolution, reference->columns},
-        comparison};
+    const ReferenceReport report{{reference->file, comparison.reference, reference->resolution,
+                                  reference->columns, options.conventions},
+                                 comparison};
     return printed(&report);
 }
 

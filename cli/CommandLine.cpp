@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "OutputNames.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 #include "platform/Platform.h"
 
@@ -35,7 +36,41 @@ struct FactsArguments {
     bool json = false;
     std::optional<std::string> reference;
     std::string alignment = "peaks";
+    std::optional<std::string> unit;
+    std::optional<std::string> rocker;
+    std::optional<std::string> lash;
+    std::optional<std::string> degrees;
+    std::optional<std::string> report;
 };
+
+// Adds the options that say how the facts read the lifts and angles.
+void addConventionOptions(CLI::App& app, FactsArguments& facts, CLI::Option* wanted) {
+    const struct {
+        const char* name;
+        std::optional<std::string>* value;
+        const char* type;
+        const char* help;
+    } options[] = {
+        {"--unit", &facts.unit, "mm|in|m",
+         "The unit of the lifts, declared (never guessed): mm, in or m; heights and the lash may "
+         "then carry a unit suffix (0.050in, 1mm, 0.0001m)"},
+        {"--rocker", &facts.rocker, "R",
+         "The rocker ratio R (greater than 0, default 1): the facts describe the valve lift "
+         "max(0, R x lift - lash)"},
+        {"--lash", &facts.lash, "L",
+         "The lash at the valve (0 or more, default 0), in the lift unit or with a unit suffix"},
+        {"--degrees", &facts.degrees, "cam|crank",
+         "What the angles (--step and --start, or a table's) measure: cam (default) or crank "
+         "degrees"},
+        {"--report", &facts.report, "cam|crank",
+         "The degrees the facts report in: cam or crank (default: as --degrees)"},
+    };
+    for (const auto& option : options) {
+        app.add_option(option.name, *option.value, option.help)
+            ->type_name(option.type)
+            ->needs(wanted);
+    }
+}
 
 // Adds --facts and the options that go with it; returns --facts.
 CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
@@ -78,6 +113,7 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->default_str("peaks")
         ->check(CLI::IsMember({"peaks", "lines"}))
         ->needs(reference);
+    addConventionOptions(app, facts, wanted);
     return wanted;
 }
 
@@ -170,7 +206,8 @@ std::string factsFieldProblem(profile::FactsField field) {
     case profile::FactsField::None:
         break;
     }
-    return "--heights takes numbers greater than 0, separated by commas";
+    return "--heights takes numbers greater than 0, separated by commas, a unit suffix only with "
+           "--unit";
 }
 
 std::optional<std::string_view> given(const std::optional<std::string>& text) {
@@ -248,10 +285,56 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
 // What the checked arguments ask for, or the usage error's message.
 using Checked = profile::Expected<ParsedCommandLine, std::string>;
 
+// The conventions of `facts` put into `conventions`, or what is wrong with them.
+std::optional<std::string> checkConventions(const FactsArguments& facts,
+                                            profile::Conventions& conventions) {
+    if (facts.unit) {
+        conventions.unit = profile::parseLiftUnit(*facts.unit);
+        if (!conventions.unit) {
+            return "--unit takes mm, in or m";
+        }
+    }
+    if (facts.rocker) {
+        const std::optional<double> rocker = profile::parseFactNumber(*facts.rocker, true);
+        if (!rocker) {
+            return "--rocker takes a number greater than 0, written with a full stop";
+        }
+        conventions.rocker = *rocker;
+    }
+    if (facts.lash) {
+        const std::optional<double> lash =
+            profile::parseLength(*facts.lash, conventions.unit, false);
+        if (!lash) {
+            return "--lash takes a number of 0 or more, written with a full stop, a unit suffix "
+                   "only with --unit";
+        }
+        conventions.lash = *lash;
+    }
+    for (const auto& [text, kind, name] :
+         {std::tuple{&facts.degrees, &conventions.input, "--degrees"},
+          std::tuple{&facts.report, &conventions.report, "--report"}}) {
+        if (*text) {
+            const std::optional<profile::DegreeKind> parsed = profile::parseDegreeKind(**text);
+            if (!parsed) {
+                return std::string(name) + " takes cam or crank";
+            }
+            *kind = *parsed;
+        }
+    }
+    if (!facts.report) {
+        conventions.report = conventions.input;
+    }
+    return std::nullopt;
+}
+
 // The facts options of `facts` put into `options`, or what is wrong with them.
 std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchOptions& options) {
-    auto chosen = profile::parseFactsOptions(
-        {given(facts.step), given(facts.start), given(facts.heights), given(facts.smoothing)});
+    if (std::optional<std::string> problem = checkConventions(facts, options.conventions)) {
+        return problem;
+    }
+    auto chosen =
+        profile::parseFactsOptions({given(facts.step), given(facts.start), given(facts.heights),
+                                    given(facts.smoothing), options.conventions.unit});
     if (!chosen) {
         return factsFieldProblem(chosen.error());
     }

@@ -236,6 +236,13 @@ Json tableJson(const FactsSource& source) {
             {"step_max", steps ? jsonNumber(steps->largest) : Json(nullptr)}};
 }
 
+// The lift's unit (or null), rocker ratio and lash.
+Json liftJson(const profile::Conventions& conventions) {
+    return {{"unit", conventions.unit ? Json(profile::unitWord(*conventions.unit)) : Json(nullptr)},
+            {"rocker", jsonNumber(conventions.rocker)},
+            {"lash", jsonNumber(conventions.lash)}};
+}
+
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).
 Json factsObject(const FactsSource& source, const profile::FactTable& table) {
     const profile::ProfileFacts& facts = source.facts;
@@ -250,6 +257,10 @@ Json factsObject(const FactsSource& source, const profile::FactTable& table) {
             {"start", jsonNumber(facts.start)},
             {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
             {"table", tableJson(source)},
+            {"lift", liftJson(source.conventions)},
+            {"degrees",
+             {{"input", profile::degreeWord(source.conventions.input)},
+              {"report", profile::degreeWord(source.conventions.report)}}},
             {"events", std::move(sections.events)},
             {"opening", std::move(sections.opening)},
             {"closing", std::move(sections.closing)},
@@ -290,8 +301,9 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     const profile::ProfileFacts& facts = source.facts;
     const profile::FactTable table =
         profile::factTable(facts, reference ? &reference->comparison : nullptr);
-    std::string text =
-        source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) + "\n";
+    const std::string conventions = profile::conventionsText(source.conventions);
+    std::string text = source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) +
+                       (conventions.empty() ? "" : ", " + conventions) + "\n";
     forEachLine(
         table.rows, [](const FactRow&) { return true; },
         [&](const LineRows& rows) { text += factLine(table.peakLine, facts.tableAngles, rows); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "lift/LiftTable.h"
@@ -11,13 +12,14 @@
 // on one line for scripts.
 namespace batch {
 
-// One profile as reported: its file, its facts, the resolution of its lines and, for a table, the
-// columns its angles and lifts were read from.
+// One profile as reported: its file, its facts, the resolution of its lines, for a table the
+// columns its angles and lifts were read from, and the conventions the facts were read under.
 struct FactsSource {
     const std::string& file;
     const profile::ProfileFacts& facts;
     const profile::Resolution& resolution;
     std::optional<profile::TableColumns> columns;
+    profile::Conventions conventions{};
 };
 
 // A file compared with a reference profile: the reference (its facts on the file's axis) and the
@@ -31,15 +33,17 @@ struct ReferenceReport {
 // one per flank and the flank difference, each indented; every line ends with "\n".
 // When the resolution warns, a line after the flanks says so. With a reference, the comparison's
 // lines follow: the reference, alignment, shift and overlap; the deviation; the differences of the
-// peak lift, per height and per flank. A table's angles are named with its step range.
+// peak lift, per height and per flank. A table's angles are named with its step range, and the
+// conventions (conventionsText) follow the positions in the first line when any is set.
 std::string factsText(const FactsSource& source, const ReferenceReport* reference = nullptr);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
 // start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
 // range of double the string of profile::overflowWord) and null for none. Bytes of `file` that are
 // not UTF-8 are shown as U+FFFD.
-// The smoothing window (or null) and "table" (its columns and step range, or null) follow the
-// start, the resolution ends the object. With a reference, "reference" (its facts object in the
+// The smoothing window (or null), "table" (its columns and step range, or null), "lift" (the unit
+// or null, the rocker ratio and the lash) and "degrees" (input and report) follow the start, the
+// resolution ends the object. With a reference, "reference" (its facts object in the
 // same form) and "comparison" follow.
 std::string factsJson(const FactsSource& source, const ReferenceReport* reference = nullptr);
 

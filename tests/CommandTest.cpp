@@ -147,8 +147,8 @@ TEST(LiftSplit, OptionsChangeWhereAndWhetherItWrites) {
 TEST(LiftSplit, UsageErrorsWriteNothing) {
     const std::string kStepMessage =
         "lift-split: --step takes a number greater than 0, written with a full stop";
-    const std::string kHeightsMessage =
-        "lift-split: --heights takes numbers greater than 0, separated by commas";
+    const std::string kHeightsMessage = "lift-split: --heights takes numbers greater than 0, "
+                                        "separated by commas, a unit suffix only with --unit";
     const std::string kSmoothMessage =
         "lift-split: --smooth takes an odd number of lines from 5 to 1001";
     TempDir dir;
@@ -199,6 +199,19 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--table --period 0 a.txt",
          "lift-split: --period takes a number greater than 0, written with a full stop"},
         {"--join a --table", "lift-split: --join excludes --table"},
+        {"--unit in a.txt", "lift-split: --unit requires --facts"},
+        {"--facts --unit cm a.txt", "lift-split: --unit takes mm, in or m"},
+        {"--facts --heights 0.050in a.txt", kHeightsMessage},
+        {"--facts --unit mm --heights 0.050ft a.txt", kHeightsMessage},
+        {"--facts --rocker 0 a.txt",
+         "lift-split: --rocker takes a number greater than 0, written with a full stop"},
+        {"--facts --lash 1mm a.txt", "lift-split: --lash takes a number of 0 or more, written "
+                                     "with a full stop, a unit suffix only with --unit"},
+        {"--facts --unit in --lash -0.001 a.txt",
+         "lift-split: --lash takes a number of 0 or more, written with a full stop, a unit "
+         "suffix only with --unit"},
+        {"--facts --degrees crankshaft a.txt", "lift-split: --degrees takes cam or crank"},
+        {"--facts --report Crank a.txt", "lift-split: --report takes cam or crank"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -259,6 +272,8 @@ TEST(LiftSplit, FactsAsJsonLines) {
         "file": "cam \"1\".txt", "lines": 9,
         "peak": {"index": 4, "position": 12, "lift": 4}, "step": 0.5, "start": 10,
         "smoothing": null, "table": null,
+        "lift": {"unit": null, "rocker": 1, "lash": 0},
+        "degrees": {"input": "cam", "report": "cam"},
         "events": [
             {"height": 0.5, "opens": 10.25, "closes": 13.75, "duration": 3.5, "centre": 12,
              "centre_offset": 0},
@@ -709,4 +724,32 @@ TEST(LiftSplit, TablesComparedOnTheirAngles) {
     EXPECT_EQ(apart.status, 1);
     EXPECT_EQ(apart.out, "");
     EXPECT_EQ(apart.err, "lift-split: lobe.txt: no angle in common with ref.txt.\n");
+}
+
+// A cam card's conventions: a lobe table in inches and cam degrees, read as net valve lift
+// through a 1.6 rocker less 0.0105 in of lash, reported in crank degrees at 0.050 in.
+TEST(LiftSplit, FactsUnderACamCardsConventions) {
+    TempDir dir;
+    dir.write("lobe.txt", "0\n0.1\n0.2\n0.31\n0.2\n0.1\n0\n");
+    const CommandRun run =
+        runCommand(dir, "-d . --facts --step 2 --unit in --rocker 1.6 --lash 0.0105 --report "
+                        "crank --heights 0.050in lobe.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The valve lifts: 0, 0.1495, 0.3095, 0.4855, ...; 0.05 is crossed a third of the first
+    // step in (0.05 / 0.1495), each cam degree two crank degrees.
+    const std::size_t flanks = run.out.find("  opening flank");
+    ASSERT_NE(flanks, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, flanks),
+              "lobe.txt: 7 lines, step 4 deg, start 0 deg, lift in in, valve lift = 1.6 x lobe "
+              "lift - 0.0105 in, crank degrees (from cam)\n"
+              "  peak: line 3 at 12, lift 0.4855000000\n"
+              "  height 0.05: opens 1.33779, closes 22.6622, duration 21.3244, centre 12, "
+              "offset 0\n");
+    const CommandRun json = runCommand(
+        dir, "-d . --facts --json --step 2 --unit mm --degrees crank --heights 0.050in lobe.txt");
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_EQ(object["lift"],
+              nlohmann::json::parse(R"({"unit": "mm", "rocker": 1.0, "lash": 0.0})"));
+    EXPECT_EQ(object["degrees"], nlohmann::json::parse(R"({"input": "crank", "report": "crank"})"));
+    EXPECT_EQ(object["events"][0]["height"], 1.27);
 }

@@ -157,20 +157,33 @@ inline std::string tableProblem(const Json& table) {
     return {};
 }
 
+// The lift's unit (a word or null), rocker ratio (> 0) and lash (>= 0); the degrees' input and
+// report, "cam" or "crank".
+inline std::string conventionsProblem(const Json& lift, const Json& degrees) {
+    if (std::string found = keysProblem(lift, {"unit", "rocker", "lash"}, "lift"); !found.empty()) {
+        return found;
+    }
+    const Json& unit = lift["unit"];
+    if (!(unit.is_null() || unit == "mm" || unit == "in" || unit == "m") ||
+        !isNumber(lift["rocker"]) || !isNumber(lift["lash"])) {
+        return "lift: " + lift.dump();
+    }
+    if (std::string found = keysProblem(degrees, {"input", "report"}, "degrees"); !found.empty()) {
+        return found;
+    }
+    for (const char* key : {"input", "report"}) {
+        if (!(degrees[key] == "cam" || degrees[key] == "crank")) {
+            return "degrees: " + degrees.dump();
+        }
+    }
+    return {};
+}
+
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
-    std::vector<std::string> keys{"file",
-                                  "lines",
-                                  "peak",
-                                  "step",
-                                  "start",
-                                  "smoothing",
-                                  "table",
-                                  "events",
-                                  "opening",
-                                  "closing",
-                                  "flank_difference",
-                                  "resolution"};
+    std::vector<std::string> keys{
+        "file", "lines",   "peak",   "step",    "start",   "smoothing",        "table",
+        "lift", "degrees", "events", "opening", "closing", "flank_difference", "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }
@@ -204,6 +217,9 @@ inline std::string problem(const Json& facts, bool compared = false) {
         return "smoothing";
     }
     if (std::string found = tableProblem(facts["table"]); !found.empty()) {
+        return found;
+    }
+    if (std::string found = conventionsProblem(facts["lift"], facts["degrees"]); !found.empty()) {
         return found;
     }
     const Json& resolution = facts["resolution"];

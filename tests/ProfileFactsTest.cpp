@@ -243,10 +243,12 @@ TEST(ProfileFacts, OptionsAreReadOnceWithTheFieldThatIsWrong) {
         {std::nullopt, std::nullopt, "0.1,", FactsField::Heights},
     };
     for (const auto& c : cases) {
-        const auto options = profile::parseFactsOptions({c.step, c.start, c.heights, std::nullopt});
+        const auto options =
+            profile::parseFactsOptions({c.step, c.start, c.heights, std::nullopt, std::nullopt});
         EXPECT_EQ(options.error(), c.wrong) << c.step.value_or("-") << " " << c.start.value_or("-");
     }
-    const auto chosen = profile::parseFactsOptions({"0.5", "-10", "0.006,0.05", std::nullopt});
+    const auto chosen =
+        profile::parseFactsOptions({"0.5", "-10", "0.006,0.05", std::nullopt, std::nullopt});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->step, 0.5);
     EXPECT_EQ(chosen->start, -10);
@@ -381,8 +383,10 @@ TEST(SmoothedDerivatives, WindowsAndTheirEdges) {
     }
     EXPECT_EQ(profile::parseSmoothing("5"), 5);
     EXPECT_EQ(profile::parseSmoothing("1001"), 1001);
-    EXPECT_EQ(profile::parseFactsOptions({std::nullopt, std::nullopt, std::nullopt, "8"}).error(),
-              profile::FactsField::Smoothing);
+    EXPECT_EQ(
+        profile::parseFactsOptions({std::nullopt, std::nullopt, std::nullopt, "8", std::nullopt})
+            .error(),
+        profile::FactsField::Smoothing);
 
     // w = n: the one centre; w > n: no smoothed derivative at all.
     const std::vector<double> five{0, 1, 4, 1, 0};

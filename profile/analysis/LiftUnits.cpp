@@ -161,6 +161,23 @@ double degreeFactor(const Conventions& conventions) {
     return conventions.report == DegreeKind::Crank ? 2 : 0.5;
 }
 
+ConventionalProfile underConventions(std::span<const double> lifts, RowAngles angles,
+                                     const FactsOptions& options, const Conventions& conventions) {
+    const double factor = degreeFactor(conventions);
+    ConventionalProfile profile{
+        valveLifts(lifts, conventions), options, {angles.begin(), angles.end()}};
+    if (factor != 1) {
+        if (profile.options.step) {
+            *profile.options.step *= factor;
+        }
+        profile.options.start *= factor;
+        for (double& angle : profile.angles) {
+            angle *= factor;
+        }
+    }
+    return profile;
+}
+
 std::string conventionsText(const Conventions& conventions) {
     const std::string unit =
         conventions.unit ? " " + std::string(unitWord(*conventions.unit)) : std::string();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/ProfileFacts.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +54,16 @@ std::vector<double> valveLifts(std::span<const double> lifts, const Conventions&
 
 // Reported degrees per input degree: 2 from cam to crank, 0.5 from crank to cam, else 1.
 double degreeFactor(const Conventions& conventions);
+
+// A profile as the facts read it under conventions: its valve lifts, and its positions in the
+// reported degrees (the options' step and start, or a table's angles, times degreeFactor).
+struct ConventionalProfile {
+    std::vector<double> lifts;
+    FactsOptions options;
+    std::vector<double> angles; // a table's; empty for one column
+};
+ConventionalProfile underConventions(std::span<const double> lifts, RowAngles angles,
+                                     const FactsOptions& options, const Conventions& conventions);
 
 // What the facts' header says of the conventions: "lift in in, valve lift = 1.6 x lobe lift -
 // 0.0105 in, crank degrees"; the parts that are not set are left out, and the degrees are said

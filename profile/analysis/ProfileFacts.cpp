@@ -1,6 +1,7 @@
 #include "analysis/ProfileFacts.h"
 
 #include "analysis/Derivatives.h"
+#include "analysis/LiftUnits.h"
 #include "lift/LiftText.h"
 
 #include <algorithm>
@@ -254,11 +255,12 @@ DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOpt
 }
 
 Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places,
-                        RowAngles angles) {
+                        RowAngles angles, double liftScale) {
     // The powers of ten as literals: the C library's pow differs between platforms.
     static constexpr double kTenths[] = {1,    1e-1, 1e-2, 1e-3,  1e-4,  1e-5, 1e-6,
                                          1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12};
-    const double lift = kTenths[std::clamp(places, 0, static_cast<int>(std::size(kTenths)) - 1)];
+    const double lift =
+        liftScale * kTenths[std::clamp(places, 0, static_cast<int>(std::size(kTenths)) - 1)];
     const Positions positions = positionsOf(options, angles);
     const std::optional<StepRange> steps = stepRange(angles);
     const double d = positions.even() || !steps ? positions.step : steps->smallest;
@@ -308,11 +310,13 @@ std::optional<double> parseFactNumber(std::string_view text, bool positive) {
     return std::nullopt;
 }
 
-std::optional<std::vector<double>> parseHeights(std::string_view text) {
+std::optional<std::vector<double>> parseHeights(std::string_view text,
+                                                std::optional<LiftUnit> unit) {
     std::vector<double> heights;
     for (std::size_t from = 0; from <= text.size();) {
         const std::size_t comma = std::min(text.find(',', from), text.size());
-        const std::optional<double> height = parseFactNumber(text.substr(from, comma - from), true);
+        const std::optional<double> height =
+            parseLength(text.substr(from, comma - from), unit, true);
         if (!height) {
             return std::nullopt;
         }
@@ -360,7 +364,7 @@ Expected<FactsOptions, FactsField> parseFactsOptions(const FactsOptionTexts& tex
         options.start = *start;
     }
     if (texts.heights) {
-        std::optional<std::vector<double>> heights = parseHeights(*texts.heights);
+        std::optional<std::vector<double>> heights = parseHeights(*texts.heights, texts.unit);
         if (!heights) {
             return Result::failure(FactsField::Heights);
         }

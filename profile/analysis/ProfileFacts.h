@@ -15,6 +15,8 @@
 // indices otherwise.
 namespace profile {
 
+enum class LiftUnit;
+
 // How positions are counted and which heights are checked.
 struct FactsOptions {
     std::optional<double> step; // degrees per line (> 0); none: positions in lines
@@ -130,9 +132,10 @@ struct Resolution {
 
 // The resolution of `values` whose lines are written to `places` decimal places (decimalPlaces
 // of each line, the most of them), against their raw accelerations under `options`' step, or on
-// a table's `angles`.
+// a table's `angles`; the values being the lines' lifts times `liftScale` (a rocker ratio), so is
+// their step.
 Resolution resolutionOf(std::span<const double> values, const FactsOptions& options, int places,
-                        RowAngles angles = {});
+                        RowAngles angles = {}, double liftScale = 1);
 
 // A number as facts are shown to people: six significant digits, a full stop, no locale; beyond
 // the range of double, the word for it (overflowWord).
@@ -146,8 +149,10 @@ std::string_view overflowWord(double value);
 // `positive`. None when the text is not such a number.
 std::optional<double> parseFactNumber(std::string_view text, bool positive);
 
-// Checking heights written as "H[,H...]", each greater than 0; none when any is not.
-std::optional<std::vector<double>> parseHeights(std::string_view text);
+// Checking heights written as "H[,H...]", each a length greater than 0 in `unit` (parseLength: a
+// unit suffix needs a unit); none when any is not.
+std::optional<std::vector<double>> parseHeights(std::string_view text,
+                                                std::optional<LiftUnit> unit = std::nullopt);
 
 // Heights as parseHeights reads them: "0.1,1" for the default ones.
 std::string heightsText(const std::vector<double>& heights);
@@ -159,6 +164,7 @@ struct FactsOptionTexts {
     std::optional<std::string_view> start;
     std::optional<std::string_view> heights;
     std::optional<std::string_view> smoothing; // none: no smoothing
+    std::optional<LiftUnit> unit;              // the lifts', which the heights are in
 };
 
 // The option that is wrong: the step (a number greater than 0), the start (a number), the
