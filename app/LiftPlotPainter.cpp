@@ -397,7 +397,7 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         positionLabel,
         {},
         {{QStringLiteral("Source \u2212 reference"), kDeviationColour,
-          profile::deviations(data.source, reference->values, reference->shift)}},
+          profile::deviations(data.source, reference->values, reference->shift).values}},
         peak,
         start,
         step};
@@ -470,7 +470,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
     // The closing half less the opening half interpolated at the same distance from the peak.
     std::vector<double> flankDifference =
         profile::deviationsOnAngles(firstValues(data.closing, closed.size()), closed,
-                                    firstValues(data.opening, opened.size()), opened, 0, 0);
+                                    firstValues(data.opening, opened.size()), opened, 0, 0)
+            .values;
     PlotPane flanksPane{QStringLiteral("Flanks compared"),
                         QStringLiteral("Degrees from the peak"),
                         QStringLiteral("CLS - OPN"),
@@ -521,7 +522,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
         {},
         {positioned({QStringLiteral("Source \u2212 reference"), kDeviationColour,
                      profile::deviationsOnAngles(data.source, angles, reference->values,
-                                                 referenceAngles, sourceAnchor, referenceAnchor)},
+                                                 referenceAngles, sourceAnchor, referenceAnchor)
+                         .values},
                     angles)},
         peakAngle,
         0,

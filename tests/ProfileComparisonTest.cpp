@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -270,4 +271,16 @@ TEST(CompareProfiles, OnAnglesKnownByHand) {
         EXPECT_EQ(got.reference.peakPosition, 12 + c.angleShift);
         EXPECT_EQ(got.differences.peakLift, 2 - c.reference[1]);
     }
+}
+
+// Valve lifts through a rocker ratio can leave the range of double: a deviation whose overflow lost
+// its sign stays in the overlap and is the largest, as in the facts' extremes.
+TEST(CompareProfiles, AnOverflowWithoutASignStaysInTheOverlap) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const std::vector<double> lifts{0, infinity, 0};
+    const Comparison got = compared(lifts, 1, lifts, 1, {none, 0, {1}, none}, Alignment::Lines);
+    EXPECT_EQ(got.overlap, 3u);
+    EXPECT_TRUE(std::isnan(got.largest.value));
+    EXPECT_EQ(got.largest.at, 1);
+    EXPECT_TRUE(std::isnan(got.rms));
 }

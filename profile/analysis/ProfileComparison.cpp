@@ -50,24 +50,30 @@ std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
                                          : 0;
 }
 
-std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
-                               std::ptrdiff_t shift) {
-    std::vector<double> deviation(source.size(), std::numeric_limits<double>::quiet_NaN());
+Deviations deviations(std::span<const double> source, std::span<const double> reference,
+                      std::ptrdiff_t shift) {
+    Deviations deviation{
+        std::vector<double>(source.size(), std::numeric_limits<double>::quiet_NaN()), 0, 0};
     // The overlap: 0 <= k < n and 0 <= k + shift < m.
     const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, -shift);
     const std::ptrdiff_t end = std::min(static_cast<std::ptrdiff_t>(source.size()),
                                         static_cast<std::ptrdiff_t>(reference.size()) - shift);
     for (std::ptrdiff_t k = first; k < end; ++k) {
-        deviation[static_cast<std::size_t>(k)] =
+        deviation.values[static_cast<std::size_t>(k)] =
             source[static_cast<std::size_t>(k)] - reference[static_cast<std::size_t>(k + shift)];
+    }
+    if (first < end) {
+        deviation.first = static_cast<std::size_t>(first);
+        deviation.end = static_cast<std::size_t>(end);
     }
     return deviation;
 }
 
-std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
-                                       std::span<const double> reference, RowAngles referenceAngles,
-                                       double sourceAnchor, double referenceAnchor) {
-    std::vector<double> deviation(source.size(), std::numeric_limits<double>::quiet_NaN());
+Deviations deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
+                              std::span<const double> reference, RowAngles referenceAngles,
+                              double sourceAnchor, double referenceAnchor) {
+    Deviations deviation{
+        std::vector<double>(source.size(), std::numeric_limits<double>::quiet_NaN()), 0, 0};
     std::size_t j = 0; // the reference row at or before the angle
     for (std::size_t k = 0; k < source.size() && !referenceAngles.empty(); ++k) {
         const double angle = referenceAnchor + (sourceAngles[k] - sourceAnchor);
@@ -77,6 +83,10 @@ std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles
         if (angle > referenceAngles.back()) {
             break;
         }
+        if (deviation.first == deviation.end) {
+            deviation.first = k;
+        }
+        deviation.end = k + 1;
         while (j + 1 < referenceAngles.size() && referenceAngles[j + 1] <= angle) {
             ++j;
         }
@@ -85,7 +95,7 @@ std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles
                               : reference[j] + (angle - referenceAngles[j]) /
                                                    (referenceAngles[j + 1] - referenceAngles[j]) *
                                                    (reference[j + 1] - reference[j]);
-        deviation[k] = source[k] - at;
+        deviation.values[k] = source[k] - at;
     }
     return deviation;
 }
@@ -106,7 +116,7 @@ Comparison compareProfiles(std::span<const double> source, const ProfileFacts& s
                            RowAngles referenceAngles) {
     Comparison comparison;
     comparison.alignment = alignment;
-    std::vector<double> deviation;
+    Deviations deviation;
     std::vector<double> positions; // the source's, on angles
     if (sourceAngles.empty() && referenceAngles.empty()) {
         comparison.shift = alignmentShift(sourceFacts.peak, referencePeak, alignment);
@@ -134,18 +144,19 @@ Comparison compareProfiles(std::span<const double> source, const ProfileFacts& s
         return positions.empty() ? sourceFacts.start + static_cast<double>(k) * step : positions[k];
     };
     double sumOfSquares = 0;
-    // The source's values are finite: NaN marks the indices outside the overlap.
+    // Over the overlap, the largest deviation in magnitude, the first of equals; a deviation whose
+    // overflow lost its sign (NaN) is the largest, as in the facts' extremes.
+    comparison.overlap = deviation.end - deviation.first;
     comparison.largest = {std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::quiet_NaN()};
-    for (std::size_t k = 0; k < deviation.size(); ++k) {
-        if (std::isnan(deviation[k])) {
-            continue;
+    for (std::size_t k = deviation.first; k < deviation.end; ++k) {
+        const double d = deviation.values[k];
+        const bool first = k == deviation.first;
+        if (first || (!std::isnan(comparison.largest.value) &&
+                      (std::isnan(d) || std::fabs(d) > std::fabs(comparison.largest.value)))) {
+            comparison.largest = {d, positionOf(k)};
         }
-        if (comparison.overlap++ == 0 ||
-            std::fabs(deviation[k]) > std::fabs(comparison.largest.value)) {
-            comparison.largest = {deviation[k], positionOf(k)};
-        }
-        sumOfSquares += deviation[k] * deviation[k];
+        sumOfSquares += d * d;
     }
     comparison.rms = std::sqrt(sumOfSquares / static_cast<double>(comparison.overlap));
     comparison.differences = factsDifferences(sourceFacts, comparison.reference);

@@ -66,17 +66,24 @@ struct Comparison {
 std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
                               Alignment alignment);
 
-// The deviation at each source index k: source[k] - reference[k + shift] over the overlap, NaN
-// elsewhere.
-std::vector<double> deviations(std::span<const double> source, std::span<const double> reference,
-                               std::ptrdiff_t shift);
+// A deviation at each source index, over the overlap [first, end) of indices (NaN elsewhere; NaN
+// inside only where an overflow lost its sign).
+struct Deviations {
+    std::vector<double> values;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// The deviation at each source index k: source[k] - reference[k + shift] over the overlap.
+Deviations deviations(std::span<const double> source, std::span<const double> reference,
+                      std::ptrdiff_t shift);
 
 // The deviation at each source row: source[k] minus the reference interpolated linearly where the
 // row's angle a meets it, at referenceAnchor + (a - sourceAnchor) on its own angles (so that
-// sourceAnchor meets referenceAnchor exactly); NaN outside the reference's range.
-std::vector<double> deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
-                                       std::span<const double> reference, RowAngles referenceAngles,
-                                       double sourceAnchor, double referenceAnchor);
+// sourceAnchor meets referenceAnchor exactly), over the rows within the reference's range.
+Deviations deviationsOnAngles(std::span<const double> source, RowAngles sourceAngles,
+                              std::span<const double> reference, RowAngles referenceAngles,
+                              double sourceAnchor, double referenceAnchor);
 
 // The angles of a profile of `count` lines without a table's: start + index * step under
 // `options` (step 1 without one).
