@@ -199,7 +199,7 @@ inline std::string problem(const Json& facts, bool compared = false) {
         return found;
     }
     if (!peak["index"].is_number_unsigned() || !isNumber(peak["position"]) ||
-        !peak["lift"].is_number()) {
+        !isNumber(peak["lift"])) {
         return "peak: " + peak.dump();
     }
     if (!(facts["step"].is_null() || isNumber(facts["step"])) || !isNumber(facts["start"])) {
@@ -228,7 +228,7 @@ inline std::string problem(const Json& facts, bool compared = false) {
         !found.empty()) {
         return found;
     }
-    if (!resolution["lift"].is_number() || !isNumber(resolution["acceleration_noise"]) ||
+    if (!isNumber(resolution["lift"]) || !isNumber(resolution["acceleration_noise"]) ||
         !resolution["warning"].is_boolean()) {
         return "resolution: " + resolution.dump();
     }

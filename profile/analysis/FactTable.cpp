@@ -3,6 +3,7 @@
 #include "lift/LiftText.h"
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -164,7 +165,8 @@ std::string shownFact(const std::optional<double>& value, bool lift) {
     if (!value) {
         return "none";
     }
-    return lift ? printLift(*value) : formatFact(*value);
+    // A valve lift can leave the range of double (a rocker ratio near it): then the word for it.
+    return lift && std::isfinite(*value) ? printLift(*value) : formatFact(*value);
 }
 
 std::vector<FactCells> tableCells(const FactTable& table) {

@@ -2,11 +2,14 @@
 // through, alone and compared with its lines backwards: the JSON parses strictly and fits its
 // schema, the text never prints nan or inf.
 // Input: the step, the start, the heights and the smoothing window on the first four lines (as
-// the fields take them; wrong ones fall back to the defaults), then the lift lines.
+// the fields take them; wrong ones fall back to the defaults), the conventions on the fifth (the
+// words unit, rocker ratio, lash, input and report degrees, as the command takes them; wrong or
+// missing ones fall back too), then the lift lines.
 
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "lift/LiftLines.h"
@@ -19,18 +22,38 @@
 
 namespace {
 
-profile::FactsOptions optionsOf(const std::vector<std::string_view>& lines) {
+constexpr std::size_t kOptionLines = 5;
+
+// The conventions of a line "UNIT R L INPUT REPORT".
+profile::Conventions conventionsOf(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t from = 0; from <= line.size() && words.size() < 5;) {
+        const std::size_t space = std::min(line.find(' ', from), line.size());
+        words.push_back(line.substr(from, space - from));
+        from = space + 1;
+    }
+    words.resize(5);
+    profile::Conventions conventions;
+    conventions.unit = profile::parseLiftUnit(words[0]);
+    conventions.rocker = profile::parseFactNumber(words[1], true).value_or(1);
+    conventions.lash = profile::parseLength(words[2], conventions.unit, false).value_or(0);
+    conventions.input = profile::parseDegreeKind(words[3]).value_or(profile::DegreeKind::Cam);
+    conventions.report = profile::parseDegreeKind(words[4]).value_or(conventions.input);
+    return conventions;
+}
+
+profile::FactsOptions optionsOf(const std::vector<std::string_view>& lines,
+                                const profile::Conventions& conventions) {
     profile::FactsOptions options;
-    if (lines.size() >= 4) {
+    if (lines.size() >= kOptionLines) {
         options.step = profile::parseFactNumber(lines[0], true);
         options.start = profile::parseFactNumber(lines[1], false).value_or(0);
-        options.heights = profile::parseHeights(lines[2]).value_or(options.heights);
+        options.heights =
+            profile::parseHeights(lines[2], conventions.unit).value_or(options.heights);
         options.smoothing = profile::parseSmoothing(lines[3]);
     }
     return options;
 }
-
-constexpr std::size_t kOptionLines = 4;
 
 // The values of the lines that are lift values, and the most decimal places among them.
 std::vector<double> valuesOf(const std::vector<std::string_view>& lines, int& places) {
@@ -49,39 +72,47 @@ std::vector<double> valuesOf(const std::vector<std::string_view>& lines, int& pl
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string_view> lines =
         profile::cutLines({reinterpret_cast<const char*>(data), size});
-    const profile::FactsOptions options = optionsOf(lines);
+    const profile::Conventions conventions =
+        conventionsOf(lines.size() >= kOptionLines ? lines[4] : std::string_view());
     int places = 0;
-    const std::vector<double> values = valuesOf(lines, places);
-    const std::optional<std::size_t> peak = profile::findPeak(values);
+    const std::vector<double> lifts = valuesOf(lines, places);
+    const std::optional<std::size_t> peak = profile::findPeak(lifts);
     if (!peak) {
         return 0;
     }
+    const profile::ConventionalProfile read =
+        profile::underConventions(lifts, {}, optionsOf(lines, conventions), conventions);
+    const std::vector<double>& values = read.lifts;
+    const profile::FactsOptions& options = read.options;
     const profile::ProfileFacts facts = profile::profileFacts(values, *peak, options);
     const profile::DerivativeSeries series = profile::derivativeSeries(values, options);
     FUZZ_CHECK(series.velocity.size() == values.size());
 
-    const profile::Resolution resolution = profile::resolutionOf(values, options, places);
-    FUZZ_CHECK(resolution.lift > 0 && resolution.lift <= 1);
-    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
+    const profile::Resolution resolution =
+        profile::resolutionOf(values, options, places, {}, conventions.rocker);
+    FUZZ_CHECK(resolution.lift >= 0); // 0 where a tiny rocker ratio underflows it
+    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}, conventions});
     const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
     FUZZ_CHECK(facts_schema::problem(parsed).empty());
-    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
+    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}, conventions});
     FUZZ_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
 
     // Against the same lines backwards, paired by peaks or by lines as the input's size says.
+    // (The valve lifts of a reference are those of its lifts: the reversed valve lifts.)
     const std::vector<double> reference(values.rbegin(), values.rend());
     const profile::Comparison comparison = profile::compareProfiles(
         values, facts, reference, *profile::findPeak(reference), options,
         size % 2 == 0 ? profile::Alignment::Peaks : profile::Alignment::Lines);
     FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= values.size());
-    const batch::ReferenceReport report{{"ref.txt", comparison.reference, resolution, {}},
-                                        comparison};
+    const batch::ReferenceReport report{
+        {"ref.txt", comparison.reference, resolution, {}, conventions}, comparison};
     const facts_schema::Json compared = facts_schema::Json::parse(
-        batch::factsJson({"cam.txt", facts, resolution, {}}, &report), nullptr, false);
+        batch::factsJson({"cam.txt", facts, resolution, {}, conventions}, &report), nullptr, false);
     FUZZ_CHECK(!compared.is_discarded());
     FUZZ_CHECK(facts_schema::problem(compared, true).empty());
-    const std::string comparedText = batch::factsText({"cam.txt", facts, resolution, {}}, &report);
+    const std::string comparedText =
+        batch::factsText({"cam.txt", facts, resolution, {}, conventions}, &report);
     FUZZ_CHECK(comparedText.find("nan") == std::string::npos &&
                comparedText.find("inf") == std::string::npos);
     return 0;
