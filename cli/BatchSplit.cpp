@@ -106,7 +106,7 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
         return printed(nullptr);
     }
     const profile::Comparison comparison =
-        profile::compareProfiles(values, facts, reference->values, reference->peak, *options.facts,
+        profile::compareProfiles(values, facts, reference->values, reference->peak, read.options,
                                  options.alignment, angles, reference->angles);
     if (comparison.overlap == 0) {
         return profile::Unexpected{

@@ -285,53 +285,34 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
 // What the checked arguments ask for, or the usage error's message.
 using Checked = profile::Expected<ParsedCommandLine, std::string>;
 
-// The conventions of `facts` put into `conventions`, or what is wrong with them.
-std::optional<std::string> checkConventions(const FactsArguments& facts,
-                                            profile::Conventions& conventions) {
-    if (facts.unit) {
-        conventions.unit = profile::parseLiftUnit(*facts.unit);
-        if (!conventions.unit) {
-            return "--unit takes mm, in or m";
-        }
+// What the command says of a wrong convention.
+std::string conventionProblem(profile::ConventionField field) {
+    switch (field) {
+    case profile::ConventionField::Unit:
+        return "--unit takes mm, in or m";
+    case profile::ConventionField::Rocker:
+        return "--rocker takes a number greater than 0, written with a full stop";
+    case profile::ConventionField::Lash:
+        return "--lash takes a number of 0 or more, written with a full stop, a unit suffix only "
+               "with --unit";
+    case profile::ConventionField::Report:
+        return "--report takes cam or crank";
+    case profile::ConventionField::Degrees:
+    case profile::ConventionField::None:
+        break;
     }
-    if (facts.rocker) {
-        const std::optional<double> rocker = profile::parseFactNumber(*facts.rocker, true);
-        if (!rocker) {
-            return "--rocker takes a number greater than 0, written with a full stop";
-        }
-        conventions.rocker = *rocker;
-    }
-    if (facts.lash) {
-        const std::optional<double> lash =
-            profile::parseLength(*facts.lash, conventions.unit, false);
-        if (!lash) {
-            return "--lash takes a number of 0 or more, written with a full stop, a unit suffix "
-                   "only with --unit";
-        }
-        conventions.lash = *lash;
-    }
-    for (const auto& [text, kind, name] :
-         {std::tuple{&facts.degrees, &conventions.input, "--degrees"},
-          std::tuple{&facts.report, &conventions.report, "--report"}}) {
-        if (*text) {
-            const std::optional<profile::DegreeKind> parsed = profile::parseDegreeKind(**text);
-            if (!parsed) {
-                return std::string(name) + " takes cam or crank";
-            }
-            *kind = *parsed;
-        }
-    }
-    if (!facts.report) {
-        conventions.report = conventions.input;
-    }
-    return std::nullopt;
+    return "--degrees takes cam or crank";
 }
 
 // The facts options of `facts` put into `options`, or what is wrong with them.
 std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchOptions& options) {
-    if (std::optional<std::string> problem = checkConventions(facts, options.conventions)) {
-        return problem;
+    const auto conventions =
+        profile::parseConventions({given(facts.unit), given(facts.rocker), given(facts.lash),
+                                   given(facts.degrees), given(facts.report)});
+    if (!conventions) {
+        return conventionProblem(conventions.error());
     }
+    options.conventions = *conventions;
     auto chosen =
         profile::parseFactsOptions({given(facts.step), given(facts.start), given(facts.heights),
                                     given(facts.smoothing), options.conventions.unit});

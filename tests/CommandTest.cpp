@@ -752,4 +752,12 @@ TEST(LiftSplit, FactsUnderACamCardsConventions) {
               nlohmann::json::parse(R"({"unit": "mm", "rocker": 1.0, "lash": 0.0})"));
     EXPECT_EQ(object["degrees"], nlohmann::json::parse(R"({"input": "crank", "report": "crank"})"));
     EXPECT_EQ(object["events"][0]["height"], 1.27);
+    // The reference is read under the same conventions: the lobe against itself differs nowhere.
+    const CommandRun itself =
+        runCommand(dir, "-d . --facts --step 2 --rocker 1.6 --report crank --heights 0.05 "
+                        "--reference lobe.txt lobe.txt");
+    EXPECT_NE(itself.out.find("  difference at height 0.05: opens 0, closes 0, duration 0, "
+                              "centre 0, offset 0\n"),
+              std::string::npos)
+        << itself.out;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,43 @@ TEST(LiftUnits, CamCardValveLifts) {
     EXPECT_EQ(net[0], 0);
     EXPECT_EQ(net[1], 0);
     EXPECT_DOUBLE_EQ(net[2], 0.4855);
+    // A line that is no number stays a gap rather than becoming a closed valve.
+    EXPECT_TRUE(std::isnan(
+        profile::valveLifts(std::vector<double>{std::nan("")}, {LiftUnit::Inch, 1.6, 0.0105})[0]));
+}
+
+// The conventions as written: each text checked, the first wrong one named, the report following
+// the input unless given.
+TEST(LiftUnits, ConventionsFromTheirTexts) {
+    using profile::ConventionField;
+    const auto crank = profile::parseConventions({"in", "1.6", "0.0105", "crank", std::nullopt});
+    ASSERT_TRUE(crank);
+    EXPECT_EQ(crank->unit, LiftUnit::Inch);
+    EXPECT_EQ(crank->rocker, 1.6);
+    EXPECT_EQ(crank->lash, 0.0105);
+    EXPECT_EQ(crank->input, DegreeKind::Crank);
+    EXPECT_EQ(crank->report, DegreeKind::Crank);
+    const auto metres = profile::parseConventions({"m", std::nullopt, "0.25mm", "cam", "crank"});
+    ASSERT_TRUE(metres);
+    EXPECT_EQ(metres->lash, 0.00025);
+    EXPECT_EQ(metres->report, DegreeKind::Crank);
+    const struct {
+        profile::ConventionTexts texts;
+        ConventionField wrong;
+    } refused[] = {
+        {{"inch", "x", {}, {}, {}}, ConventionField::Unit},
+        {{{}, "0", {}, {}, {}}, ConventionField::Rocker},
+        {{{}, "1,5", {}, {}, {}}, ConventionField::Rocker},
+        {{{}, {}, "0.1mm", {}, {}}, ConventionField::Lash}, // a suffix needs a unit
+        {{"mm", {}, "-0.1", {}, {}}, ConventionField::Lash},
+        {{{}, {}, {}, "Crank", {}}, ConventionField::Degrees},
+        {{{}, {}, {}, {}, "as given"}, ConventionField::Report},
+    };
+    for (const auto& c : refused) {
+        const auto parsed = profile::parseConventions(c.texts);
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(parsed ? ConventionField::None : parsed.error(), c.wrong);
+    }
 }
 
 TEST(LiftUnits, DegreesAndTheirWords) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 
 namespace profile {
 
@@ -143,13 +144,54 @@ std::string_view degreeWord(DegreeKind kind) {
     return kind == DegreeKind::Crank ? "crank" : "cam";
 }
 
+Expected<Conventions, ConventionField> parseConventions(const ConventionTexts& texts) {
+    using Parsed = Expected<Conventions, ConventionField>;
+    Conventions conventions;
+    if (texts.unit) {
+        conventions.unit = parseLiftUnit(*texts.unit);
+        if (!conventions.unit) {
+            return Parsed::failure(ConventionField::Unit);
+        }
+    }
+    if (texts.rocker) {
+        const std::optional<double> rocker = parseFactNumber(*texts.rocker, true);
+        if (!rocker) {
+            return Parsed::failure(ConventionField::Rocker);
+        }
+        conventions.rocker = *rocker;
+    }
+    if (texts.lash) {
+        const std::optional<double> lash = parseLength(*texts.lash, conventions.unit, false);
+        if (!lash) {
+            return Parsed::failure(ConventionField::Lash);
+        }
+        conventions.lash = *lash;
+    }
+    for (const auto& [text, kind, field] :
+         {std::tuple{texts.degrees, &conventions.input, ConventionField::Degrees},
+          std::tuple{texts.report, &conventions.report, ConventionField::Report}}) {
+        if (text) {
+            const std::optional<DegreeKind> parsed = parseDegreeKind(*text);
+            if (!parsed) {
+                return Parsed::failure(field);
+            }
+            *kind = *parsed;
+        }
+    }
+    if (!texts.report) {
+        conventions.report = conventions.input;
+    }
+    return conventions;
+}
+
 std::vector<double> valveLifts(std::span<const double> lifts, const Conventions& conventions) {
     std::vector<double> valve(lifts.begin(), lifts.end());
     if (conventions.rocker == 1 && conventions.lash == 0) {
         return valve;
     }
     for (double& lift : valve) {
-        lift = std::max(0.0, conventions.rocker * lift - conventions.lash);
+        const double raw = conventions.rocker * lift - conventions.lash;
+        lift = raw > 0 || std::isnan(raw) ? raw : 0.0;
     }
     return valve;
 }

@@ -49,7 +49,24 @@ struct Conventions {
     DegreeKind report = DegreeKind::Cam;
 };
 
-// The valve lift of each lobe lift, max(0, R s - L); the lifts themselves when R is 1 and L 0.
+// The conventions as the user wrote them (words and numbers with a full stop); each missing one
+// takes its default, and the reported degrees are the input's unless given.
+struct ConventionTexts {
+    std::optional<std::string_view> unit;
+    std::optional<std::string_view> rocker;
+    std::optional<std::string_view> lash; // a length, a unit suffix only with a unit
+    std::optional<std::string_view> degrees;
+    std::optional<std::string_view> report;
+};
+
+// The convention that is wrong.
+enum class ConventionField { None, Unit, Rocker, Lash, Degrees, Report };
+
+// The conventions the texts give, or the first that is wrong.
+Expected<Conventions, ConventionField> parseConventions(const ConventionTexts& texts);
+
+// The valve lift of each lobe lift, max(0, R s - L), NaN staying NaN; the lifts themselves when R
+// is 1 and L 0.
 std::vector<double> valveLifts(std::span<const double> lifts, const Conventions& conventions);
 
 // Reported degrees per input degree: 2 from cam to crank, 0.5 from crank to cam, else 1.
