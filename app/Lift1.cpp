@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BusyCursor.h"
 #include "ErrorBox.h"
+#include "QtText.h"
 #include "commands/ProfileSplit.h"
 #include "commands/SaveHalves.h"
 
@@ -61,9 +62,7 @@ void TForm1::openTable() {
     if (opened) {
         const std::string path = openTable1.fileName();
         linkTable(
-            PlotTable{QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())))
-                          .fileName(),
-                      memo1->toPlainText(), opened->angles});
+            PlotTable{QFileInfo(qtText(path)).fileName(), memo1->toPlainText(), opened->angles});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ObjectNames.h"
 #include "ProfileError.h"
+#include "QtText.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -10,12 +11,10 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <string>
 
 namespace {
-
-const QStringList kColumns{QStringLiteral("Fact"), QStringLiteral("Value"), QStringLiteral("At")};
-const QStringList kComparedColumns =
-    kColumns + QStringList{QStringLiteral("Reference"), QStringLiteral("Difference")};
 
 QString number(double value) {
     return QString::fromStdString(profile::formatFact(value));
@@ -36,7 +35,57 @@ QString fieldProblem(profile::FactsField field) {
     case profile::FactsField::None:
         break;
     }
-    return QStringLiteral("Checking heights: numbers greater than 0, separated by commas.");
+    return QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
+                          "suffix only with a lift unit.");
+}
+
+// What the panel says of a wrong convention; only the typed ones can be wrong.
+QString conventionProblem(profile::ConventionField field) {
+    return field == profile::ConventionField::Rocker
+               ? QStringLiteral("Rocker ratio: a number greater than 0 (with a full stop).")
+               : QStringLiteral("Lash: a number of 0 or more (with a full stop), a unit suffix "
+                                "only with a lift unit.");
+}
+
+// The word a choice stands for; none for its empty one.
+std::optional<std::string> chosenWord(const QComboBox& choice) {
+    const QString word = choice.currentData().toString();
+    return word.isEmpty() ? std::nullopt : std::optional(word.toStdString());
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// Adds (shown text, word) items to a choice.
+void addChoices(QComboBox& choice, std::initializer_list<std::pair<QString, QString>> items) {
+    for (const auto& [text, word] : items) {
+        choice.addItem(text, word);
+    }
+}
+
+// The unit of each row's value under declared conventions: the lift unit (or the file's own
+// "units"), the positions (`positions`: "cam deg", "crank deg" or "line"), and the derivatives
+// per position, squared and cubed.
+QStringList rowUnits(const profile::FactTable& facts, const profile::Conventions& conventions,
+                     const QString& positions) {
+    const QString lift =
+        conventions.unit ? qtText(profile::unitWord(*conventions.unit)) : QStringLiteral("units");
+    QStringList units;
+    for (const profile::FactRow& row : facts.rows) {
+        if (row.lift) {
+            units << lift;
+        } else if (row.section == profile::FactSection::Event) {
+            units << positions;
+        } else if (row.key.starts_with("velocity")) {
+            units << lift + u'/' + positions;
+        } else if (row.key.starts_with("acceleration")) {
+            units << lift + u'/' + positions + u'\u00b2';
+        } else {
+            units << lift + u'/' + positions + u'\u00b3';
+        }
+    }
+    return units;
 }
 
 QString alignmentText(profile::Alignment alignment) {
@@ -83,14 +132,21 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
       heights_(new QLineEdit(
           QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
-      smoothing_(new QLineEdit(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
-      table_(new QTableWidget(0, static_cast<int>(kColumns.size()), this)),
-      resolution_(new QLabel(this)), angles_(new QLabel(this)),
+      smoothing_(new QLineEdit(this)), unit_(new QComboBox(this)),
+      rocker_(new QLineEdit(QStringLiteral("1"), this)),
+      lash_(new QLineEdit(QStringLiteral("0"), this)), degrees_(new QComboBox(this)),
+      report_(new QComboBox(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
+      table_(new QTableWidget(this)), resolution_(new QLabel(this)), angles_(new QLabel(this)),
       copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     setObjectNames({{step_, "stepField"},
                     {start_, "startField"},
                     {heights_, "heightsField"},
                     {smoothing_, "smoothingField"},
+                    {unit_, "unitChoice"},
+                    {rocker_, "rockerField"},
+                    {lash_, "lashField"},
+                    {degrees_, "degreesChoice"},
+                    {report_, "reportChoice"},
                     {message_, "factsMessage"},
                     {comparison_, "comparisonSummary"},
                     {table_, "factsTable"},
@@ -99,12 +155,26 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
                     {copy_, "copyButton"}});
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
     smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
+    addChoices(*unit_, {{QStringLiteral("The file's own"), QString()},
+                        {QStringLiteral("mm"), QStringLiteral("mm")},
+                        {QStringLiteral("in"), QStringLiteral("in")},
+                        {QStringLiteral("m"), QStringLiteral("m")}});
+    addChoices(*degrees_, {{QStringLiteral("Cam degrees"), QStringLiteral("cam")},
+                           {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
+    addChoices(*report_, {{QStringLiteral("As the angles"), QString()},
+                          {QStringLiteral("Cam degrees"), QStringLiteral("cam")},
+                          {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
     auto* fields = new QFormLayout;
     for (const auto& [label, field] :
-         {std::pair{QStringLiteral("Degrees per line"), step_},
-          std::pair{QStringLiteral("Start angle"), start_},
-          std::pair{QStringLiteral("Checking heights"), heights_},
-          std::pair{QStringLiteral("Smoothing (lines)"), smoothing_}}) {
+         {std::pair<QString, QWidget*>{QStringLiteral("Degrees per line"), step_},
+          {QStringLiteral("Start angle"), start_},
+          {QStringLiteral("Checking heights"), heights_},
+          {QStringLiteral("Smoothing (lines)"), smoothing_},
+          {QStringLiteral("Lift unit"), unit_},
+          {QStringLiteral("Rocker ratio"), rocker_},
+          {QStringLiteral("Lash"), lash_},
+          {QStringLiteral("Angles in"), degrees_},
+          {QStringLiteral("Report in"), report_}}) {
         field->setAccessibleName(label); // what screen readers announce
         fields->addRow(label + u':', field);
     }
@@ -112,12 +182,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     angles_->setWordWrap(true);
     comparison_->setWordWrap(true);
     resolution_->setWordWrap(true);
-    table_->setHorizontalHeaderLabels(kColumns);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(fields);
@@ -127,15 +194,29 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     layout->addWidget(table_, 1);
     layout->addWidget(resolution_);
     layout->addWidget(copy_, 0, Qt::AlignRight);
+    showNoFacts(QString());
 
-    for (QLineEdit* field : {step_, start_, heights_, smoothing_}) {
+    for (QLineEdit* field : {step_, start_, heights_, smoothing_, rocker_, lash_}) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
+    }
+    for (QComboBox* choice : {unit_, degrees_, report_}) {
+        connect(choice, &QComboBox::currentIndexChanged, this, &LiftFactsPanel::optionsEdited);
     }
     connect(copy_, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(tableText()); });
 }
 
-profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::options() const {
+FactsChoice LiftFactsPanel::settings() const {
+    const std::string rocker = rocker_->text().trimmed().toStdString();
+    const std::string lash = lash_->text().trimmed().toStdString();
+    const std::optional<std::string> unit = chosenWord(*unit_);
+    const std::optional<std::string> degrees = chosenWord(*degrees_);
+    const std::optional<std::string> report = chosenWord(*report_);
+    const auto conventions =
+        profile::parseConventions({viewOf(unit), rocker, lash, viewOf(degrees), viewOf(report)});
+    if (!conventions) {
+        return profile::Unexpected{conventionProblem(conventions.error())};
+    }
     const std::string step = step_->text().trimmed().toStdString();
     const std::string start = start_->text().toStdString();
     const std::string heights = heights_->text().toStdString();
@@ -143,8 +224,12 @@ profile::Expected<profile::FactsOptions, profile::FactsField> LiftFactsPanel::op
     const auto unlessEmpty = [](const std::string& text) {
         return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
     };
-    return profile::parseFactsOptions(
-        {unlessEmpty(step), start, heights, unlessEmpty(smoothing), std::nullopt});
+    const auto options = profile::parseFactsOptions(
+        {unlessEmpty(step), start, heights, unlessEmpty(smoothing), conventions->unit});
+    if (!options) {
+        return profile::Unexpected{fieldProblem(options.error())};
+    }
+    return FactsSettings{*options, *conventions};
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {
@@ -152,16 +237,17 @@ void LiftFactsPanel::setComparisonProblem(const QString& problem) {
     comparison_->setText(problem);
 }
 
-void LiftFactsPanel::showFacts(
-    const LiftPlotData& plotted,
-    const profile::Expected<profile::FactsOptions, profile::FactsField>& options,
-    const std::optional<FactsReference>& reference, const std::optional<FactsTable>& table) {
+void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
+                               const std::optional<FactsReference>& reference,
+                               const std::optional<FactsTable>& table) {
     comparison_->setText(comparisonProblem_);
     angles_->setText(anglesText(table));
-    if (!options) {
-        showNoFacts(fieldProblem(options.error()));
+    if (!settings) {
+        showNoFacts(settings.error());
         return;
     }
+    const profile::FactsOptions& options = settings->options;
+    const profile::Conventions& conventions = settings->conventions;
     const std::size_t unread = plotted.unreadSource;
     if (unread > 0) {
         showNoFacts(unread == 1
@@ -177,13 +263,13 @@ void LiftFactsPanel::showFacts(
     message_->clear();
     const profile::RowAngles angles = table ? table->angles : profile::RowAngles();
     const profile::ProfileFacts facts =
-        angles.empty() ? profile::profileFacts(plotted.source, *plotted.sourcePeak, *options)
-                       : profile::tableFacts(plotted.source, angles, *plotted.sourcePeak, *options);
+        angles.empty() ? profile::profileFacts(plotted.source, *plotted.sourcePeak, options)
+                       : profile::tableFacts(plotted.source, angles, *plotted.sourcePeak, options);
     std::optional<profile::Comparison> comparison;
     if (reference) {
         comparison =
             profile::compareProfiles(plotted.source, facts, reference->values, reference->peak,
-                                     *options, reference->alignment, angles, {});
+                                     options, reference->alignment, angles, {});
         if (comparison->overlap == 0) {
             comparison_->setText(
                 QStringLiteral("No comparison with %1: no angle in common.").arg(reference->name));
@@ -192,10 +278,18 @@ void LiftFactsPanel::showFacts(
             comparison_->setText(comparisonSummary(reference->name, *comparison));
         }
     }
-    showRows(profile::tableCells(profile::factTable(facts, comparison ? &*comparison : nullptr)),
-             comparison.has_value());
-    const profile::Resolution resolution =
-        profile::resolutionOf(plotted.source, *options, plotted.sourcePlaces, angles);
+    const profile::FactTable rows = profile::factTable(facts, comparison ? &*comparison : nullptr);
+    if (profile::conventionsText(conventions).empty()) {
+        showRows(rows, {}, {});
+    } else {
+        const QString positions =
+            angles.empty() && !options.step
+                ? QStringLiteral("line")
+                : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
+        showRows(rows, rowUnits(rows, conventions, positions), positions);
+    }
+    const profile::Resolution resolution = profile::resolutionOf(
+        plotted.source, options, plotted.sourcePlaces, angles, conventions.rocker);
     resolution_->setText(
         resolution.warning
             ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "
@@ -207,28 +301,44 @@ void LiftFactsPanel::showFacts(
 void LiftFactsPanel::showNoFacts(const QString& reason) {
     message_->setText(reason);
     resolution_->clear();
-    showRows({}, false);
+    showRows({}, {}, {});
 }
 
-void LiftFactsPanel::showRows(const std::vector<profile::FactCells>& rows, bool compared) {
-    const QStringList& columns = compared ? kComparedColumns : kColumns;
+void LiftFactsPanel::showRows(const profile::FactTable& rows, const QStringList& units,
+                              const QString& positions) {
+    QStringList columns{QStringLiteral("Fact"), QStringLiteral("Value")};
+    if (!units.isEmpty()) {
+        columns << QStringLiteral("Unit");
+    }
+    columns << (positions.isEmpty() ? QStringLiteral("At")
+                                    : QStringLiteral("At (%1)").arg(positions));
+    if (rows.compared) {
+        columns << QStringLiteral("Reference") << QStringLiteral("Difference");
+    }
     table_->setColumnCount(static_cast<int>(columns.size()));
     table_->setHorizontalHeaderLabels(columns);
-    table_->setRowCount(static_cast<int>(rows.size()));
+    const std::vector<profile::FactCells> cells = profile::tableCells(rows);
+    table_->setRowCount(static_cast<int>(cells.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const profile::FactCells& fact = rows[static_cast<std::size_t>(row)];
-        int column = 0;
-        for (const std::string* text :
-             {&fact.fact, &fact.value, &fact.at, &fact.reference, &fact.difference}) {
-            if (column < table_->columnCount()) {
-                table_->setItem(row, column++, new QTableWidgetItem(QString::fromStdString(*text)));
-            }
+        const profile::FactCells& fact = cells[static_cast<std::size_t>(row)];
+        QStringList shown{QString::fromStdString(fact.fact), QString::fromStdString(fact.value)};
+        if (!units.isEmpty()) {
+            shown << units[row];
+        }
+        shown << QString::fromStdString(fact.at);
+        if (rows.compared) {
+            shown << QString::fromStdString(fact.reference)
+                  << QString::fromStdString(fact.difference);
+        }
+        for (int column = 0; column < shown.size(); ++column) {
+            table_->setItem(row, column, new QTableWidgetItem(shown[column]));
         }
     }
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < table_->columnCount(); ++column) {
         table_->resizeColumnToContents(column);
     }
-    copy_->setEnabled(!rows.empty());
+    copy_->setEnabled(!cells.empty());
 }
 
 QString LiftFactsPanel::tableText() const {

@@ -2,9 +2,11 @@
 
 #include "LiftPlotData.h"
 #include "analysis/FactTable.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,23 +32,35 @@ struct FactsTable {
     profile::RowAngles angles;
 };
 
+// The panel's fields as the facts read them: the options, and the conventions around the lifts.
+struct FactsSettings {
+    profile::FactsOptions options;
+    profile::Conventions conventions;
+};
+
+// The settings, or what the panel says of the field that is wrong.
+using FactsChoice = profile::Expected<FactsSettings, QString>;
+
 // The facts panel beside the lift plot: fields for degrees per line, the start angle, the
-// checking heights and the smoothing window, the facts of the source box as a table, and "Copy",
-// which puts the table on the clipboard as tab-separated text. The fields keep their values while
-// the window lives.
+// checking heights, the smoothing window, the lift unit, the rocker ratio and lash, the degrees
+// the angles measure and those the facts report in; the facts of the source box as a table, and
+// "Copy", which puts the table on the clipboard as tab-separated text. The fields keep their
+// values while the window lives.
 class LiftFactsPanel : public QWidget {
     Q_OBJECT
 public:
     explicit LiftFactsPanel(QWidget* parent = nullptr);
 
-    // The fields as options, or the field that does not hold a valid value.
-    profile::Expected<profile::FactsOptions, profile::FactsField> options() const;
-    // Shows the facts of the source box as `plotted` holds it under `options`, or why there are
-    // none (a wrong field among them); with a reference, compared with it. With a table's angles
-    // the positions are its rows' own (the degrees per line and start then place a one-column
-    // reference), and the panel says so; a table whose link broke is said too.
-    void showFacts(const LiftPlotData& plotted,
-                   const profile::Expected<profile::FactsOptions, profile::FactsField>& options,
+    // The fields as settings, with the same rules as the command's options, or what is wrong.
+    FactsChoice settings() const;
+    // Shows the facts of the source box as `plotted` holds it under `settings`, or why there are
+    // none (a wrong field among them); with a reference, compared with it. The lifts (the
+    // reference's too), the options and a table's angles come as the settings' conventions make
+    // them (valve lifts, the reported degrees); the conventions name the units, in a "Unit" column
+    // and the "At" column's title once any is declared. With a table's angles the positions are
+    // its rows' own (the degrees per line and start then place a one-column reference), and the
+    // panel says so; a table whose link broke is said too.
+    void showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
                    const std::optional<FactsReference>& reference = std::nullopt,
                    const std::optional<FactsTable>& table = std::nullopt);
     // Says what became of the comparison: the reference refused and why, or nothing.
@@ -60,11 +74,13 @@ signals:
     void optionsEdited();
 
 private:
-    void showRows(const std::vector<profile::FactCells>& rows, bool compared);
+    void showRows(const profile::FactTable& rows, const QStringList& units,
+                  const QString& positions);
     void showNoFacts(const QString& reason);
 
     // The controls, each with an object name: "stepField", "startField", "heightsField",
-    // "smoothingField"; "factsMessage" (why there are no facts), "comparisonSummary" (the line
+    // "smoothingField", "unitChoice", "rockerField", "lashField", "degreesChoice", "reportChoice";
+    // "factsMessage" (why there are no facts), "comparisonSummary" (the line
     // that sums up the comparison, or says why there is none), the table "factsTable",
     // "resolutionWarning" (the line under the table that warns when the values' resolution
     // drowns the accelerations), "tableAngles" (which angles the positions are) and
@@ -73,6 +89,11 @@ private:
     QLineEdit* start_;
     QLineEdit* heights_;
     QLineEdit* smoothing_;
+    QComboBox* unit_;
+    QLineEdit* rocker_;
+    QLineEdit* lash_;
+    QComboBox* degrees_;
+    QComboBox* report_;
     QLabel* message_;
     QLabel* comparison_;
     QString comparisonProblem_;

@@ -2,6 +2,7 @@
 
 #include "ObjectNames.h"
 #include "ProfileError.h"
+#include "QtText.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
 #include "platform/FileReplacement.h"
@@ -182,38 +183,45 @@ void LiftPlotWindow::setTable(std::optional<PlotTable> table) {
 
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
-    data_ = liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
-    const auto options = facts_->options();
-    const profile::FactsOptions drawnOptions = options ? *options : profile::FactsOptions{};
+    const FactsChoice settings = facts_->settings();
+    const FactsSettings chosen = settings ? *settings : FactsSettings{};
+    const profile::Conventions& conventions = chosen.conventions;
     // The table's angles hold while the source box holds its rows as they came.
     const bool linked = table_ && source_.toPlainText() == table_->sourceText;
+    ConventionalPlot plotted = underConventions(
+        liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_()),
+        linked ? profile::RowAngles(table_->angles) : profile::RowAngles(), chosen.options,
+        conventions);
+    data_ = std::move(plotted.data);
+    const std::vector<double> referenceLifts =
+        reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
     std::optional<FactsReference> compared;
     if (reference_) {
-        compared =
-            FactsReference{reference_->name, reference_->values, reference_->peak, alignment()};
+        compared = FactsReference{reference_->name, referenceLifts, reference_->peak, alignment()};
     }
     if (linked) {
         std::optional<TableReference> drawn;
         if (reference_) {
-            drawn = TableReference{reference_->values, reference_->peak, alignment()};
+            drawn = TableReference{referenceLifts, reference_->peak, alignment()};
         }
-        canvas_->setPanes(tablePlotPanes(data_, table_->angles, drawnOptions, drawn));
+        canvas_->setPanes(
+            tablePlotPanes(data_, plotted.angles, plotted.options, drawn, conventions));
     } else {
         std::optional<PlotReference> drawn;
         if (reference_) {
-            drawn =
-                PlotReference{reference_->values,
-                              profile::alignmentShift(data_.peak, reference_->peak, alignment())};
+            drawn = PlotReference{
+                referenceLifts, profile::alignmentShift(data_.peak, reference_->peak, alignment())};
         }
-        canvas_->setPanes(liftPlotPanes(data_, drawnOptions, drawn));
+        canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions));
     }
     facts_->setFixedWidth(reference_ ? kComparedFactsPanelWidth : kFactsPanelWidth);
     std::optional<FactsTable> table;
     if (table_) {
-        table = FactsTable{table_->name,
-                           linked ? profile::RowAngles(table_->angles) : profile::RowAngles()};
+        table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
     }
-    facts_->showFacts(data_, options, compared, table);
+    facts_->showFacts(
+        data_, settings ? FactsChoice(FactsSettings{plotted.options, conventions}) : settings,
+        compared, table);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
@@ -263,8 +271,7 @@ bool LiftPlotWindow::savePlot(const PlotFile& file, const profile::BeforeStep& b
 }
 
 void LiftPlotWindow::compareWith(const std::string& path) {
-    const QString name =
-        QFileInfo(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()))).fileName();
+    const QString name = QFileInfo(qtText(path)).fileName();
     reference_.reset();
     try {
         profile::FileSplitter splitter;
@@ -307,9 +314,8 @@ void LiftPlotWindow::askAndSavePlot() {
         return;
     }
     const std::string chosen = saveDialog_.fileName();
-    const PlotFile file =
-        plotFile(QString::fromUtf8(chosen.data(), static_cast<qsizetype>(chosen.size())),
-                 saveDialog_.chosenFilter() == 1 ? PlotFormat::Svg : PlotFormat::Png);
+    const PlotFile file = plotFile(
+        qtText(chosen), saveDialog_.chosenFilter() == 1 ? PlotFormat::Svg : PlotFormat::Png);
     if (!savePlot(file)) {
         status_->setText(QStringLiteral("Could not write %1").arg(file.path));
     }

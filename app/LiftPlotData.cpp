@@ -81,6 +81,20 @@ std::vector<ColumnRange> rangesByColumn(const std::vector<double>& values, std::
 
 } // namespace
 
+ConventionalPlot underConventions(LiftPlotData data, profile::RowAngles angles,
+                                  const profile::FactsOptions& options,
+                                  const profile::Conventions& conventions) {
+    profile::ConventionalProfile source =
+        profile::underConventions(data.source, angles, options, conventions);
+    data.source = std::move(source.lifts);
+    data.opening = profile::valveLifts(data.opening, conventions);
+    data.closing = profile::valveLifts(data.closing, conventions);
+    if (data.peakValue) {
+        data.peakValue = profile::valveLifts({&*data.peakValue, 1}, conventions).front();
+    }
+    return {std::move(data), source.options, std::move(source.angles)};
+}
+
 std::vector<ColumnRange> columnRanges(const std::vector<double>& values, double first, double last,
                                       int columns) {
     const double perColumn = (last - first) / columns;

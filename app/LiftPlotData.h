@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/LiftUnits.h"
 #include "commands/TextList.h"
 
 #include <cstddef>
@@ -25,6 +26,18 @@ struct LiftPlotData {
 // Converts every line of the three lists under `decimalSeparator`; never throws for a line.
 LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
                           const profile::TextList& closing, std::string_view decimalSeparator);
+
+// The plot's data and a table's angles as the facts read them under conventions: every list's
+// valve lifts (a gap stays a gap), and the options' positions and the angles in the reported
+// degrees.
+struct ConventionalPlot {
+    LiftPlotData data;
+    profile::FactsOptions options;
+    std::vector<double> angles; // empty without a table
+};
+ConventionalPlot underConventions(LiftPlotData data, profile::RowAngles angles,
+                                  const profile::FactsOptions& options,
+                                  const profile::Conventions& conventions);
 
 // The smallest and largest value in each of `columns` equal slices of values[first, last), for
 // drawing more points than pixel columns without losing a peak or a spike; values that are not

@@ -1,6 +1,7 @@
 #include "LiftPlotPainter.h"
 
 #include "PlotAxis.h"
+#include "QtText.h"
 #include "analysis/ProfileComparison.h"
 #include "lift/LiftText.h"
 
@@ -335,11 +336,44 @@ std::vector<double> placedReference(const PlotReference& reference) {
     return placed;
 }
 
+// What the titles call the lifts and the angles under declared conventions.
+struct AxisWords {
+    QString lift;    // "Lift", "Valve lift (mm)"
+    QString unit;    // " (mm)", or empty
+    QString degrees; // "degrees", "crank degrees"
+    QString degree;  // "degree", "crank degree"
+};
+AxisWords axisWords(const profile::Conventions& conventions) {
+    AxisWords words;
+    words.unit = conventions.unit
+                     ? QStringLiteral(" (%1)").arg(qtText(profile::unitWord(*conventions.unit)))
+                     : QString();
+    words.lift = (conventions.rocker != 1 || conventions.lash != 0 ? QStringLiteral("Valve lift")
+                                                                   : QStringLiteral("Lift")) +
+                 words.unit;
+    const QString kind = profile::conventionsText(conventions).empty()
+                             ? QString()
+                             : qtText(profile::degreeWord(conventions.report)) + u' ';
+    words.degrees = kind + QStringLiteral("degrees");
+    words.degree = kind + QStringLiteral("degree");
+    return words;
+}
+
+// `words` with its first letter in capitals.
+QString capitalised(QString words) {
+    if (!words.isEmpty()) {
+        words[0] = words[0].toUpper();
+    }
+    return words;
+}
+
 } // namespace
 
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
-                                    const std::optional<PlotReference>& reference) {
+                                    const std::optional<PlotReference>& reference,
+                                    const profile::Conventions& conventions) {
+    const AxisWords words = axisWords(conventions);
     const bool angles = positions.step.has_value();
     const double step = positions.step.value_or(1.0);
     const double start = angles ? positions.start : 0.0;
@@ -349,10 +383,11 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                              .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
                        : QStringLiteral("no peak");
     const QString positionLabel =
-        angles ? QStringLiteral("Angle (degrees)") : QStringLiteral("Line");
+        angles ? QStringLiteral("Angle (%1)").arg(words.degrees) : QStringLiteral("Line");
     const auto peak = static_cast<double>(data.peak);
     PlotPane profilePane{
-        (angles ? QStringLiteral("Lift by angle, ") : QStringLiteral("Lift by line, ")) + peakText,
+        words.lift + (angles ? QStringLiteral(" by angle, ") : QStringLiteral(" by line, ")) +
+            peakText,
         positionLabel,
         {},
         {{QStringLiteral("Source"), kSourceColour, data.source, false, 4},
@@ -361,8 +396,8 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         peak,
         start,
         step};
-    PlotPane flanksPane{QStringLiteral("Flanks compared"),
-                        angles ? QStringLiteral("Degrees from the peak")
+    PlotPane flanksPane{QStringLiteral("Flanks compared") + words.unit,
+                        angles ? capitalised(words.degrees) + QStringLiteral(" from the peak")
                                : QStringLiteral("Points from the peak"),
                         QStringLiteral("CLS - OPN"),
                         {{QStringLiteral("OPN"), kOpeningColour, data.opening},
@@ -374,7 +409,8 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                         step};
     profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, positions);
     const QString perStep =
-        (angles ? QStringLiteral(" per degree") : QStringLiteral(" per line")) +
+        words.unit +
+        (angles ? QStringLiteral(" per ") + words.degree : QStringLiteral(" per line")) +
         (positions.smoothing ? QStringLiteral(", smoothed over %1 lines").arg(*positions.smoothing)
                              : QString());
     PlotPane motionPane{
@@ -393,7 +429,7 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
     profilePane.series.push_back({QStringLiteral("Reference"), kReferenceColour,
                                   placedReference(*reference), false, 1.5, Qt::DashLine});
     PlotPane deviationPane{
-        QStringLiteral("Source \u2212 reference"),
+        QStringLiteral("Source \u2212 reference") + words.unit,
         positionLabel,
         {},
         {{QStringLiteral("Source \u2212 reference"), kDeviationColour,
@@ -440,7 +476,9 @@ std::vector<double> distancesFromPeak(profile::RowAngles angles, std::size_t pea
 
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
-                                     const std::optional<TableReference>& reference) {
+                                     const std::optional<TableReference>& reference,
+                                     const profile::Conventions& conventions) {
+    const AxisWords words = axisWords(conventions);
     const std::size_t peak = angles.empty() ? 0 : std::min(data.peak, angles.size() - 1);
     const std::optional<double> peakAngle =
         angles.empty() ? std::nullopt : std::optional(angles[peak]);
@@ -450,9 +488,9 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                   .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
                        QString::fromStdString(profile::printLift(*data.peakValue)))
             : QStringLiteral("no peak");
-    const QString angleLabel = QStringLiteral("Angle (degrees, the table's)");
+    const QString angleLabel = QStringLiteral("Angle (%1, the table's)").arg(words.degrees);
     PlotPane profilePane{
-        QStringLiteral("Lift by angle, ") + peakText,
+        words.lift + QStringLiteral(" by angle, ") + peakText,
         angleLabel,
         {},
         {positioned({QStringLiteral("Source"), kSourceColour, data.source, false, 4}, angles),
@@ -472,8 +510,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
         profile::deviationsOnAngles(firstValues(data.closing, closed.size()), closed,
                                     firstValues(data.opening, opened.size()), opened, 0, 0)
             .values;
-    PlotPane flanksPane{QStringLiteral("Flanks compared"),
-                        QStringLiteral("Degrees from the peak"),
+    PlotPane flanksPane{QStringLiteral("Flanks compared") + words.unit,
+                        capitalised(words.degrees) + QStringLiteral(" from the peak"),
                         QStringLiteral("CLS - OPN"),
                         {positioned({QStringLiteral("OPN"), kOpeningColour, data.opening}, opened),
                          positioned({QStringLiteral("CLS"), kClosingColour, data.closing}, closed),
@@ -485,7 +523,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                         1};
     profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, options, angles);
     PlotPane motionPane{
-        QStringLiteral("Velocity and acceleration per degree") +
+        QStringLiteral("Velocity and acceleration") + words.unit + QStringLiteral(" per ") +
+            words.degree +
             (options.smoothing ? QStringLiteral(", smoothed over %1 rows").arg(*options.smoothing)
                                : QString()),
         angleLabel,
@@ -517,7 +556,7 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                     1.5, Qt::DashLine},
                    referenceX));
     PlotPane deviationPane{
-        QStringLiteral("Source \u2212 reference"),
+        QStringLiteral("Source \u2212 reference") + words.unit,
         angleLabel,
         {},
         {positioned({QStringLiteral("Source \u2212 reference"), kDeviationColour,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
@@ -48,10 +49,13 @@ struct PlotReference {
 // flanks compared by their distance from the peak with their difference, and the source's
 // velocity and acceleration. With a step in `positions`, the axes count degrees. With a
 // reference, it is drawn dashed in the first pane, its line j at source line j - shift, and a
-// pane "Source − reference" after it shows the deviation where the two overlap.
+// pane "Source − reference" after it shows the deviation where the two overlap. The titles name
+// what `conventions` declare: "Valve lift" for a rocker ratio or lash, the lift unit, and cam or
+// crank degrees once any is declared (the values and positions come converted).
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
-                                    const std::optional<PlotReference>& reference = std::nullopt);
+                                    const std::optional<PlotReference>& reference = std::nullopt,
+                                    const profile::Conventions& conventions = {});
 
 // The same panes for a source that is a table's lift column, each row at its own angle in
 // `angles`: the halves at the rows they came from, the flanks by their rows' distance from the
@@ -64,7 +68,8 @@ struct TableReference {
 };
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
-                                     const std::optional<TableReference>& reference = std::nullopt);
+                                     const std::optional<TableReference>& reference = std::nullopt,
+                                     const profile::Conventions& conventions = {});
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

@@ -1,4 +1,5 @@
 #include "QtFileDialog.h"
+#include "QtText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -7,7 +8,7 @@
 #include <utility>
 
 QStringList qtNameFilters(std::string_view filter) {
-    const QStringList parts = QString::fromUtf8(filter.data(), std::ssize(filter)).split(u'|');
+    const QStringList parts = qtText(filter).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +

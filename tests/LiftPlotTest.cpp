@@ -95,6 +95,7 @@ private slots:
     void comparesWithAReferenceAndClearsIt();
     void aReferenceTheSplitRefusesIsSaidInThePanel();
     void aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink();
+    void theConventionsFieldsReadACamCardsValveLift();
 
 private:
     LiftPlotWindow& openPlot();
@@ -419,6 +420,88 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     }
 }
 
+// A cam card's conventions in the panel: a lobe in inches and cam degrees read as net valve lift
+// through a 1.6 rocker less 0.0105 in of lash, reported in crank degrees; the boxes stay as they
+// were.
+void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
+    QVERIFY(openFile("0\r\n0.1\r\n0.2\r\n0.31\r\n0.2\r\n0.1\r\n0\r\n"));
+    const QString opening = form_->memo2->toPlainText();
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    QCOMPARE(ui.rocker->accessibleName(), QStringLiteral("Rocker ratio"));
+    QCOMPARE(ui.report->accessibleName(), QStringLiteral("Report in"));
+    ui.step->setText(QStringLiteral("2"));
+    ui.heights->setText(QStringLiteral("0.050in"));
+    ui.unit->setCurrentText(QStringLiteral("in"));
+    ui.rocker->setText(QStringLiteral("1.6"));
+    ui.lash->setText(QStringLiteral("0.0105"));
+    ui.report->setCurrentText(QStringLiteral("Crank degrees"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QString());
+    // The valve lifts 0, 0.1495, 0.3095, 0.4855: 0.05 is crossed a third of the first step in,
+    // each cam degree two crank degrees.
+    const QString text = ui.facts->tableText();
+    QVERIFY2(text.startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (crank deg)\n"
+                                            "Peak lift (line 3)\t0.4855000000\tin\t12\n"
+                                            "Height 0.05: opens\t1.33779\tcrank deg\t\n"
+                                            "Height 0.05: closes\t22.6622\tcrank deg\t\n"
+                                            "Height 0.05: duration\t21.3244\tcrank deg\t\n")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("\tin/crank deg\t")));
+    QVERIFY(text.contains(QStringLiteral("\tin/crank deg\u00b2\t")));
+    QVERIFY(text.contains(QStringLiteral("\tin/crank deg\u00b3\t")));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(ui.copy, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    const std::vector<PlotPane>& panes = ui.canvas->panes();
+    QCOMPARE(panes.size(), 3u);
+    QCOMPARE(panes[0].title,
+             QStringLiteral("Valve lift (in) by angle, peak at line 3: 0.4855000000"));
+    QCOMPARE(panes[0].xLabel, QStringLiteral("Angle (crank degrees)"));
+    QCOMPARE(panes[0].xStep, 4.0);
+    QCOMPARE(panes[1].xLabel, QStringLiteral("Crank degrees from the peak"));
+    QCOMPARE(panes[2].title, QStringLiteral("Velocity and acceleration (in) per crank degree"));
+    QCOMPARE(panes[0].series[2].y[4], 1.6 * 0.2 - 0.0105); // the closing half as valve lift
+    QCOMPARE(form_->memo2->toPlainText(), opening);
+
+    // Without angles the positions stay lines.
+    ui.step->clear();
+    ui.unit->setCurrentText(QStringLiteral("mm"));
+    ui.heights->setText(QStringLiteral("0.1"));
+    plot.refresh();
+    QVERIFY2(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (line)\n")),
+             qPrintable(ui.facts->tableText()));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("\tmm/line\t")));
+
+    const struct {
+        const char* unit;
+        const char* rocker;
+        const char* lash;
+        const char* heights;
+        QString message;
+    } wrong[] = {
+        {"mm", "0", "0", "0.1",
+         QStringLiteral("Rocker ratio: a number greater than 0 (with a full stop).")},
+        {"The file's own", "1", "0.1mm", "0.1",
+         QStringLiteral("Lash: a number of 0 or more (with a full stop), a unit suffix only with a "
+                        "lift unit.")},
+        {"The file's own", "1", "0", "0.05in",
+         QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
+                        "suffix only with a lift unit.")},
+    };
+    for (const auto& c : wrong) {
+        ui.unit->setCurrentText(QString::fromLatin1(c.unit));
+        ui.rocker->setText(QString::fromLatin1(c.rocker));
+        ui.lash->setText(QString::fromLatin1(c.lash));
+        ui.heights->setText(QString::fromLatin1(c.heights));
+        plot.refresh();
+        QCOMPARE(ui.message->text(), c.message);
+        QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
+    }
+}
+
 int main(int argc, char** argv) {
     sendTestOutputToStandardOutput();
     // Qt's own file dialogs, which the tests drive, wherever the system has its own.
@@ -454,12 +537,23 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
             QVERIFY2(ui.comparison->text().startsWith(QStringLiteral("Compared with")),
                      qPrintable(ui.comparison->text()));
         }
+        bool extremeConventions = false;
         for (const HostileOptions& options : hostileOptions()) {
             const std::string name =
                 std::string(profile.name) + ", step '" + options.step + "', start " + options.start;
             const Watchdog watchdog(name, kCaseLimit);
             ui.step->setText(QString::fromLatin1(options.step));
             ui.start->setText(QString::fromLatin1(options.start));
+            // Every other case under the largest rocker ratio and the smallest lash, crank
+            // degrees reported from cam degrees.
+            extremeConventions = !extremeConventions;
+            ui.unit->setCurrentText(extremeConventions ? QStringLiteral("m")
+                                                       : QStringLiteral("mm"));
+            ui.rocker->setText(extremeConventions ? QStringLiteral("1.7976931348623157e308")
+                                                  : QStringLiteral("1"));
+            ui.lash->setText(extremeConventions ? QStringLiteral("4.9406564584124654e-324")
+                                                : QStringLiteral("0"));
+            ui.report->setCurrentIndex(extremeConventions ? 2 : 0);
             ui.heights->setText(QStringLiteral("4.9406564584124654e-324,0.3,1e308"));
             plot.refresh();
             QVERIFY2(ui.message->text().isEmpty(), qPrintable(ui.message->text()));

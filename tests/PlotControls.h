@@ -28,11 +28,17 @@ struct PlotControls {
     QLabel* comparison;
     QLabel* resolution;
     QPushButton* copy;
+    QComboBox* unit;
+    QLineEdit* rocker;
+    QLineEdit* lash;
+    QComboBox* degrees;
+    QComboBox* report;
 
     // Every control was found.
     bool complete() const {
         return canvas && facts && status && compare && alignment && clearComparison && savePlot &&
-               step && start && heights && smoothing && message && comparison && resolution && copy;
+               step && start && heights && smoothing && message && comparison && resolution &&
+               copy && unit && rocker && lash && degrees && report;
     }
 };
 
@@ -56,5 +62,10 @@ inline PlotControls plotControls(const QWidget& plot) {
             child<QLabel>(plot, "factsMessage"),
             child<QLabel>(plot, "comparisonSummary"),
             child<QLabel>(plot, "resolutionWarning"),
-            child<QPushButton>(plot, "copyButton")};
+            child<QPushButton>(plot, "copyButton"),
+            child<QComboBox>(plot, "unitChoice"),
+            child<QLineEdit>(plot, "rockerField"),
+            child<QLineEdit>(plot, "lashField"),
+            child<QComboBox>(plot, "degreesChoice"),
+            child<QComboBox>(plot, "reportChoice")};
 }
