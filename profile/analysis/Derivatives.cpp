@@ -233,6 +233,13 @@ Positions tablePositions(RowAngles angles, double offset) {
     return {0, 1, angles, offset};
 }
 
+Positions positionsOf(const FactsOptions& options, RowAngles angles) {
+    if (!angles.empty()) {
+        return tablePositions(angles, 0);
+    }
+    return options.step ? Positions{options.start, *options.step, {}, 0} : Positions{};
+}
+
 Derivatives derivativesOf(std::span<const double> values, const Positions& positions,
                           std::optional<int> smoothing) {
     if (positions.even()) {

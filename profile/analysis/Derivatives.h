@@ -39,6 +39,10 @@ struct Derivatives {
     std::size_t jerkBegin = 0, jerkEnd = 0; // jerk
 };
 
+// The positions of a profile's indices: a table's angles, else even from the options' step and
+// start (lines from 0 without a step).
+Positions positionsOf(const FactsOptions& options, RowAngles angles);
+
 // By central differences, or from the cubic fitted by least squares to each window of
 // `smoothing` lines, at its centre.
 Derivatives derivativesOf(std::span<const double> values, const Positions& positions,

@@ -1,6 +1,7 @@
 #include "analysis/ProfileFacts.h"
 
 #include "analysis/Derivatives.h"
+#include "analysis/Extreme.h"
 #include "analysis/LiftUnits.h"
 #include "lift/LiftText.h"
 
@@ -15,36 +16,6 @@ namespace profile {
 namespace {
 
 constexpr int kFactDigits = 6;
-
-// Keeps the value that `better` prefers over all values offered, the first of equals.
-template <typename Better> class Extreme {
-public:
-    explicit Extreme(Better better) : better_(better) {}
-
-    void offer(double value, double at) {
-        if (best_ && std::isnan(best_->value)) {
-            return;
-        }
-        if (!best_ || std::isnan(value) || better_(value, best_->value)) {
-            best_ = LocatedValue{value, at};
-        }
-    }
-    std::optional<LocatedValue> best() const { return best_; }
-
-private:
-    Better better_;
-    std::optional<LocatedValue> best_;
-};
-
-bool greater(double a, double b) {
-    return a > b;
-}
-bool less(double a, double b) {
-    return a < b;
-}
-bool largerMagnitude(double a, double b) {
-    return std::fabs(a) > std::fabs(b);
-}
 
 // The extremes over indices [first, last] of the file, each derivative where it is defined.
 FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::size_t last,
@@ -236,16 +207,6 @@ ProfileFacts tableFacts(std::span<const double> values, RowAngles angles, std::s
     }
     return facts;
 }
-
-namespace {
-
-// The positions of a profile's indices: a table's angles, else even from the options.
-Positions positionsOf(const FactsOptions& options, RowAngles angles) {
-    return angles.empty() ? Positions{0, options.step.value_or(1.0), {}, 0}
-                          : tablePositions(angles, 0);
-}
-
-} // namespace
 
 DerivativeSeries derivativeSeries(std::span<const double> values, const FactsOptions& options,
                                   RowAngles angles) {

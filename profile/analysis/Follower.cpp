@@ -1,0 +1,148 @@
+#include "analysis/Follower.h"
+
+#include "analysis/Derivatives.h"
+#include "analysis/Extreme.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace profile {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+constexpr double kLargestPressureAngle = 30;
+
+// A profile on cam degrees: its derivatives per cam radian and its lines' positions.
+struct CamMotion {
+    Positions positions; // in cam degrees
+    std::vector<double> angles;
+    Derivatives derivatives;
+    double reported; // reported degrees per cam degree
+
+    double velocity(std::size_t i) const { return derivatives.velocity[i] * kDegreesPerRadian; }
+    double acceleration(std::size_t i) const {
+        return derivatives.acceleration[i] * kDegreesPerRadian * kDegreesPerRadian;
+    }
+    double reportedAt(std::size_t i) const { return positions.at(i) * reported; }
+};
+
+CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
+                    const Conventions& conventions) {
+    const Conventions camDegrees{conventions.unit, 1, 0, conventions.input, DegreeKind::Cam};
+    ConventionalProfile cam = underConventions({}, angles, options, camDegrees);
+    CamMotion motion{
+        {}, std::move(cam.angles), {}, conventions.report == DegreeKind::Crank ? 2.0 : 1.0};
+    motion.positions = positionsOf(cam.options, motion.angles);
+    motion.derivatives = derivativesOf(lifts, motion.positions, options.smoothing);
+    return motion;
+}
+
+// The extremes of one flank as they are offered.
+struct FlankExtremes {
+    Extreme<bool (*)(double, double)> radius{less};
+    Extreme<bool (*)(double, double)> offset;
+    Extreme<bool (*)(double, double)> pressure{largerMagnitude};
+
+    explicit FlankExtremes(bool opening) : offset(opening ? greater : less) {}
+
+    FollowerFlank checks(bool roller) const {
+        return roller ? FollowerFlank{radius.best(), std::nullopt, pressure.best()}
+                      : FollowerFlank{radius.best(), offset.best(), std::nullopt};
+    }
+};
+
+} // namespace
+
+FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
+                              const FactsOptions& options, RowAngles angles,
+                              const Conventions& conventions, const Follower& follower) {
+    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const bool roller = follower.roller.has_value();
+    const double rollerRadius = follower.roller.value_or(0);
+    const double pitchBase = follower.baseCircle + rollerRadius;
+    FlankExtremes opening(true);
+    FlankExtremes closing(false);
+    // The contact offset's range: its smallest and largest value, NaN once one lost its sign.
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    FollowerChecks checks{follower, {}, {}, std::nullopt, false, std::nullopt};
+    bool over30 = false;
+    for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
+        const double s = lifts[i];
+        const double v = motion.velocity(i);
+        const double a = motion.acceleration(i);
+        double radius = follower.baseCircle + s + a; // flat-faced: rho
+        double phi = 0;
+        bool convex = true;
+        if (roller) {
+            const double r = pitchBase + s;
+            phi = std::atan(v / r) * kDegreesPerRadian;
+            over30 = over30 || std::fabs(phi) > kLargestPressureAngle;
+            const double squared = r * r + v * v;
+            const double denominator = r * r + 2 * v * v - a * r;
+            convex = denominator > 0 || std::isnan(denominator); // NaN: an overflow, reported
+            radius = squared * std::sqrt(squared) / denominator - rollerRadius;
+        } else {
+            lowest = std::isnan(lowest) || std::isnan(v) ? v + lowest : std::min(lowest, v);
+            highest = std::isnan(highest) || std::isnan(v) ? v + highest : std::max(highest, v);
+        }
+        checks.undercut = checks.undercut || (convex && radius <= 0);
+        for (FlankExtremes* flank :
+             {i <= peak ? &opening : nullptr, i >= peak ? &closing : nullptr}) {
+            if (flank == nullptr) {
+                continue;
+            }
+            const double at = motion.reportedAt(i);
+            if (convex) {
+                flank->radius.offer(radius, at);
+            }
+            if (roller) {
+                flank->pressure.offer(phi, at);
+            } else {
+                flank->offset.offer(v, at);
+            }
+        }
+    }
+    checks.opening = opening.checks(roller);
+    checks.closing = closing.checks(roller);
+    if (roller) {
+        checks.pressureOver30 = over30;
+    } else if (motion.derivatives.begin < motion.derivatives.end) {
+        checks.faceWidth = highest - lowest;
+    }
+    return checks;
+}
+
+std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
+                                     RowAngles angles, const Conventions& conventions,
+                                     const Follower& follower) {
+    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const double rollerRadius = follower.roller.value_or(0);
+    const double pitchBase = follower.baseCircle + rollerRadius;
+    std::vector<OutlinePoint> outline;
+    outline.reserve(motion.derivatives.end - motion.derivatives.begin);
+    for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
+        const double s = lifts[i];
+        const double v = motion.velocity(i);
+        const double t = motion.positions.at(i) / kDegreesPerRadian;
+        const double sine = std::sin(t);
+        const double cosine = std::cos(t);
+        if (!follower.roller) {
+            // (Rb + s) e + s' e'
+            const double r = follower.baseCircle + s;
+            outline.push_back({r * sine + v * cosine, r * cosine - v * sine});
+            continue;
+        }
+        // c - Rr n, n = (r e - s' e') / |r e - s' e'|
+        const double r = pitchBase + s;
+        const double scale = rollerRadius / std::hypot(r, v);
+        outline.push_back({r * sine - scale * (r * sine - v * cosine),
+                           r * cosine - scale * (r * cosine + v * sine)});
+    }
+    return outline;
+}
+
+} // namespace profile

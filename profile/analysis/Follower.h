@@ -1,0 +1,70 @@
+#pragma once
+
+#include "analysis/LiftUnits.h"
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Whether a cam ground to a lift profile can drive its follower, and the cam's outline: closed
+// forms in the lift s and its derivatives per radian of cam rotation, s' and s''.
+namespace profile {
+
+// The follower, moving along a line through the cam's centre, on a base circle of radius
+// `baseCircle`: flat-faced, or a roller of radius `roller`. Lengths in the lift unit, > 0.
+struct Follower {
+    double baseCircle = 1;
+    std::optional<double> roller; // none: flat-faced
+};
+
+// One flank's checks, each where it occurs on the facts' reported axis; none where no line of
+// the flank has it.
+struct FollowerFlank {
+    // Flat-faced: the smallest radius of curvature Rb + s + s''. Roller: the smallest radius of
+    // the cam's surface, rho_p - Rr, over the lines where the pitch curve is convex.
+    std::optional<LocatedValue> radiusMin;
+    // Flat-faced: where the contact point lies off the follower's axis, s' (the opening flank's
+    // largest, the closing flank's smallest).
+    std::optional<LocatedValue> contactOffset;
+    // Roller: the pressure angle atan(s' / (Rb + Rr + s)) in degrees, the largest in magnitude,
+    // its sign kept.
+    std::optional<LocatedValue> pressureAngle;
+};
+
+// What the follower meets over the lines where the derivatives are defined; as the facts, a
+// result beyond the range of double is an infinity, or NaN where the sign was lost, and an
+// extreme over a NaN is that NaN.
+struct FollowerChecks {
+    Follower follower;
+    FollowerFlank opening;              // lines 0 to the peak
+    FollowerFlank closing;              // the peak to the last line
+    std::optional<double> faceWidth;    // flat-faced: the largest s' less the smallest
+    bool undercut = false;              // some rho <= 0 (flat), some convex rho_p <= Rr (roller)
+    std::optional<bool> pressureOver30; // roller: some |pressure angle| > 30 degrees
+};
+
+// The checks of a profile's lifts (the cam's own, in the lift unit) split at `peak`, at the
+// options' step and start or a table's `angles` (which there must be), read in the conventions'
+// input degrees and reported in its report degrees; the derivatives as the facts find them (the
+// options' smoothing too), per cam radian.
+FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
+                              const FactsOptions& options, RowAngles angles,
+                              const Conventions& conventions, const Follower& follower);
+
+// A point of the cam's outline in the cam's frame, in the lift unit.
+struct OutlinePoint {
+    double x;
+    double y;
+};
+
+// The cam's outline: one point per line where the velocity is defined, the cam turning
+// counter-clockwise as the angle grows, the follower at cam angle t lying along
+// e = (sin t, cos t). Flat-faced: the contact point (Rb + s) e + s' e', with e' = (cos t, -sin t);
+// roller: the pitch point c = (Rp + s) e less Rr along its outward normal.
+std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
+                                     RowAngles angles, const Conventions& conventions,
+                                     const Follower& follower);
+
+} // namespace profile
