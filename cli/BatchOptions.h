@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -24,6 +25,12 @@ struct BatchOptions {
     std::optional<profile::FactsOptions> facts;
     // With `facts`: the lift unit, valve lift and degrees the facts are read and reported under.
     profile::Conventions conventions;
+    // With `facts`: the follower to check on a cam of its base circle; with `outline`, whose
+    // outline to print.
+    std::optional<profile::Follower> follower;
+    // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
+    // are set).
+    bool outline = false;
     bool json = false;
     // With `facts`: each file compared with this profile as well, aligned as `alignment` says.
     std::optional<std::string> reference;

@@ -98,8 +98,15 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
     const profile::Resolution resolution = profile::resolutionOf(
         values, read.options, splitter.decimalPlaces(), angles, options.conventions.rocker);
     const std::optional<profile::TableColumns> columns = columnsOf(splitter, options);
+    std::optional<profile::FollowerChecks> follower;
+    if (options.follower) {
+        follower =
+            profile::followerChecks(splitter.values(), peak, *options.facts, splitter.angles(),
+                                    options.conventions, *options.follower);
+    }
     const auto printed = [&](const ReferenceReport* compared) {
-        const FactsSource source{file, facts, resolution, columns, options.conventions};
+        const FactsSource source{
+            file, facts, resolution, columns, options.conventions, follower ? &*follower : nullptr};
         return options.json ? factsJson(source, compared) + "\n" : factsText(source, compared);
     };
     if (!reference) {
@@ -275,6 +282,22 @@ private:
 };
 
 } // namespace
+
+BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string& file = options.files.front();
+    profile::FileSplitter splitter;
+    const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
+    if (!peak) {
+        err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
+        return BatchResult::SomeFailed;
+    }
+    profile::useBinaryStandardOutput();
+    out << profile::outlineCsv(profile::camOutline(splitter.values(), *options.facts,
+                                                   splitter.angles(), options.conventions,
+                                                   *options.follower))
+        << std::flush;
+    return BatchResult::AllConverted;
+}
 
 BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err,
                        const profile::BeforeStep& beforeStep) {

@@ -22,6 +22,7 @@ ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     err << "lift-split: " << message << "\n"
         << "Usage: lift-split [OPTIONS] FILE...\n"
         << "   or: lift-split [-d SEP] --join NAME\n"
+        << "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
         << "Try 'lift-split --help' for more information.\n";
     return {std::nullopt, std::nullopt, kUsageError};
 }
@@ -41,10 +42,13 @@ struct FactsArguments {
     std::optional<std::string> lash;
     std::optional<std::string> degrees;
     std::optional<std::string> report;
+    std::optional<std::string> baseCircle;
+    std::optional<std::string> roller;
+    std::optional<std::string> outline; // the file whose cam outline to print
 };
 
-// Adds the options that say how the facts read the lifts and angles.
-void addConventionOptions(CLI::App& app, FactsArguments& facts, CLI::Option* wanted) {
+// Adds the options that say how the facts read the lifts and angles, and the follower's.
+void addConventionOptions(CLI::App& app, FactsArguments& facts) {
     const struct {
         const char* name;
         std::optional<std::string>* value;
@@ -64,12 +68,19 @@ void addConventionOptions(CLI::App& app, FactsArguments& facts, CLI::Option* wan
          "degrees"},
         {"--report", &facts.report, "cam|crank",
          "The degrees the facts report in: cam or crank (default: as --degrees)"},
+        {"--base-circle", &facts.baseCircle, "RB",
+         "Check the follower on a cam of base circle radius RB (greater than 0, in the lift unit "
+         "or with a unit suffix; needs --step or --table): radius of curvature, contact offset "
+         "and face width for a flat-faced follower, pressure angle and the pitch curve's radius "
+         "for a roller, undercuts"},
+        {"--roller", &facts.roller, "RR",
+         "The follower is a roller of radius RR (greater than 0, a length as RB); without it, "
+         "flat-faced"},
     };
     for (const auto& option : options) {
-        app.add_option(option.name, *option.value, option.help)
-            ->type_name(option.type)
-            ->needs(wanted);
+        app.add_option(option.name, *option.value, option.help)->type_name(option.type);
     }
+    app.get_option("--roller")->needs("--base-circle");
 }
 
 // Adds --facts and the options that go with it; returns --facts.
@@ -83,8 +94,7 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         app.add_option("--step", facts.step,
                        "Degrees per line (greater than 0): positions become angles; without it "
                        "they are line numbers")
-            ->type_name("DEG")
-            ->needs(wanted);
+            ->type_name("DEG");
     app.add_option("--start", facts.start, "The first line's angle in degrees (default: 0)")
         ->type_name("DEG")
         ->needs(step);
@@ -98,8 +108,7 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
                        profile::smoothingLimits() +
                        "; lines, not degrees), for measured profiles whose few decimals drown "
                        "the differences")
-        ->type_name("W")
-        ->needs(wanted);
+        ->type_name("W");
     app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
     CLI::Option* reference =
         app.add_option("--reference", facts.reference,
@@ -113,7 +122,7 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->default_str("peaks")
         ->check(CLI::IsMember({"peaks", "lines"}))
         ->needs(reference);
-    addConventionOptions(app, facts, wanted);
+    addConventionOptions(app, facts);
     return wanted;
 }
 
@@ -276,7 +285,20 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                                    ->excludes(check)
                                    ->excludes(quiet)
                                    ->excludes("--output-dir");
+    CLI::Option* outline =
+        app.add_option("--outline", arguments.facts.outline,
+                       "Print the cam's outline for the lift file FILE as CSV: an x,y header, "
+                       "then one point per line where the velocity is defined (the cam's own "
+                       "lift on --base-circle, with --roller the roller's contact), in the lift "
+                       "unit, numbers in round-trip form; with --step or --table")
+            ->type_name("FILE")
+            ->excludes(fileOption)
+            ->excludes(factsOption)
+            ->excludes(check)
+            ->excludes(quiet)
+            ->excludes("--output-dir");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
+    join->excludes(outline);
     for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period"}) {
         join->excludes(tableOption);
     }
@@ -327,10 +349,67 @@ std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchO
     return std::nullopt;
 }
 
+// The follower of `facts` put into `options`, or what is wrong with it: a base circle, and a
+// roller, each a length greater than 0 in the lift unit, on angles.
+std::optional<std::string> checkFollower(const FactsArguments& facts,
+                                         batch::BatchOptions& options) {
+    if (!facts.baseCircle) {
+        return facts.outline ? std::optional<std::string>("--outline needs --base-circle")
+                             : std::nullopt;
+    }
+    const auto length = [&](const std::string& text) {
+        return profile::parseLength(text, options.conventions.unit, true);
+    };
+    const std::optional<double> baseCircle = length(*facts.baseCircle);
+    if (!baseCircle) {
+        return "--base-circle takes a length greater than 0, written with a full stop, a unit "
+               "suffix only with --unit";
+    }
+    profile::Follower follower{*baseCircle, std::nullopt};
+    if (facts.roller) {
+        follower.roller = length(*facts.roller);
+        if (!follower.roller) {
+            return "--roller takes a length greater than 0, written with a full stop, a unit "
+                   "suffix only with --unit";
+        }
+    }
+    if (!options.facts->step && !options.table) {
+        return "--base-circle needs angles: --step or --table";
+    }
+    options.follower = follower;
+    return std::nullopt;
+}
+
+// The options that read the lifts and angles, for --facts or --outline, put into `options`; or
+// what is wrong with them, such as one given without either.
+std::optional<std::string> checkReading(const FactsArguments& facts, batch::BatchOptions& options) {
+    if (!facts.wanted && !facts.outline) {
+        for (const auto& [text, name] :
+             {std::pair{&facts.step, "--step"}, std::pair{&facts.smoothing, "--smooth"},
+              std::pair{&facts.unit, "--unit"}, std::pair{&facts.rocker, "--rocker"},
+              std::pair{&facts.lash, "--lash"}, std::pair{&facts.degrees, "--degrees"},
+              std::pair{&facts.report, "--report"}, std::pair{&facts.baseCircle, "--base-circle"},
+              std::pair{&facts.roller, "--roller"}}) {
+            if (*text) {
+                return std::string(name) + " requires --facts or --outline";
+            }
+        }
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = checkFacts(facts, options)) {
+        return problem;
+    }
+    if (facts.outline) {
+        options.files = {*facts.outline};
+        options.outline = true;
+    }
+    return checkFollower(facts, options);
+}
+
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
 // text encoding has, valid facts options, and files that would not write the same halves.
 Checked checkArguments(const Arguments& arguments) {
-    if (!arguments.join && arguments.files.empty()) {
+    if (!arguments.join && !arguments.facts.outline && arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     // --join reads halves as they are written, with a full stop, whatever the locale.
@@ -356,10 +435,8 @@ Checked checkArguments(const Arguments& arguments) {
             checkTable(arguments.table, arguments.facts, options)) {
         return Checked::failure(*problem);
     }
-    if (arguments.facts.wanted) {
-        if (std::optional<std::string> problem = checkFacts(arguments.facts, options)) {
-            return Checked::failure(*problem);
-        }
+    if (std::optional<std::string> problem = checkReading(arguments.facts, options)) {
+        return Checked::failure(*problem);
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =

@@ -129,6 +129,37 @@ std::string differenceLine(const LineRows& rows) {
            " flank: " + factsOnLine(rows, difference) + "\n";
 }
 
+// The follower's lines: what it is, each flank's checks, and a warning per failed check.
+std::string followerText(const profile::FollowerChecks& checks) {
+    const profile::Follower& follower = checks.follower;
+    std::string text =
+        "  follower: " +
+        (follower.roller ? "roller " + profile::formatFact(*follower.roller) : "flat-faced") +
+        ", base circle " + profile::formatFact(follower.baseCircle) +
+        (checks.faceWidth ? ", face width " + profile::formatFact(*checks.faceWidth) : "") + "\n";
+    for (const auto& [name, flank] :
+         {std::pair{"opening", &checks.opening}, std::pair{"closing", &checks.closing}}) {
+        std::string line;
+        for (const profile::FollowerFact& fact : profile::followerFacts(*flank, follower)) {
+            line += (line.empty() ? "" : ", ") + std::string(fact.words) + " " +
+                    (fact.value ? profile::formatFact(fact.value->value) + " at " +
+                                      profile::formatFact(fact.value->at)
+                                : "none");
+        }
+        text += "  " + std::string(name) + " flank follower: " + line + "\n";
+    }
+    if (checks.undercut) {
+        text +=
+            follower.roller
+                ? "  warning: undercut: the pitch curve's radius falls to the roller's or less\n"
+                : "  warning: undercut: the radius of curvature falls to 0 or less\n";
+    }
+    if (checks.pressureOver30.value_or(false)) {
+        text += "  warning: the pressure angle passes 30 degrees\n";
+    }
+    return text;
+}
+
 std::string alignmentWord(profile::Alignment alignment) {
     return alignment == profile::Alignment::Peaks ? "peaks" : "lines";
 }
@@ -243,6 +274,36 @@ Json liftJson(const profile::Conventions& conventions) {
             {"lash", jsonNumber(conventions.lash)}};
 }
 
+// A located check as the flanks' facts are: {"value", "at"}, or null.
+Json locatedJson(const std::optional<profile::LocatedValue>& located) {
+    return located ? Json{{"value", jsonNumber(located->value)}, {"at", jsonNumber(located->at)}}
+                   : Json(nullptr);
+}
+
+// The follower's checks, or null without them.
+Json followerJson(const profile::FollowerChecks* checks) {
+    if (checks == nullptr) {
+        return nullptr;
+    }
+    const profile::Follower& follower = checks->follower;
+    const auto flank = [&](const profile::FollowerFlank& facts) {
+        Json object = Json::object();
+        for (const profile::FollowerFact& fact : profile::followerFacts(facts, follower)) {
+            object[std::string(fact.key)] = locatedJson(fact.value);
+        }
+        return object;
+    };
+    return {{"type", follower.roller ? "roller" : "flat"},
+            {"base_circle", jsonNumber(follower.baseCircle)},
+            {"roller_radius", jsonValue(follower.roller)},
+            {"opening", flank(checks->opening)},
+            {"closing", flank(checks->closing)},
+            {"face_width", jsonValue(checks->faceWidth)},
+            {"undercut", checks->undercut},
+            {"pressure_over_30",
+             checks->pressureOver30 ? Json(*checks->pressureOver30) : Json(nullptr)}};
+}
+
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).
 Json factsObject(const FactsSource& source, const profile::FactTable& table) {
     const profile::ProfileFacts& facts = source.facts;
@@ -265,6 +326,7 @@ Json factsObject(const FactsSource& source, const profile::FactTable& table) {
             {"opening", std::move(sections.opening)},
             {"closing", std::move(sections.closing)},
             {"flank_difference", std::move(sections.flankDifference)},
+            {"follower", followerJson(source.follower)},
             {"resolution",
              {{"lift", jsonNumber(resolution.lift)},
               {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
@@ -307,6 +369,9 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     forEachLine(
         table.rows, [](const FactRow&) { return true; },
         [&](const LineRows& rows) { text += factLine(table.peakLine, facts.tableAngles, rows); });
+    if (source.follower != nullptr) {
+        text += followerText(*source.follower);
+    }
     if (source.resolution.warning) {
         text += "  resolution: lift in steps of " + profile::formatFact(source.resolution.lift) +
                 " can fake accelerations of " +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -13,13 +14,15 @@
 namespace batch {
 
 // One profile as reported: its file, its facts, the resolution of its lines, for a table the
-// columns its angles and lifts were read from, and the conventions the facts were read under.
+// columns its angles and lifts were read from, the conventions the facts were read under, and
+// the follower's checks when a base circle was given.
 struct FactsSource {
     const std::string& file;
     const profile::ProfileFacts& facts;
     const profile::Resolution& resolution;
     std::optional<profile::TableColumns> columns;
     profile::Conventions conventions{};
+    const profile::FollowerChecks* follower = nullptr;
 };
 
 // A file compared with a reference profile: the reference (its facts on the file's axis) and the
@@ -31,6 +34,8 @@ struct ReferenceReport {
 
 // The readable block: the file and its line count, then the peak, one line per checking height,
 // one per flank and the flank difference, each indented; every line ends with "\n".
+// With follower checks, a line names the follower and one per flank gives its checks, and a
+// warning line follows each of an undercut and a pressure angle over 30 degrees.
 // When the resolution warns, a line after the flanks says so. With a reference, the comparison's
 // lines follow: the reference, alignment, shift and overlap; the deviation; the differences of the
 // peak lift, per height and per flank. A table's angles are named with its step range, and the
@@ -43,8 +48,8 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
 // not UTF-8 are shown as U+FFFD.
 // The smoothing window (or null), "table" (its columns and step range, or null), "lift" (the unit
 // or null, the rocker ratio and the lash) and "degrees" (input and report) follow the start, the
-// resolution ends the object. With a reference, "reference" (its facts object in the
-// same form) and "comparison" follow.
+// resolution ends the object; "follower" (its checks, or null) comes before it. With a reference,
+// "reference" (its facts object in the same form) and "comparison" follow.
 std::string factsJson(const FactsSource& source, const ReferenceReport* reference = nullptr);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.

@@ -54,6 +54,9 @@ int run(int argc, char** argv) {
     if (!parsed.options) {
         return parsed.exitStatus;
     }
+    if (parsed.options->outline) {
+        return exitStatus(batch::printOutline(*parsed.options, std::cout, std::cerr));
+    }
     parsed.options->progress = profile::standardErrorIsTerminal();
     return exitStatus(batch::splitFiles(*parsed.options, std::cout, std::cerr));
 }

@@ -1,12 +1,18 @@
+#include "FactsSchema.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -151,6 +157,9 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
                                         "separated by commas, a unit suffix only with --unit";
     const std::string kSmoothMessage =
         "lift-split: --smooth takes an odd number of lines from 5 to 1001";
+    const std::string kBaseCircleMessage = "lift-split: --base-circle takes a length greater than "
+                                           "0, written with a full stop, a unit suffix only with "
+                                           "--unit";
     TempDir dir;
     dir.write("a.txt", "1\n");
     dir.write("a.dat", "2\n");
@@ -176,7 +185,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"-j 4 a.txt a.dat",
          "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
         {"-j 0 a.txt", "lift-split: --jobs: Value 0 not in range 1 to 1024"},
-        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts"},
+        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts or --outline"},
         {"--facts --smooth 4 a.txt", kSmoothMessage},
         {"--facts --smooth 1003 a.txt", kSmoothMessage},
         {"--facts --smooth 7.5 a.txt", kSmoothMessage},
@@ -199,7 +208,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--table --period 0 a.txt",
          "lift-split: --period takes a number greater than 0, written with a full stop"},
         {"--join a --table", "lift-split: --join excludes --table"},
-        {"--unit in a.txt", "lift-split: --unit requires --facts"},
+        {"--unit in a.txt", "lift-split: --unit requires --facts or --outline"},
         {"--facts --unit cm a.txt", "lift-split: --unit takes mm, in or m"},
         {"--facts --heights 0.050in a.txt", kHeightsMessage},
         {"--facts --unit mm --heights 0.050ft a.txt", kHeightsMessage},
@@ -212,6 +221,20 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
          "suffix only with --unit"},
         {"--facts --degrees crankshaft a.txt", "lift-split: --degrees takes cam or crank"},
         {"--facts --report Crank a.txt", "lift-split: --report takes cam or crank"},
+        {"--step 1 --base-circle 15 a.txt", "lift-split: --step requires --facts or --outline"},
+        {"--facts --roller 5 a.txt", "lift-split: --roller requires --base-circle"},
+        {"--facts --base-circle 15 a.txt",
+         "lift-split: --base-circle needs angles: --step or --table"},
+        {"--facts --step 1 --base-circle 0 a.txt", kBaseCircleMessage},
+        {"--facts --step 1 --base-circle 15mm a.txt", kBaseCircleMessage},
+        {"--facts --step 1 --base-circle 15 --roller -5 a.txt",
+         "lift-split: --roller takes a length greater than 0, written with a full stop, a unit "
+         "suffix only with --unit"},
+        {"--outline a.txt --step 1", "lift-split: --outline needs --base-circle"},
+        {"--outline a.txt --step 1 --base-circle 1 a.dat", "lift-split: FILE excludes --outline"},
+        {"--outline a.txt --facts --step 1 --base-circle 1",
+         "lift-split: --facts excludes --outline"},
+        {"--outline a.txt --base-circle 1 --heights 1", "lift-split: --heights requires --facts"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -288,6 +311,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
                     "acceleration_min": {"value": -8, "at": 12},
                     "jerk": {"value": 8, "at": 12.5}},
         "flank_difference": {"value": 0, "from_peak": 0},
+        "follower": null,
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
     EXPECT_EQ(run.out.substr(lineEnd + 1),
@@ -760,4 +784,89 @@ TEST(LiftSplit, FactsUnderACamCardsConventions) {
                               "centre 0, offset 0\n"),
               std::string::npos)
         << itself.out;
+}
+
+namespace {
+
+// A harmonic rise of 8 mm over `rise` degrees and its mirror fall, every 0.1 degree, written to
+// ten decimals: s = 4 (1 - cos(pi t / rise)).
+std::string harmonicLobeText(double rise) {
+    std::string text;
+    const auto lines = static_cast<int>(std::lround(20 * rise));
+    for (int i = 0; i <= lines; ++i) {
+        char number[40];
+        const double lift = 4 * (1 - std::cos(std::numbers::pi * i * 0.1 / rise));
+        const auto end =
+            std::to_chars(std::begin(number), std::end(number), lift, std::chars_format::fixed, 10);
+        text += std::string(number, end.ptr) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// On a 15 mm base circle the 90 degree lobe gives the closed forms: rho 7 at the nose, a face of
+// 16 mm (the central differences give s' = 7.99998 on 0.1 degree steps), and with a 5 mm roller a
+// pressure angle of 18.678 degrees and a pitch radius 28^2 / 44 at the nose; over 60 degrees on
+// a 1 mm base circle the roller undercuts and passes 30 degrees.
+TEST(LiftSplit, FollowerChecksAndTheOutline) {
+    TempDir dir;
+    dir.write("lobe.txt", harmonicLobeText(90));
+    dir.write("sharp.txt", harmonicLobeText(60));
+    const CommandRun flat = runCommand(dir, "-d . --facts --step 0.1 --base-circle 15 lobe.txt");
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_NE(flat.out.find("  flank difference: 0 at 0 from the peak\n"
+                            "  follower: flat-faced, base circle 15, face width 16\n"
+                            "  opening flank follower: radius min 7 at 90, contact offset 7.99998 "
+                            "at 45\n"
+                            "  closing flank follower: radius min 7 at 90, contact offset -7.99998 "
+                            "at 135\n"),
+              std::string::npos)
+        << flat.out;
+    EXPECT_EQ(flat.out.find("warning"), std::string::npos);
+    // Crank degrees: the same cam, its positions twice as far.
+    const CommandRun crank =
+        runCommand(dir, "-d . --facts --step 0.2 --degrees crank --base-circle 15 lobe.txt");
+    EXPECT_NE(crank.out.find("  opening flank follower: radius min 7 at 180,"), std::string::npos)
+        << crank.out;
+
+    const CommandRun sharp =
+        runCommand(dir, "-d . --facts --step 0.1 --base-circle 1 --roller 5 sharp.txt");
+    EXPECT_NE(sharp.out.find("  follower: roller 5, base circle 1\n"), std::string::npos);
+    EXPECT_TRUE(sharp.out.ends_with(
+        "  warning: undercut: the pitch curve's radius falls to the roller's or less\n"
+        "  warning: the pressure angle passes 30 degrees\n"))
+        << sharp.out;
+
+    const CommandRun json = runCommand(
+        dir, "-d . --facts --json --step 0.1 --unit mm --base-circle 15 --roller 5mm lobe.txt");
+    const facts_schema::Json object = facts_schema::Json::parse(json.out);
+    EXPECT_EQ(facts_schema::problem(object), "");
+    const facts_schema::Json& follower = object["follower"];
+    EXPECT_EQ(follower["type"], "roller");
+    EXPECT_EQ(follower["roller_radius"], 5);
+    EXPECT_EQ(follower["face_width"], nullptr);
+    EXPECT_EQ(follower["undercut"], false);
+    EXPECT_EQ(follower["pressure_over_30"], false);
+    EXPECT_NEAR(follower["opening"]["pressure_angle"]["value"].get<double>(), 18.678, 1e-3);
+    EXPECT_NEAR(follower["closing"]["radius_min"]["value"].get<double>(), 28.0 * 28 / 44 - 5, 1e-3);
+    EXPECT_EQ(follower["closing"]["radius_min"]["at"], 90);
+
+    // The outline: a header, then a point per line but the two ends; the nose on the x axis at
+    // Rb + 8.
+    const CommandRun outline =
+        runCommand(dir, "-d . --outline lobe.txt --step 0.1 --base-circle 15");
+    EXPECT_EQ(outline.status, 0) << outline.err;
+    EXPECT_TRUE(outline.out.starts_with("x,y\n")) << outline.out.substr(0, 40);
+    EXPECT_EQ(std::count(outline.out.begin(), outline.out.end(), '\n'), 1 + 1799);
+    std::istringstream rows(outline.out);
+    std::string row;
+    for (int line = 0; line <= 900; ++line) {
+        std::getline(rows, row);
+    }
+    EXPECT_TRUE(row.starts_with("23,")) << row;
+    const CommandRun refused = runCommand(dir, "--outline missing.txt --step 1 --base-circle 1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.starts_with("lift-split: missing.txt: ")) << refused.err;
 }

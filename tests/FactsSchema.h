@@ -179,11 +179,51 @@ inline std::string conventionsProblem(const Json& lift, const Json& degrees) {
     return {};
 }
 
+// The follower's checks, or null: flat-faced (radius and contact offset per flank, a face width
+// where the profile has a velocity, no pressure check) or a roller (radius and pressure angle per
+// flank, no face width).
+inline std::string followerProblem(const Json& follower) {
+    if (follower.is_null()) {
+        return {};
+    }
+    if (std::string found = keysProblem(follower,
+                                        {"type", "base_circle", "roller_radius", "opening",
+                                         "closing", "face_width", "undercut", "pressure_over_30"},
+                                        "follower");
+        !found.empty()) {
+        return found;
+    }
+    const bool roller = follower["type"] == "roller";
+    if (!(roller || follower["type"] == "flat") || !isNumber(follower["base_circle"]) ||
+        follower["roller_radius"].is_null() == roller || !follower["undercut"].is_boolean() ||
+        follower["pressure_over_30"].is_boolean() != roller ||
+        (roller && !isNumber(follower["roller_radius"])) ||
+        !(follower["face_width"].is_null() || (!roller && isNumber(follower["face_width"])))) {
+        return "follower: " + follower.dump();
+    }
+    const std::string second = roller ? "pressure_angle" : "contact_offset";
+    for (const char* flank : {"opening", "closing"}) {
+        const Json& checks = follower[flank];
+        if (std::string found = keysProblem(checks, {"radius_min", second}, flank);
+            !found.empty()) {
+            return found;
+        }
+        for (const std::string& key : {std::string("radius_min"), second}) {
+            if (std::string found = locatedProblem(checks[key], "at", flank + ("." + key));
+                !found.empty()) {
+                return found;
+            }
+        }
+    }
+    return {};
+}
+
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
     std::vector<std::string> keys{
-        "file", "lines",   "peak",   "step",    "start",   "smoothing",        "table",
-        "lift", "degrees", "events", "opening", "closing", "flank_difference", "resolution"};
+        "file",      "lines",   "peak",   "step",    "start",   "smoothing",        "table",
+        "lift",      "degrees", "events", "opening", "closing", "flank_difference", "follower",
+        "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }
@@ -220,6 +260,9 @@ inline std::string problem(const Json& facts, bool compared = false) {
         return found;
     }
     if (std::string found = conventionsProblem(facts["lift"], facts["degrees"]); !found.empty()) {
+        return found;
+    }
+    if (std::string found = followerProblem(facts["follower"]); !found.empty()) {
         return found;
     }
     const Json& resolution = facts["resolution"];

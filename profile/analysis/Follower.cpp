@@ -2,6 +2,7 @@
 
 #include "analysis/Derivatives.h"
 #include "analysis/Extreme.h"
+#include "lift/LiftText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,11 @@ struct FlankExtremes {
                       : FollowerFlank{radius.best(), offset.best(), std::nullopt};
     }
 };
+
+// A coordinate in round-trip form; beyond the range of double the facts' word for it.
+std::string csvNumber(double value) {
+    return std::isfinite(value) ? roundTripText(value) : std::string(overflowWord(value));
+}
 
 } // namespace
 
@@ -116,6 +122,14 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
     return checks;
 }
 
+std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower) {
+    const FollowerFact radius{"radius_min", "radius min", false, flank.radiusMin};
+    if (follower.roller) {
+        return {radius, {"pressure_angle", "pressure angle", true, flank.pressureAngle}};
+    }
+    return {radius, {"contact_offset", "contact offset", false, flank.contactOffset}};
+}
+
 std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
                                      RowAngles angles, const Conventions& conventions,
                                      const Follower& follower) {
@@ -123,7 +137,9 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
     const double rollerRadius = follower.roller.value_or(0);
     const double pitchBase = follower.baseCircle + rollerRadius;
     std::vector<OutlinePoint> outline;
-    outline.reserve(motion.derivatives.end - motion.derivatives.begin);
+    // A profile too short for the derivatives has begin past end.
+    outline.reserve(motion.derivatives.end -
+                    std::min(motion.derivatives.begin, motion.derivatives.end));
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
         const double s = lifts[i];
         const double v = motion.velocity(i);
@@ -143,6 +159,14 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
                            r * cosine - scale * (r * cosine + v * sine)});
     }
     return outline;
+}
+
+std::string outlineCsv(const std::vector<OutlinePoint>& outline) {
+    std::string text = "x,y\n";
+    for (const OutlinePoint& point : outline) {
+        text += csvNumber(point.x) + ',' + csvNumber(point.y) + '\n';
+    }
+    return text;
 }
 
 } // namespace profile

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Whether a cam ground to a lift profile can drive its follower, and the cam's outline: closed
@@ -53,6 +55,19 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                               const FactsOptions& options, RowAngles angles,
                               const Conventions& conventions, const Follower& follower);
 
+// One check of a flank as the reports name it: its JSON key, its words on a text line and in the
+// panel, whether it is an angle in degrees (else a length), and its value.
+struct FollowerFact {
+    std::string_view key;   // "radius_min", "contact_offset", "pressure_angle"
+    std::string_view words; // "radius min", "contact offset", "pressure angle"
+    bool angle = false;
+    std::optional<LocatedValue> value;
+};
+
+// The checks of `flank` in the order reports show them: the smallest radius, then the contact
+// offset (flat-faced) or the pressure angle (roller).
+std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower);
+
 // A point of the cam's outline in the cam's frame, in the lift unit.
 struct OutlinePoint {
     double x;
@@ -66,5 +81,9 @@ struct OutlinePoint {
 std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
                                      RowAngles angles, const Conventions& conventions,
                                      const Follower& follower);
+
+// The outline as CSV: an "x,y" header, then one row per point, numbers in their round-trip form
+// (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".
+std::string outlineCsv(const std::vector<OutlinePoint>& outline);
 
 } // namespace profile

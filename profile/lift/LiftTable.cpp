@@ -73,12 +73,6 @@ std::string quoted(std::string_view cell) {
     return "'" + utf8FromText(cell) + "'";
 }
 
-std::string numberText(double value) {
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return std::string(text, result.ptr);
-}
-
 // The break of a row: ';' or ',' when the row has one that is not the decimal separator (';'
 // first), else tabs when it has one (so that names may hold spaces), else runs of spaces; none
 // when only the decimal separator could separate its cells.
@@ -296,7 +290,7 @@ private:
             if (!period_ || offset_ != 0 || angle + *period_ <= last_) {
                 std::string why = "the angle " + quoted(cell);
                 if (period_ && offset_ == 0) {
-                    why += " plus the period " + numberText(*period_);
+                    why += " plus the period " + roundTripText(*period_);
                 }
                 return lineError(line, why + " is not greater than the angle " +
                                            quoted(previousCell_) + " on line " +
@@ -307,9 +301,9 @@ private:
         }
         first_ = rows_ == 0 ? placed : first_;
         if (period_ && placed - first_ > *period_) {
-            return lineError(line, "the angles from " + numberText(first_) + " to " +
-                                       numberText(placed) + " span more than the period " +
-                                       numberText(*period_));
+            return lineError(line, "the angles from " + roundTripText(first_) + " to " +
+                                       roundTripText(placed) + " span more than the period " +
+                                       roundTripText(*period_));
         }
         if (keepAngles_) {
             table_.angles.push_back(placed);

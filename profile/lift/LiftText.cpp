@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -215,6 +216,12 @@ int decimalPlaces(std::string_view line, std::string_view decimalSeparator) {
     }
     return static_cast<int>(
         std::clamp<std::int64_t>(places - exponentValue(scan), 0, kMostDecimalPlaces));
+}
+
+std::string roundTripText(double value) {
+    std::array<char, 32> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return {text.data(), result.ptr};
 }
 
 std::string printLift(double value) {

@@ -89,4 +89,8 @@ int decimalPlaces(std::string_view line, std::string_view decimalSeparator);
 // (-0 included), always a full stop, never cut.
 std::string printLift(double value);
 
+// A finite number in its shortest form that reads back to the same double, with a full stop and
+// no locale ("0.1", "1e+300").
+std::string roundTripText(double value);
+
 } // namespace profile

@@ -1,14 +1,17 @@
 // The profile facts and their report for any profile and options the split and the fields let
-// through, alone and compared with its lines backwards: the JSON parses strictly and fits its
-// schema, the text never prints nan or inf.
+// through, alone and compared with its lines backwards, with the follower's checks when there
+// are a base circle and a step: the JSON parses strictly and fits its schema, the text never
+// prints nan or inf, and the cam's outline has a CSV row per point, never nan or inf either.
 // Input: the step, the start, the heights and the smoothing window on the first four lines (as
-// the fields take them; wrong ones fall back to the defaults), the conventions on the fifth (the
-// words unit, rocker ratio, lash, input and report degrees, as the command takes them; wrong or
-// missing ones fall back too), then the lift lines.
+// the fields take them; wrong ones fall back to the defaults), the conventions and the follower
+// on the fifth (the words unit, rocker ratio, lash, input and report degrees, base circle and
+// roller radius, as the command takes them; wrong or missing ones fall back too, the follower to
+// none), then the lift lines.
 
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
+#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -17,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,15 +29,21 @@ namespace {
 
 constexpr std::size_t kOptionLines = 5;
 
-// The conventions of a line "UNIT R L INPUT REPORT".
-profile::Conventions conventionsOf(std::string_view line) {
+constexpr std::size_t kWords = 7;
+
+// The words of a line "UNIT R L INPUT REPORT RB RR", empty where missing.
+std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
-    for (std::size_t from = 0; from <= line.size() && words.size() < 5;) {
+    for (std::size_t from = 0; from <= line.size() && words.size() < kWords;) {
         const std::size_t space = std::min(line.find(' ', from), line.size());
         words.push_back(line.substr(from, space - from));
         from = space + 1;
     }
-    words.resize(5);
+    words.resize(kWords);
+    return words;
+}
+
+profile::Conventions conventionsOf(const std::vector<std::string_view>& words) {
     profile::Conventions conventions;
     conventions.unit = profile::parseLiftUnit(words[0]);
     conventions.rocker = profile::parseFactNumber(words[1], true).value_or(1);
@@ -40,6 +51,21 @@ profile::Conventions conventionsOf(std::string_view line) {
     conventions.input = profile::parseDegreeKind(words[3]).value_or(profile::DegreeKind::Cam);
     conventions.report = profile::parseDegreeKind(words[4]).value_or(conventions.input);
     return conventions;
+}
+
+// The follower of the words, with a base circle; none without one.
+std::optional<profile::Follower> followerOf(const std::vector<std::string_view>& words,
+                                            std::optional<profile::LiftUnit> unit) {
+    const std::optional<double> baseCircle = profile::parseLength(words[5], unit, true);
+    if (!baseCircle) {
+        return std::nullopt;
+    }
+    return profile::Follower{*baseCircle, profile::parseLength(words[6], unit, true)};
+}
+
+// Whether a report holds none of the words a number beyond the range of double must not print.
+bool withoutNanOrInf(const std::string& text) {
+    return text.find("nan") == std::string::npos && text.find("inf") == std::string::npos;
 }
 
 profile::FactsOptions optionsOf(const std::vector<std::string_view>& lines,
@@ -72,16 +98,18 @@ std::vector<double> valuesOf(const std::vector<std::string_view>& lines, int& pl
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string_view> lines =
         profile::cutLines({reinterpret_cast<const char*>(data), size});
-    const profile::Conventions conventions =
-        conventionsOf(lines.size() >= kOptionLines ? lines[4] : std::string_view());
+    const std::vector<std::string_view> words =
+        wordsOf(lines.size() >= kOptionLines ? lines[4] : std::string_view());
+    const profile::Conventions conventions = conventionsOf(words);
     int places = 0;
     const std::vector<double> lifts = valuesOf(lines, places);
     const std::optional<std::size_t> peak = profile::findPeak(lifts);
     if (!peak) {
         return 0;
     }
+    const profile::FactsOptions given = optionsOf(lines, conventions);
     const profile::ConventionalProfile read =
-        profile::underConventions(lifts, {}, optionsOf(lines, conventions), conventions);
+        profile::underConventions(lifts, {}, given, conventions);
     const std::vector<double>& values = read.lifts;
     const profile::FactsOptions& options = read.options;
     const profile::ProfileFacts facts = profile::profileFacts(values, *peak, options);
@@ -91,12 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const profile::Resolution resolution =
         profile::resolutionOf(values, options, places, {}, conventions.rocker);
     FUZZ_CHECK(resolution.lift >= 0); // 0 where a tiny rocker ratio underflows it
-    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}, conventions});
-    const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
+    // The follower on the cam's own lifts, on the step as given.
+    const std::optional<profile::Follower> follower = followerOf(words, conventions.unit);
+    std::optional<profile::FollowerChecks> checks;
+    if (follower && given.step) {
+        checks = profile::followerChecks(lifts, *peak, given, {}, conventions, *follower);
+        const std::vector<profile::OutlinePoint> outline =
+            profile::camOutline(lifts, given, {}, conventions, *follower);
+        FUZZ_CHECK(outline.size() <= lifts.size());
+        const std::string csv = profile::outlineCsv(outline);
+        FUZZ_CHECK(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) ==
+                   outline.size() + 1);
+        FUZZ_CHECK(withoutNanOrInf(csv));
+    }
+    const batch::FactsSource source{"cam.txt", facts,       resolution,
+                                    {},        conventions, checks ? &*checks : nullptr};
+    const facts_schema::Json parsed =
+        facts_schema::Json::parse(batch::factsJson(source), nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
     FUZZ_CHECK(facts_schema::problem(parsed).empty());
-    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}, conventions});
-    FUZZ_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
+    FUZZ_CHECK(withoutNanOrInf(batch::factsText(source)));
 
     // Against the same lines backwards, paired by peaks or by lines as the input's size says.
     // (The valve lifts of a reference are those of its lifts: the reversed valve lifts.)
@@ -107,13 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= values.size());
     const batch::ReferenceReport report{
         {"ref.txt", comparison.reference, resolution, {}, conventions}, comparison};
-    const facts_schema::Json compared = facts_schema::Json::parse(
-        batch::factsJson({"cam.txt", facts, resolution, {}, conventions}, &report), nullptr, false);
+    const facts_schema::Json compared =
+        facts_schema::Json::parse(batch::factsJson(source, &report), nullptr, false);
     FUZZ_CHECK(!compared.is_discarded());
     FUZZ_CHECK(facts_schema::problem(compared, true).empty());
-    const std::string comparedText =
-        batch::factsText({"cam.txt", facts, resolution, {}, conventions}, &report);
-    FUZZ_CHECK(comparedText.find("nan") == std::string::npos &&
-               comparedText.find("inf") == std::string::npos);
+    FUZZ_CHECK(withoutNanOrInf(batch::factsText(source, &report)));
     return 0;
 }
