@@ -10,6 +10,7 @@
 #include "PresetFileDialog.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
+#include "analysis/Follower.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "commands/ProfileSplit.h"
@@ -201,6 +202,29 @@ void compareProfiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The follower's checks (range(1) = 0: flat-faced, 1: a roller) and the cam's outline of a
+// range(0)-line profile on 360 degrees: each within 10 ms for 300,000 lines.
+void followerChecks(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Follower follower{20, state.range(1) > 0 ? std::optional(5.0) : std::nullopt};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::followerChecks(values, peak, options, {}, {}, follower));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
+void camOutline(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Follower follower{20, state.range(1) > 0 ? std::optional(5.0) : std::nullopt};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::camOutline(values, options, {}, {}, follower));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -212,6 +236,8 @@ BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(profileFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
 BENCHMARK(tableFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
 BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -21,7 +21,7 @@ public:
             best_ = LocatedValue{value, at};
         }
     }
-    std::optional<LocatedValue> best() const { return best_; }
+    const std::optional<LocatedValue>& best() const { return best_; }
 
 private:
     Better better_;

@@ -45,13 +45,22 @@ CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, 
 struct FlankExtremes {
     Extreme<bool (*)(double, double)> radius{less};
     Extreme<bool (*)(double, double)> offset;
+    // The pressure angle's tangent s' / (Rp + s): the angle grows with it, so that only the
+    // extreme's angle is computed.
     Extreme<bool (*)(double, double)> pressure{largerMagnitude};
 
     explicit FlankExtremes(bool opening) : offset(opening ? greater : less) {}
 
     FollowerFlank checks(bool roller) const {
-        return roller ? FollowerFlank{radius.best(), std::nullopt, pressure.best()}
-                      : FollowerFlank{radius.best(), offset.best(), std::nullopt};
+        if (!roller) {
+            return {radius.best(), offset.best(), std::nullopt};
+        }
+        const std::optional<LocatedValue>& tangent = pressure.best();
+        if (!tangent) {
+            return {radius.best(), std::nullopt, std::nullopt};
+        }
+        return {radius.best(), std::nullopt,
+                LocatedValue{std::atan(tangent->value) * kDegreesPerRadian, tangent->at}};
     }
 };
 
@@ -75,18 +84,16 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
     FollowerChecks checks{follower, {}, {}, std::nullopt, false, std::nullopt};
-    bool over30 = false;
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
         const double s = lifts[i];
         const double v = motion.velocity(i);
         const double a = motion.acceleration(i);
         double radius = follower.baseCircle + s + a; // flat-faced: rho
-        double phi = 0;
+        double tangent = 0;                          // of the pressure angle
         bool convex = true;
         if (roller) {
             const double r = pitchBase + s;
-            phi = std::atan(v / r) * kDegreesPerRadian;
-            over30 = over30 || std::fabs(phi) > kLargestPressureAngle;
+            tangent = v / r;
             const double squared = r * r + v * v;
             const double denominator = r * r + 2 * v * v - a * r;
             convex = denominator > 0 || std::isnan(denominator); // NaN: an overflow, reported
@@ -106,7 +113,7 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                 flank->radius.offer(radius, at);
             }
             if (roller) {
-                flank->pressure.offer(phi, at);
+                flank->pressure.offer(tangent, at);
             } else {
                 flank->offset.offer(v, at);
             }
@@ -115,7 +122,14 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
     checks.opening = opening.checks(roller);
     checks.closing = closing.checks(roller);
     if (roller) {
-        checks.pressureOver30 = over30;
+        // The flanks share the peak and so cover every line.
+        checks.pressureOver30 = false;
+        for (const FollowerFlank* flank : {&checks.opening, &checks.closing}) {
+            if (flank->pressureAngle &&
+                std::fabs(flank->pressureAngle->value) > kLargestPressureAngle) {
+                checks.pressureOver30 = true;
+            }
+        }
     } else if (motion.derivatives.begin < motion.derivatives.end) {
         checks.faceWidth = highest - lowest;
     }
