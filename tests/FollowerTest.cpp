@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -123,6 +124,7 @@ TEST(Follower, OutlineOfTheHarmonicLobe) {
         const profile::OutlinePoint& point = flat[line - 1];
         EXPECT_NEAR(std::hypot(point.x, point.y), std::hypot(15 + s, v), kBound) << line;
     }
+    EXPECT_EQ(flat[899].line, 900u);
     EXPECT_NEAR(flat[899].x, 23, kBound);
     EXPECT_NEAR(flat[899].y, 0, kBound);
     const double half = std::sqrt(0.5);
@@ -134,6 +136,14 @@ TEST(Follower, OutlineOfTheHarmonicLobe) {
     EXPECT_NEAR(roller[899].x, 23, kBound);
     EXPECT_NEAR(roller[899].y, 0, kBound);
     EXPECT_NEAR(std::hypot(roller[0].x, roller[0].y), 15 + lobe[1], kBound);
+    EXPECT_TRUE(std::none_of(flat.begin(), flat.end(),
+                             [](const profile::OutlinePoint& point) { return point.undercut; }));
+    // Over 60 degrees rho = 15 + s + s'' = 19 + 32 cos(3t): -13 at the nose, 51 on the base.
+    const std::vector<double> sharp = harmonicLobe(60, 0.1);
+    const std::vector<profile::OutlinePoint> cut =
+        profile::camOutline(sharp, stepOf(0.1), {}, {}, {15, std::nullopt});
+    EXPECT_TRUE(cut[599].undercut);
+    EXPECT_FALSE(cut[0].undercut);
 }
 
 // Extremes of double: results beyond its range are infinities or NaN, never a crash; a spike

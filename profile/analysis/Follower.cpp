@@ -64,6 +64,29 @@ struct FlankExtremes {
     }
 };
 
+// What the follower meets at one line: the radius that must stay positive (flat-faced: rho;
+// roller: rho_p - Rr), whether it counts there (a roller's pitch curve convex), and the pressure
+// angle's tangent (roller).
+struct Contact {
+    double radius;
+    bool counts;
+    double tangent;
+
+    bool undercut() const { return counts && radius <= 0; }
+};
+
+Contact contactAt(const Follower& follower, double s, double v, double a) {
+    if (!follower.roller) {
+        return {follower.baseCircle + s + a, true, 0};
+    }
+    const double r = follower.baseCircle + *follower.roller + s;
+    const double squared = r * r + v * v;
+    const double denominator = r * r + 2 * v * v - a * r;
+    // Convex where the denominator is positive; NaN (an overflow) is reported rather than skipped.
+    return {squared * std::sqrt(squared) / denominator - *follower.roller,
+            denominator > 0 || std::isnan(denominator), v / r};
+}
+
 // A coordinate in round-trip form; beyond the range of double the facts' word for it.
 std::string csvNumber(double value) {
     return std::isfinite(value) ? roundTripText(value) : std::string(overflowWord(value));
@@ -76,8 +99,6 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                               const Conventions& conventions, const Follower& follower) {
     const CamMotion motion = camMotion(lifts, options, angles, conventions);
     const bool roller = follower.roller.has_value();
-    const double rollerRadius = follower.roller.value_or(0);
-    const double pitchBase = follower.baseCircle + rollerRadius;
     FlankExtremes opening(true);
     FlankExtremes closing(false);
     // The contact offset's range: its smallest and largest value, NaN once one lost its sign.
@@ -85,35 +106,24 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
     double highest = -lowest;
     FollowerChecks checks{follower, {}, {}, std::nullopt, false, std::nullopt};
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
-        const double s = lifts[i];
         const double v = motion.velocity(i);
-        const double a = motion.acceleration(i);
-        double radius = follower.baseCircle + s + a; // flat-faced: rho
-        double tangent = 0;                          // of the pressure angle
-        bool convex = true;
-        if (roller) {
-            const double r = pitchBase + s;
-            tangent = v / r;
-            const double squared = r * r + v * v;
-            const double denominator = r * r + 2 * v * v - a * r;
-            convex = denominator > 0 || std::isnan(denominator); // NaN: an overflow, reported
-            radius = squared * std::sqrt(squared) / denominator - rollerRadius;
-        } else {
+        const Contact contact = contactAt(follower, lifts[i], v, motion.acceleration(i));
+        if (!roller) {
             lowest = std::isnan(lowest) || std::isnan(v) ? v + lowest : std::min(lowest, v);
             highest = std::isnan(highest) || std::isnan(v) ? v + highest : std::max(highest, v);
         }
-        checks.undercut = checks.undercut || (convex && radius <= 0);
+        checks.undercut = checks.undercut || contact.undercut();
         for (FlankExtremes* flank :
              {i <= peak ? &opening : nullptr, i >= peak ? &closing : nullptr}) {
             if (flank == nullptr) {
                 continue;
             }
             const double at = motion.reportedAt(i);
-            if (convex) {
-                flank->radius.offer(radius, at);
+            if (contact.counts) {
+                flank->radius.offer(contact.radius, at);
             }
             if (roller) {
-                flank->pressure.offer(tangent, at);
+                flank->pressure.offer(contact.tangent, at);
             } else {
                 flank->offset.offer(v, at);
             }
@@ -160,17 +170,18 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
         const double t = motion.positions.at(i) / kDegreesPerRadian;
         const double sine = std::sin(t);
         const double cosine = std::cos(t);
+        const bool undercut = contactAt(follower, s, v, motion.acceleration(i)).undercut();
         if (!follower.roller) {
             // (Rb + s) e + s' e'
             const double r = follower.baseCircle + s;
-            outline.push_back({r * sine + v * cosine, r * cosine - v * sine});
+            outline.push_back({r * sine + v * cosine, r * cosine - v * sine, i, undercut});
             continue;
         }
         // c - Rr n, n = (r e - s' e') / |r e - s' e'|
         const double r = pitchBase + s;
         const double scale = rollerRadius / std::hypot(r, v);
         outline.push_back({r * sine - scale * (r * sine - v * cosine),
-                           r * cosine - scale * (r * cosine + v * sine)});
+                           r * cosine - scale * (r * cosine + v * sine), i, undercut});
     }
     return outline;
 }

@@ -68,10 +68,13 @@ struct FollowerFact {
 // offset (flat-faced) or the pressure angle (roller).
 std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower);
 
-// A point of the cam's outline in the cam's frame, in the lift unit.
+// A point of the cam's outline in the cam's frame, in the lift unit: the line it comes from, and
+// whether the cam is undercut there (as FollowerChecks::undercut finds it).
 struct OutlinePoint {
     double x;
     double y;
+    std::size_t line;
+    bool undercut;
 };
 
 // The cam's outline: one point per line where the velocity is defined, the cam turning
