@@ -39,6 +39,15 @@ QString fieldProblem(profile::FactsField field) {
                           "suffix only with a lift unit.");
 }
 
+// What the panel says of a wrong follower field.
+QString followerProblem(bool roller) {
+    return roller ? QStringLiteral("Roller radius: a length greater than 0 (with a full stop), a "
+                                   "unit suffix only with a lift unit, and a base circle; or "
+                                   "empty for a flat-faced follower.")
+                  : QStringLiteral("Base circle: a length greater than 0 (with a full stop), a "
+                                   "unit suffix only with a lift unit; or empty for none.");
+}
+
 // What the panel says of a wrong convention; only the typed ones can be wrong.
 QString conventionProblem(profile::ConventionField field) {
     return field == profile::ConventionField::Rocker
@@ -64,28 +73,78 @@ void addChoices(QComboBox& choice, std::initializer_list<std::pair<QString, QStr
     }
 }
 
-// The unit of each row's value under declared conventions: the lift unit (or the file's own
-// "units"), the positions (`positions`: "cam deg", "crank deg" or "line"), and the derivatives
-// per position, squared and cubed.
-QStringList rowUnits(const profile::FactTable& facts, const profile::Conventions& conventions,
-                     const QString& positions) {
-    const QString lift =
-        conventions.unit ? qtText(profile::unitWord(*conventions.unit)) : QStringLiteral("units");
-    QStringList units;
-    for (const profile::FactRow& row : facts.rows) {
+// The lift unit's word as the table says it: the declared unit, or the file's own "units".
+QString liftUnitWord(const profile::Conventions& conventions) {
+    return conventions.unit ? qtText(profile::unitWord(*conventions.unit))
+                            : QStringLiteral("units");
+}
+
+// The rows of the facts, each with its unit under declared conventions: the lift unit, the
+// positions (`positions`: "cam deg", "crank deg" or "line"), and the derivatives per position,
+// squared and cubed.
+std::vector<LiftFactsPanel::Row> factRows(const profile::FactTable& facts,
+                                          const profile::Conventions& conventions,
+                                          const QString& positions) {
+    const QString lift = liftUnitWord(conventions);
+    std::vector<LiftFactsPanel::Row> rows;
+    const std::vector<profile::FactCells> cells = profile::tableCells(facts);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const profile::FactRow& row = facts.rows[i];
+        QString unit = lift + u'/' + positions + u'\u00b3';
         if (row.lift) {
-            units << lift;
+            unit = lift;
         } else if (row.section == profile::FactSection::Event) {
-            units << positions;
+            unit = positions;
         } else if (row.key.starts_with("velocity")) {
-            units << lift + u'/' + positions;
+            unit = lift + u'/' + positions;
         } else if (row.key.starts_with("acceleration")) {
-            units << lift + u'/' + positions + u'\u00b2';
-        } else {
-            units << lift + u'/' + positions + u'\u00b3';
+            unit = lift + u'/' + positions + u'\u00b2';
+        }
+        const profile::FactCells& cell = cells[i];
+        rows.push_back({QString::fromStdString(cell.fact), QString::fromStdString(cell.value), unit,
+                        QString::fromStdString(cell.at), QString::fromStdString(cell.reference),
+                        QString::fromStdString(cell.difference)});
+    }
+    return rows;
+}
+
+QString yesOrNo(bool yes) {
+    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// The follower's rows after the facts: what it is, each flank's checks, the face width
+// (flat-faced), whether the cam is undercut and (roller) whether the pressure angle passes 30
+// degrees.
+std::vector<LiftFactsPanel::Row> followerRows(const profile::FollowerChecks& checks,
+                                              const profile::Conventions& conventions) {
+    const QString lift = liftUnitWord(conventions);
+    const profile::Follower& follower = checks.follower;
+    std::vector<LiftFactsPanel::Row> rows;
+    rows.push_back({QStringLiteral("Follower"),
+                    (follower.roller ? QStringLiteral("roller %1").arg(number(*follower.roller))
+                                     : QStringLiteral("flat-faced")) +
+                        QStringLiteral(", base circle %1").arg(number(follower.baseCircle)),
+                    lift});
+    for (const auto& [name, flank] : {std::pair{QStringLiteral("Opening "), &checks.opening},
+                                      std::pair{QStringLiteral("Closing "), &checks.closing}}) {
+        for (const profile::FollowerFact& fact : profile::followerFacts(*flank, follower)) {
+            rows.push_back({name + qtText(fact.words),
+                            fact.value ? number(fact.value->value) : QStringLiteral("none"),
+                            fact.angle ? QStringLiteral("deg") : lift,
+                            fact.value ? number(fact.value->at) : QString()});
         }
     }
-    return units;
+    if (!follower.roller) {
+        rows.push_back({QStringLiteral("Face width"),
+                        checks.faceWidth ? number(*checks.faceWidth) : QStringLiteral("none"),
+                        lift});
+    }
+    rows.push_back({QStringLiteral("Undercut"), yesOrNo(checks.undercut)});
+    if (checks.pressureOver30) {
+        rows.push_back(
+            {QStringLiteral("Pressure angle over 30 deg"), yesOrNo(*checks.pressureOver30)});
+    }
+    return rows;
 }
 
 QString alignmentText(profile::Alignment alignment) {
@@ -135,8 +194,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
       smoothing_(new QLineEdit(this)), unit_(new QComboBox(this)),
       rocker_(new QLineEdit(QStringLiteral("1"), this)),
       lash_(new QLineEdit(QStringLiteral("0"), this)), degrees_(new QComboBox(this)),
-      report_(new QComboBox(this)), message_(new QLabel(this)), comparison_(new QLabel(this)),
-      table_(new QTableWidget(this)), resolution_(new QLabel(this)), angles_(new QLabel(this)),
+      report_(new QComboBox(this)), baseCircle_(new QLineEdit(this)), roller_(new QLineEdit(this)),
+      message_(new QLabel(this)), comparison_(new QLabel(this)), table_(new QTableWidget(this)),
+      resolution_(new QLabel(this)), angles_(new QLabel(this)),
       copy_(new QPushButton(QStringLiteral("Copy"), this)) {
     setObjectNames({{step_, "stepField"},
                     {start_, "startField"},
@@ -147,6 +207,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
                     {lash_, "lashField"},
                     {degrees_, "degreesChoice"},
                     {report_, "reportChoice"},
+                    {baseCircle_, "baseCircleField"},
+                    {roller_, "rollerField"},
                     {message_, "factsMessage"},
                     {comparison_, "comparisonSummary"},
                     {table_, "factsTable"},
@@ -155,6 +217,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
                     {copy_, "copyButton"}});
     step_->setPlaceholderText(QStringLiteral("empty: by line"));
     smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
+    baseCircle_->setPlaceholderText(QStringLiteral("empty: no follower checks"));
+    roller_->setPlaceholderText(QStringLiteral("empty: flat-faced"));
     addChoices(*unit_, {{QStringLiteral("The file's own"), QString()},
                         {QStringLiteral("mm"), QStringLiteral("mm")},
                         {QStringLiteral("in"), QStringLiteral("in")},
@@ -174,7 +238,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
           {QStringLiteral("Rocker ratio"), rocker_},
           {QStringLiteral("Lash"), lash_},
           {QStringLiteral("Angles in"), degrees_},
-          {QStringLiteral("Report in"), report_}}) {
+          {QStringLiteral("Report in"), report_},
+          {QStringLiteral("Base circle"), baseCircle_},
+          {QStringLiteral("Roller radius"), roller_}}) {
         field->setAccessibleName(label); // what screen readers announce
         fields->addRow(label + u':', field);
     }
@@ -185,6 +251,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(fields);
@@ -196,7 +263,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     layout->addWidget(copy_, 0, Qt::AlignRight);
     showNoFacts(QString());
 
-    for (QLineEdit* field : {step_, start_, heights_, smoothing_, rocker_, lash_}) {
+    for (QLineEdit* field :
+         {step_, start_, heights_, smoothing_, rocker_, lash_, baseCircle_, roller_}) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
     for (QComboBox* choice : {unit_, degrees_, report_}) {
@@ -229,7 +297,28 @@ FactsChoice LiftFactsPanel::settings() const {
     if (!options) {
         return profile::Unexpected{fieldProblem(options.error())};
     }
-    return FactsSettings{*options, *conventions};
+    const std::string baseCircle = baseCircle_->text().trimmed().toStdString();
+    const std::string roller = roller_->text().trimmed().toStdString();
+    const auto length = [&](const std::string& text) {
+        return profile::parseLength(text, conventions->unit, true);
+    };
+    if (baseCircle.empty()) {
+        if (!roller.empty()) {
+            return profile::Unexpected{followerProblem(true)};
+        }
+        return FactsSettings{*options, *conventions};
+    }
+    profile::Follower follower{length(baseCircle).value_or(0), std::nullopt};
+    if (follower.baseCircle == 0) {
+        return profile::Unexpected{followerProblem(false)};
+    }
+    if (!roller.empty()) {
+        follower.roller = length(roller);
+        if (!follower.roller) {
+            return profile::Unexpected{followerProblem(true)};
+        }
+    }
+    return FactsSettings{*options, *conventions, follower};
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {
@@ -239,7 +328,8 @@ void LiftFactsPanel::setComparisonProblem(const QString& problem) {
 
 void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
                                const std::optional<FactsReference>& reference,
-                               const std::optional<FactsTable>& table) {
+                               const std::optional<FactsTable>& table,
+                               const profile::FollowerChecks* follower) {
     comparison_->setText(comparisonProblem_);
     angles_->setText(anglesText(table));
     if (!settings) {
@@ -278,16 +368,20 @@ void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& s
             comparison_->setText(comparisonSummary(reference->name, *comparison));
         }
     }
-    const profile::FactTable rows = profile::factTable(facts, comparison ? &*comparison : nullptr);
-    if (profile::conventionsText(conventions).empty()) {
-        showRows(rows, {}, {});
-    } else {
-        const QString positions =
-            angles.empty() && !options.step
-                ? QStringLiteral("line")
-                : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
-        showRows(rows, rowUnits(rows, conventions, positions), positions);
+    const profile::FactTable factTable =
+        profile::factTable(facts, comparison ? &*comparison : nullptr);
+    const bool declared = !profile::conventionsText(conventions).empty();
+    const QString positions =
+        !declared ? QString()
+        : angles.empty() && !options.step
+            ? QStringLiteral("line")
+            : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
+    std::vector<Row> rows = factRows(factTable, conventions, positions);
+    if (follower != nullptr) {
+        const std::vector<Row> checks = followerRows(*follower, conventions);
+        rows.insert(rows.end(), checks.begin(), checks.end());
     }
+    showRows(rows, declared, positions, factTable.compared);
     const profile::Resolution resolution = profile::resolutionOf(
         plotted.source, options, plotted.sourcePlaces, angles, conventions.rocker);
     resolution_->setText(
@@ -301,44 +395,40 @@ void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& s
 void LiftFactsPanel::showNoFacts(const QString& reason) {
     message_->setText(reason);
     resolution_->clear();
-    showRows({}, {}, {});
+    showRows({}, false, {}, false);
 }
 
-void LiftFactsPanel::showRows(const profile::FactTable& rows, const QStringList& units,
-                              const QString& positions) {
+void LiftFactsPanel::showRows(const std::vector<Row>& rows, bool units, const QString& positions,
+                              bool compared) {
     QStringList columns{QStringLiteral("Fact"), QStringLiteral("Value")};
-    if (!units.isEmpty()) {
+    if (units) {
         columns << QStringLiteral("Unit");
     }
     columns << (positions.isEmpty() ? QStringLiteral("At")
                                     : QStringLiteral("At (%1)").arg(positions));
-    if (rows.compared) {
+    if (compared) {
         columns << QStringLiteral("Reference") << QStringLiteral("Difference");
     }
     table_->setColumnCount(static_cast<int>(columns.size()));
     table_->setHorizontalHeaderLabels(columns);
-    const std::vector<profile::FactCells> cells = profile::tableCells(rows);
-    table_->setRowCount(static_cast<int>(cells.size()));
+    table_->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
-        const profile::FactCells& fact = cells[static_cast<std::size_t>(row)];
-        QStringList shown{QString::fromStdString(fact.fact), QString::fromStdString(fact.value)};
-        if (!units.isEmpty()) {
-            shown << units[row];
+        const Row& fact = rows[static_cast<std::size_t>(row)];
+        QStringList shown{fact.fact, fact.value};
+        if (units) {
+            shown << fact.unit;
         }
-        shown << QString::fromStdString(fact.at);
-        if (rows.compared) {
-            shown << QString::fromStdString(fact.reference)
-                  << QString::fromStdString(fact.difference);
+        shown << fact.at;
+        if (compared) {
+            shown << fact.reference << fact.difference;
         }
         for (int column = 0; column < shown.size(); ++column) {
             table_->setItem(row, column, new QTableWidgetItem(shown[column]));
         }
     }
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < table_->columnCount(); ++column) {
-        table_->resizeColumnToContents(column);
-    }
-    copy_->setEnabled(!cells.empty());
+    // Every column as wide as its cells: the names stay whole and the table scrolls sideways.
+    table_->resizeColumnsToContents();
+    copy_->setEnabled(!rows.empty());
 }
 
 QString LiftFactsPanel::tableText() const {

@@ -2,6 +2,7 @@
 
 #include "LiftPlotData.h"
 #include "analysis/FactTable.h"
+#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -32,10 +33,12 @@ struct FactsTable {
     profile::RowAngles angles;
 };
 
-// The panel's fields as the facts read them: the options, and the conventions around the lifts.
+// The panel's fields as the facts read them: the options, the conventions around the lifts, and
+// the follower to check on a cam of its base circle (none without a base circle).
 struct FactsSettings {
     profile::FactsOptions options;
     profile::Conventions conventions;
+    std::optional<profile::Follower> follower{};
 };
 
 // The settings, or what the panel says of the field that is wrong.
@@ -43,12 +46,24 @@ using FactsChoice = profile::Expected<FactsSettings, QString>;
 
 // The facts panel beside the lift plot: fields for degrees per line, the start angle, the
 // checking heights, the smoothing window, the lift unit, the rocker ratio and lash, the degrees
-// the angles measure and those the facts report in; the facts of the source box as a table, and
+// the angles measure and those the facts report in, the base circle and the roller's radius; the
+// facts of the source box as a table (the follower's checks after them), and
 // "Copy", which puts the table on the clipboard as tab-separated text. The fields keep their
 // values while the window lives.
 class LiftFactsPanel : public QWidget {
     Q_OBJECT
 public:
+    // One row of the table: its cells, of which the unit, reference and difference show only
+    // where the table has their columns.
+    struct Row {
+        QString fact;
+        QString value;
+        QString unit{};
+        QString at{};
+        QString reference{};
+        QString difference{};
+    };
+
     explicit LiftFactsPanel(QWidget* parent = nullptr);
 
     // The fields as settings, with the same rules as the command's options, or what is wrong.
@@ -59,10 +74,12 @@ public:
     // them (valve lifts, the reported degrees); the conventions name the units, in a "Unit" column
     // and the "At" column's title once any is declared. With a table's angles the positions are
     // its rows' own (the degrees per line and start then place a one-column reference), and the
-    // panel says so; a table whose link broke is said too.
+    // panel says so; a table whose link broke is said too. The follower's checks, on the cam's
+    // own lift, come computed.
     void showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
                    const std::optional<FactsReference>& reference = std::nullopt,
-                   const std::optional<FactsTable>& table = std::nullopt);
+                   const std::optional<FactsTable>& table = std::nullopt,
+                   const profile::FollowerChecks* follower = nullptr);
     // Says what became of the comparison: the reference refused and why, or nothing.
     void setComparisonProblem(const QString& problem);
 
@@ -74,12 +91,13 @@ signals:
     void optionsEdited();
 
 private:
-    void showRows(const profile::FactTable& rows, const QStringList& units,
-                  const QString& positions);
+    void showRows(const std::vector<Row>& rows, bool units, const QString& positions,
+                  bool compared);
     void showNoFacts(const QString& reason);
 
     // The controls, each with an object name: "stepField", "startField", "heightsField",
-    // "smoothingField", "unitChoice", "rockerField", "lashField", "degreesChoice", "reportChoice";
+    // "smoothingField", "unitChoice", "rockerField", "lashField", "degreesChoice", "reportChoice",
+    // "baseCircleField", "rollerField";
     // "factsMessage" (why there are no facts), "comparisonSummary" (the line
     // that sums up the comparison, or says why there is none), the table "factsTable",
     // "resolutionWarning" (the line under the table that warns when the values' resolution
@@ -94,6 +112,8 @@ private:
     QLineEdit* lash_;
     QComboBox* degrees_;
     QComboBox* report_;
+    QLineEdit* baseCircle_;
+    QLineEdit* roller_;
     QLabel* message_;
     QLabel* comparison_;
     QString comparisonProblem_;

@@ -26,9 +26,10 @@ namespace {
 constexpr int kRedrawDelayMs = 300; // after typing stops
 constexpr double kZoomStep = 1.25;
 constexpr double kNarrowestView = 1e-6;
-const QSize kInitialSize(1120, 760);
-constexpr int kFactsPanelWidth = 340;
-constexpr int kComparedFactsPanelWidth = 560; // two more columns
+const QSize kInitialSize(1280, 800);
+// The panel keeps its width, so that the panes keep theirs; its table scrolls sideways for the
+// columns a comparison adds.
+constexpr int kFactsPanelWidth = 380;
 #ifdef LIFT_PLOT_SVG
 constexpr std::string_view kPlotFileFilter = "PNG image|*.png|SVG image|*.svg";
 #else
@@ -55,6 +56,41 @@ constexpr bool kHaveSvg = false;
 
 QString extensionOf(PlotFormat format) {
     return format == PlotFormat::Svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+}
+
+// The follower's checks and the cam's outline of the source as read (the cam's own lift, on the
+// table's angles or the fields'), or why there is no outline.
+struct CamDrawing {
+    std::optional<profile::FollowerChecks> checks;
+    OutlineView outline;
+};
+
+CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
+                      const FactsChoice& settings) {
+    const auto none = [](const QString& why) {
+        return CamDrawing{std::nullopt,
+                          {{}, 0, std::nullopt, 0, QStringLiteral("No outline: ") + why}};
+    };
+    if (!settings) {
+        return none(QStringLiteral("a field of the facts panel is wrong."));
+    }
+    if (!settings->follower) {
+        return none(QStringLiteral("give a base circle (and a roller's radius for a roller) in the "
+                                   "facts panel."));
+    }
+    if (read.unreadSource > 0 || !read.sourcePeak) {
+        return none(QStringLiteral("the source box holds no profile that splits."));
+    }
+    const profile::FactsOptions& options = settings->options;
+    if (angles.empty() && !options.step) {
+        return none(
+            QStringLiteral("the lines need angles: give degrees per line, or open a table."));
+    }
+    const profile::Follower& follower = *settings->follower;
+    return {profile::followerChecks(read.source, *read.sourcePeak, options, angles,
+                                    settings->conventions, follower),
+            {profile::camOutline(read.source, options, angles, settings->conventions, follower),
+             follower.baseCircle, follower.roller, *read.sourcePeak, QString()}};
 }
 
 } // namespace
@@ -85,16 +121,25 @@ void LiftPlotCanvas::setPanes(std::vector<PlotPane> panes) {
     update();
 }
 
+void LiftPlotCanvas::setOutline(OutlineView outline) {
+    outline_ = std::move(outline);
+    update();
+}
+
+double LiftPlotCanvas::panesWidth() const {
+    return std::max(1.0, outlineRect(QRectF(rect())).left());
+}
+
 void LiftPlotCanvas::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    paintLiftPlot(painter, rect(), panes_, view_);
+    paintLiftPlot(painter, rect(), panes_, view_, &outline_);
 }
 
 void LiftPlotCanvas::wheelEvent(QWheelEvent* event) {
     const double width = view_.to - view_.from;
     const double factor = event->angleDelta().y() > 0 ? 1 / kZoomStep : kZoomStep;
     const double newWidth = std::clamp(width * factor, kNarrowestView, 1.0);
-    const double anchor = view_.from + width * event->position().x() / std::max(1, this->width());
+    const double anchor = view_.from + width * event->position().x() / panesWidth();
     view_.from = anchor - (anchor - view_.from) * newWidth / width;
     view_.to = view_.from + newWidth;
     view_ = shifted(view_, 0);
@@ -108,7 +153,7 @@ void LiftPlotCanvas::mousePressEvent(QMouseEvent* event) {
 
 void LiftPlotCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) {
-        const double moved = (dragStartX_ - event->position().x()) / std::max(1, width());
+        const double moved = (dragStartX_ - event->position().x()) / panesWidth();
         view_ = shifted(dragStartView_, moved * (dragStartView_.to - dragStartView_.from));
         update();
     }
@@ -188,10 +233,14 @@ void LiftPlotWindow::refresh() {
     const profile::Conventions& conventions = chosen.conventions;
     // The table's angles hold while the source box holds its rows as they came.
     const bool linked = table_ && source_.toPlainText() == table_->sourceText;
-    ConventionalPlot plotted = underConventions(
-        liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_()),
-        linked ? profile::RowAngles(table_->angles) : profile::RowAngles(), chosen.options,
-        conventions);
+    LiftPlotData read =
+        liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
+    const profile::RowAngles tableAngles =
+        linked ? profile::RowAngles(table_->angles) : profile::RowAngles();
+    CamDrawing cam = camDrawing(read, tableAngles, settings);
+    canvas_->setOutline(std::move(cam.outline));
+    ConventionalPlot plotted =
+        underConventions(std::move(read), tableAngles, chosen.options, conventions);
     data_ = std::move(plotted.data);
     const std::vector<double> referenceLifts =
         reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
@@ -214,14 +263,15 @@ void LiftPlotWindow::refresh() {
         }
         canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions));
     }
-    facts_->setFixedWidth(reference_ ? kComparedFactsPanelWidth : kFactsPanelWidth);
     std::optional<FactsTable> table;
     if (table_) {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
     }
     facts_->showFacts(
-        data_, settings ? FactsChoice(FactsSettings{plotted.options, conventions}) : settings,
-        compared, table);
+        data_,
+        settings ? FactsChoice(FactsSettings{plotted.options, conventions, chosen.follower})
+                 : settings,
+        compared, table, cam.checks ? &*cam.checks : nullptr);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
@@ -242,7 +292,7 @@ std::optional<QByteArray> LiftPlotWindow::plotBytes([[maybe_unused]] PlotFormat 
         if (!painter.begin(&svg)) {
             return std::nullopt;
         }
-        paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
+        paintLiftPlot(painter, area, canvas_->panes(), canvas_->view(), &canvas_->outline());
         if (!painter.end()) {
             return std::nullopt;
         }
@@ -253,7 +303,7 @@ std::optional<QByteArray> LiftPlotWindow::plotBytes([[maybe_unused]] PlotFormat 
     QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
-    paintLiftPlot(painter, area, canvas_->panes(), canvas_->view());
+    paintLiftPlot(painter, area, canvas_->panes(), canvas_->view(), &canvas_->outline());
     painter.end();
     return image.save(&bytes, "PNG") ? std::optional(bytes.data()) : std::nullopt;
 }

@@ -41,15 +41,17 @@ struct PlotTable {
     std::vector<double> angles;
 };
 
-// The drawing surface: both panes, zoomed with the mouse wheel along the horizontal axis, panned
-// by dragging, reset by a double click.
+// The drawing surface: the panes, zoomed with the mouse wheel along the horizontal axis, panned
+// by dragging, reset by a double click; and the cam's outline beside them.
 class LiftPlotCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit LiftPlotCanvas(QWidget* parent = nullptr);
 
     void setPanes(std::vector<PlotPane> panes);
+    void setOutline(OutlineView outline);
     const std::vector<PlotPane>& panes() const { return panes_; }
+    const OutlineView& outline() const { return outline_; }
     const PlotView& view() const { return view_; }
 
 protected:
@@ -60,14 +62,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The width the panes take, left of the outline.
+    double panesWidth() const;
+
     std::vector<PlotPane> panes_;
+    OutlineView outline_;
     PlotView view_;
     double dragStartX_ = 0;
     PlotView dragStartView_;
 };
 
 // The "Lift plot" window: the three boxes' current text drawn as lift against line (or angle), the
-// two flanks compared, the source's velocity and acceleration, and the facts panel beside them;
+// two flanks compared, the source's velocity and acceleration, the cam's outline on the facts
+// panel's base circle, and the facts panel beside them;
 // "Compare..." adds a reference profile to the lift, a pane of the deviation and the facts.
 // It follows edits shortly after typing stops, and never changes a box, shows an error box or
 // touches the files.

@@ -28,6 +28,11 @@ const QColor kAccelerationColour(0, 140, 150);
 const QColor kReferenceColour(200, 40, 120);
 const QColor kDeviationColour(90, 90, 20);
 const QColor kGridColour(225, 225, 225);
+const QColor kOutlineColour(32, 64, 140);
+const QColor kUndercutColour(220, 30, 30);
+const QColor kBaseCircleColour(140, 140, 140);
+constexpr double kOutlineShare = 0.3; // of the plot's width, at most its height
+constexpr double kOutlinePadding = 12;
 
 // The finite values seen; NaN and values beyond the range of double are not drawn.
 struct Range {
@@ -578,12 +583,119 @@ QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count
     return pane.adjusted(kLeftMargin, kTopMargin, -kRightMargin, -kBottomMargin);
 }
 
+namespace {
+
+// The outline's runs of points without a gap, each drawn in one colour: undercut or not.
+void drawOutlinePoints(QPainter& painter, const OutlineView& outline, const QPointF& centre,
+                       double scale) {
+    QPolygonF run;
+    bool undercut = false;
+    const auto flush = [&] {
+        if (run.size() > 1) {
+            painter.setPen(QPen(undercut ? kUndercutColour : kOutlineColour, undercut ? 3 : 1.5));
+            painter.drawPolyline(run);
+        }
+        run.clear();
+    };
+    std::optional<std::size_t> lastLine;
+    for (const profile::OutlinePoint& point : outline.points) {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) ||
+            (lastLine && point.line != *lastLine + 1)) {
+            flush();
+        }
+        lastLine = point.line;
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+            continue;
+        }
+        const QPointF at(centre.x() + point.x * scale, centre.y() - point.y * scale);
+        if (!run.isEmpty() && point.undercut != undercut) {
+            const QPointF joint = run.back();
+            flush();
+            run << joint; // the runs meet
+        }
+        undercut = point.undercut;
+        run << at;
+    }
+    flush();
+}
+
+// The largest distance from the centre of the base circle and the finite points.
+double outlineExtent(const OutlineView& outline) {
+    double extent = outline.baseCircle;
+    for (const profile::OutlinePoint& point : outline.points) {
+        const double distance = std::hypot(point.x, point.y);
+        if (std::isfinite(distance)) {
+            extent = std::max(extent, distance);
+        }
+    }
+    return extent;
+}
+
+void paintOutline(QPainter& painter, const QRectF& area, const OutlineView& outline) {
+    const QFontMetricsF metrics(painter.font());
+    const QRectF inside = area.adjusted(kOutlinePadding, kTopMargin, -kOutlinePadding, 0);
+    painter.setPen(Qt::black);
+    const QString follower =
+        outline.roller ? QStringLiteral("roller") : QStringLiteral("flat-faced");
+    painter.drawText(QPointF(inside.left(), area.top() + kTopMargin - 6),
+                     QStringLiteral("Cam outline, to scale (%1)").arg(follower));
+    if (outline.points.empty()) {
+        painter.drawText(inside.adjusted(0, metrics.height(), 0, 0),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, outline.problem);
+        return;
+    }
+    const double side = std::min(inside.width(), inside.height());
+    const QRectF square(inside.left(), inside.top() + metrics.height(), side, side);
+    const QPointF centre = square.center();
+    const double extent = outlineExtent(outline);
+    const double scale = extent > 0 ? (side / 2 - 4) / extent : 1;
+    painter.setPen(QPen(kBaseCircleColour, 1, Qt::DashLine));
+    const double base = outline.baseCircle * scale;
+    if (std::isfinite(base)) {
+        painter.drawEllipse(centre, base, base);
+    }
+    painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
+    painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
+    drawOutlinePoints(painter, outline, centre, scale);
+    for (const profile::OutlinePoint& point : outline.points) {
+        if (point.line == outline.noseLine && std::isfinite(point.x) && std::isfinite(point.y)) {
+            const QPointF nose(centre.x() + point.x * scale, centre.y() - point.y * scale);
+            painter.setPen(QPen(Qt::black, 1.5));
+            painter.drawEllipse(nose, 4, 4);
+            painter.drawText(nose + QPointF(6, -6), QStringLiteral("nose"));
+        }
+    }
+    painter.setPen(Qt::black);
+    double y = square.bottom() + metrics.height();
+    painter.drawText(QPointF(inside.left(), y), QStringLiteral("Base circle dashed"));
+    if (std::any_of(outline.points.begin(), outline.points.end(),
+                    [](const profile::OutlinePoint& point) { return point.undercut; })) {
+        y += metrics.height();
+        painter.setPen(kUndercutColour);
+        painter.drawText(QPointF(inside.left(), y), QStringLiteral("Undercut in red"));
+    }
+}
+
+} // namespace
+
+QRectF outlineRect(const QRectF& area) {
+    const double width = std::min(area.width() * kOutlineShare, area.height());
+    return {area.right() - width, area.top(), width, area.height()};
+}
+
 void paintLiftPlot(QPainter& painter, const QRectF& area, const std::vector<PlotPane>& panes,
-                   const PlotView& view) {
+                   const PlotView& view, const OutlineView* outline) {
     painter.fillRect(area, Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     const double pixelRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QRectF panesArea = area;
+    if (outline != nullptr) {
+        const QRectF column = outlineRect(area);
+        panesArea.setRight(column.left());
+        paintOutline(painter, column, *outline);
+    }
     for (std::size_t i = 0; i < panes.size(); ++i) {
-        paintPane(painter, liftPlotPaneRect(area, i, panes.size()), panes[i], view, pixelRatio);
+        paintPane(painter, liftPlotPaneRect(panesArea, i, panes.size()), panes[i], view,
+                  pixelRatio);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -77,11 +78,27 @@ struct PlotView {
     double to = 1;
 };
 
+// The cam's outline as the plot draws it, to scale: its points (in the lift unit), the base
+// circle's radius, the follower (flat-faced or a roller) and the line of the nose (the peak); or,
+// without points, why there is none.
+struct OutlineView {
+    std::vector<profile::OutlinePoint> points;
+    double baseCircle = 0;
+    std::optional<double> roller;
+    std::size_t noseLine = 0;
+    QString problem;
+};
+
 // Where pane `index` of `count` stacked in `area` draws its lines.
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count);
 
 // Draws the panes stacked in `area`: axes with round-number ticks, grid lines, a legend, and for
-// more points than pixel columns each column's lowest and highest value. The one drawing for the
-// screen, images and SVG files.
+// more points than pixel columns each column's lowest and highest value. With an outline, the
+// panes leave the right part of `area` to it: the cam drawn to scale about its centre, the base
+// circle dashed, the nose marked and undercut stretches in a warning colour, or the reason there
+// is no outline. The one drawing for the screen, images and SVG files.
 void paintLiftPlot(QPainter& painter, const QRectF& area, const std::vector<PlotPane>& panes,
-                   const PlotView& view);
+                   const PlotView& view, const OutlineView* outline = nullptr);
+
+// The part of a plot's `area` that an outline takes: a column on the right.
+QRectF outlineRect(const QRectF& area);

@@ -96,6 +96,7 @@ private slots:
     void aReferenceTheSplitRefusesIsSaidInThePanel();
     void aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink();
     void theConventionsFieldsReadACamCardsValveLift();
+    void theFollowerFieldsGiveChecksAndTheOutline();
 
 private:
     LiftPlotWindow& openPlot();
@@ -500,6 +501,77 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
         QCOMPARE(ui.message->text(), c.message);
         QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
     }
+}
+
+// A harmonic rise of 8 over 90 degrees and its mirror fall every 0.1 degree on a base circle of
+// 15: rho = 19 + 12 cos(2t) is 7 at the nose, s' = 8 sin(2t) spans a face of 16 (the central
+// differences give 7.99998).
+void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
+    QByteArray lobe;
+    for (int i = 0; i <= 1800; ++i) {
+        lobe +=
+            QByteArray::number(4 * (1 - std::cos(std::numbers::pi * i / 900)), 'f', 10) + "\r\n";
+    }
+    QVERIFY(openFile(lobe));
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    QCOMPARE(ui.baseCircle->accessibleName(), QStringLiteral("Base circle"));
+    QCOMPARE(ui.canvas->outline().problem,
+             QStringLiteral("No outline: give a base circle (and a roller's radius for a roller) "
+                            "in the facts panel."));
+    const int panesWidth = ui.canvas->width();
+    ui.step->setText(QStringLiteral("0.1"));
+    ui.baseCircle->setText(QStringLiteral("15"));
+    plot.refresh();
+    QVERIFY2(
+        ui.facts->tableText().endsWith(QStringLiteral("Follower\tflat-faced, base circle 15\t\n"
+                                                      "Opening radius min\t7\t90\n"
+                                                      "Opening contact offset\t7.99998\t45\n"
+                                                      "Closing radius min\t7\t90\n"
+                                                      "Closing contact offset\t-7.99998\t135\n"
+                                                      "Face width\t16\t\n"
+                                                      "Undercut\tno\t\n")),
+        qPrintable(ui.facts->tableText()));
+    const OutlineView& outline = ui.canvas->outline();
+    QCOMPARE(outline.points.size(), 1799u);
+    QCOMPARE(outline.noseLine, 900u);
+    QCOMPARE(outline.baseCircle, 15.0);
+    QVERIFY(qAbs(outline.points[899].x - 23) < 1e-3); // the nose, on the follower's axis
+    QVERIFY(outline.problem.isEmpty());
+
+    ui.roller->setText(QStringLiteral("5"));
+    plot.refresh();
+    QVERIFY(
+        ui.facts->tableText().contains(QStringLiteral("Opening pressure angle\t18.6784\t40.2\n")));
+    QVERIFY(ui.facts->tableText().endsWith(
+        QStringLiteral("Undercut\tno\t\nPressure angle over 30 deg\tno\t\n")));
+    QCOMPARE(ui.canvas->outline().roller, std::optional(5.0));
+
+    // Why there is no outline, in its place.
+    ui.step->clear();
+    plot.refresh();
+    QCOMPARE(ui.canvas->outline().problem,
+             QStringLiteral("No outline: the lines need angles: give degrees per line, or open a "
+                            "table."));
+    QVERIFY(!ui.facts->tableText().contains(QStringLiteral("Follower")));
+    ui.step->setText(QStringLiteral("0.1"));
+    ui.baseCircle->setText(QStringLiteral("15mm"));
+    plot.refresh();
+    QCOMPARE(
+        ui.message->text(),
+        QStringLiteral("Base circle: a length greater than 0 (with a full stop), a unit suffix "
+                       "only with a lift unit; or empty for none."));
+    QCOMPARE(ui.canvas->outline().problem,
+             QStringLiteral("No outline: a field of the facts panel is wrong."));
+    ui.unit->setCurrentText(QStringLiteral("mm"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QString());
+    QCOMPARE(ui.canvas->outline().points.size(), 1799u);
+
+    // A comparison's columns leave the panes their width.
+    QVERIFY(compareWith(plot, lobe));
+    QCOMPARE(ui.canvas->width(), panesWidth);
 }
 
 int main(int argc, char** argv) {

@@ -33,12 +33,14 @@ struct PlotControls {
     QLineEdit* lash;
     QComboBox* degrees;
     QComboBox* report;
+    QLineEdit* baseCircle;
+    QLineEdit* roller;
 
     // Every control was found.
     bool complete() const {
         return canvas && facts && status && compare && alignment && clearComparison && savePlot &&
                step && start && heights && smoothing && message && comparison && resolution &&
-               copy && unit && rocker && lash && degrees && report;
+               copy && unit && rocker && lash && degrees && report && baseCircle && roller;
     }
 };
 
@@ -67,5 +69,7 @@ inline PlotControls plotControls(const QWidget& plot) {
             child<QLineEdit>(plot, "rockerField"),
             child<QLineEdit>(plot, "lashField"),
             child<QComboBox>(plot, "degreesChoice"),
-            child<QComboBox>(plot, "reportChoice")};
+            child<QComboBox>(plot, "reportChoice"),
+            child<QLineEdit>(plot, "baseCircleField"),
+            child<QLineEdit>(plot, "rollerField")};
 }

@@ -1,5 +1,6 @@
 // Renders the main window after opening a sample lift profile and saves it as a PNG; with a
-// second name, also the main window with the lift plot beside it, compared with a master profile;
+// second name, also the main window with the lift plot beside it, compared with a master profile,
+// the cam's outline on a base circle beside the panes;
 // with a third, the velocity and
 // acceleration pane of a measured-looking profile without and with smoothing:
 //     lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png [SMOOTHING.png]]
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui.step->setText(QStringLiteral("9")); // 40 lines make a turn
+    ui.baseCircle->setText(QStringLiteral("12"));
     // Compared with its master, a little higher and a line later.
     const std::optional<QString> master =
         written(dir, QStringLiteral("master.txt"), sampleProfile(9.75, 1));
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     form.liftPlot()->clearComparison();
+    ui.baseCircle->clear();
     form.open1.answerNextWith(*measured);
     form.Button1->click();
     ui.step->setText(QStringLiteral("0.5"));
