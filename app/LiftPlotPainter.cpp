@@ -585,12 +585,20 @@ QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count
 
 namespace {
 
-// The outline's runs of points without a gap, each drawn in one colour: undercut or not.
+// The outline's runs of points without a gap, each drawn in one colour: undercut or not. A point
+// closer than half a pixel to the last one drawn is left out (a run's last point never), so that
+// a long profile draws as quickly as a short one.
 void drawOutlinePoints(QPainter& painter, const OutlineView& outline, const QPointF& centre,
                        double scale) {
     QPolygonF run;
     bool undercut = false;
+    QPointF skipped; // the last point left out, if the run has one after its last drawn
+    bool pending = false;
     const auto flush = [&] {
+        if (pending) {
+            run << skipped;
+            pending = false;
+        }
         if (run.size() > 1) {
             painter.setPen(QPen(undercut ? kUndercutColour : kOutlineColour, undercut ? 3 : 1.5));
             painter.drawPolyline(run);
@@ -599,36 +607,45 @@ void drawOutlinePoints(QPainter& painter, const OutlineView& outline, const QPoi
     };
     std::optional<std::size_t> lastLine;
     for (const profile::OutlinePoint& point : outline.points) {
-        if (!std::isfinite(point.x) || !std::isfinite(point.y) ||
-            (lastLine && point.line != *lastLine + 1)) {
+        const bool finite = std::isfinite(point.x) && std::isfinite(point.y);
+        if (!finite || (lastLine && point.line != *lastLine + 1)) {
             flush();
         }
         lastLine = point.line;
-        if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        if (!finite) {
             continue;
         }
         const QPointF at(centre.x() + point.x * scale, centre.y() - point.y * scale);
         if (!run.isEmpty() && point.undercut != undercut) {
-            const QPointF joint = run.back();
             flush();
-            run << joint; // the runs meet
+            run << (pending ? skipped : at); // the runs meet
         }
         undercut = point.undercut;
+        const QPointF step = run.isEmpty() ? QPointF(1, 1) : at - run.back();
+        if (QPointF::dotProduct(step, step) < 0.25) {
+            skipped = at;
+            pending = true;
+            continue;
+        }
         run << at;
+        pending = false;
     }
     flush();
 }
 
 // The largest distance from the centre of the base circle and the finite points.
 double outlineExtent(const OutlineView& outline) {
-    double extent = outline.baseCircle;
+    double squared = 0;
+    double beyond = 0; // of points whose squares overflow
     for (const profile::OutlinePoint& point : outline.points) {
-        const double distance = std::hypot(point.x, point.y);
+        const double distance = point.x * point.x + point.y * point.y;
         if (std::isfinite(distance)) {
-            extent = std::max(extent, distance);
+            squared = std::max(squared, distance);
+        } else if (std::isfinite(point.x) && std::isfinite(point.y)) {
+            beyond = std::max(beyond, std::hypot(point.x, point.y));
         }
     }
-    return extent;
+    return std::max({outline.baseCircle, std::sqrt(squared), beyond});
 }
 
 void paintOutline(QPainter& painter, const QRectF& area, const OutlineView& outline) {

@@ -1,6 +1,6 @@
 // The lift plot on the offscreen platform: one redraw of the three panes for a 300,000-point
-// profile with both halves, and of the four with a comparison, into an image the size of the
-// window's canvas (the mark is 30 ms), and
+// profile with both halves, of the four with a comparison, and of the three with the cam's
+// outline beside them, into an image the size of the window's canvas (the mark is 30 ms), and
 // the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
 // edit, without smoothing and with a window of 101 lines.
 
@@ -32,7 +32,8 @@ LiftPlotData profileData() {
     return data;
 }
 
-// Range 0: 1 to draw a comparison with a reference 0.9 times as high and 1,000 points later.
+// Range 0: 1 to draw a comparison with a reference 0.9 times as high and 1,000 points later, 2 to
+// draw the cam's outline on a 20 mm base circle.
 void redraw(benchmark::State& state) {
     const LiftPlotData data = profileData();
     std::vector<double> reference(1000, 0.0);
@@ -40,12 +41,18 @@ void redraw(benchmark::State& state) {
         reference.push_back(0.9 * value);
     }
     const std::optional<PlotReference> compared =
-        state.range(0) > 0 ? std::optional(PlotReference{reference, 1000}) : std::nullopt;
-    const std::vector<PlotPane> panes = liftPlotPanes(data, {0.001, 0, {}, std::nullopt}, compared);
+        state.range(0) == 1 ? std::optional(PlotReference{reference, 1000}) : std::nullopt;
+    const profile::FactsOptions options{360.0 / kPoints, 0, {}, std::nullopt};
+    const std::vector<PlotPane> panes = liftPlotPanes(data, options, compared);
+    std::optional<OutlineView> outline;
+    if (state.range(0) == 2) {
+        outline = OutlineView{profile::camOutline(data.source, options, {}, {}, {20, std::nullopt}),
+                              20, std::nullopt, data.peak, QString()};
+    }
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
-        paintLiftPlot(painter, image.rect(), panes, PlotView{});
+        paintLiftPlot(painter, image.rect(), panes, PlotView{}, outline ? &*outline : nullptr);
     }
 }
 
@@ -66,7 +73,7 @@ void readBoxes(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(redraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(redraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBoxes)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

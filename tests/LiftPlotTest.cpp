@@ -572,6 +572,19 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     // A comparison's columns leave the panes their width.
     QVERIFY(compareWith(plot, lobe));
     QCOMPARE(ui.canvas->width(), panesWidth);
+    // Every title and label stays inside the area drawn on, the right-hand axes' too.
+    QImage image(900, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintLiftPlot(painter, QRectF(0, 0, 800, 600), ui.canvas->panes(), ui.canvas->view());
+    painter.end();
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 800; x < image.width(); ++x) {
+            outside += image.pixel(x, y) == qRgb(255, 255, 255) ? 0 : 1;
+        }
+    }
+    QCOMPARE(outside, 0);
 }
 
 int main(int argc, char** argv) {
@@ -626,12 +639,19 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
             ui.lash->setText(extremeConventions ? QStringLiteral("4.9406564584124654e-324")
                                                 : QStringLiteral("0"));
             ui.report->setCurrentIndex(extremeConventions ? 2 : 0);
+            // A roller the size of the range of double on a base circle one ulp wide, or a
+            // flat-faced follower on a plain one.
+            ui.baseCircle->setText(extremeConventions ? QStringLiteral("4.9406564584124654e-324")
+                                                      : QStringLiteral("15"));
+            ui.roller->setText(extremeConventions ? QStringLiteral("1.7976931348623157e308")
+                                                  : QString());
             ui.heights->setText(QStringLiteral("4.9406564584124654e-324,0.3,1e308"));
             plot.refresh();
             QVERIFY2(ui.message->text().isEmpty(), qPrintable(ui.message->text()));
             QVERIFY2(!ui.facts->tableText().contains(QStringLiteral("nan")), name.c_str());
             QPainter painter(&image);
-            paintLiftPlot(painter, image.rect(), ui.canvas->panes(), ui.canvas->view());
+            paintLiftPlot(painter, image.rect(), ui.canvas->panes(), ui.canvas->view(),
+                          &ui.canvas->outline());
             painter.end();
             ui.canvas->repaint();
         }
