@@ -133,6 +133,18 @@ TEST(LiftTable, SaysWhichColumnsItRead) {
     EXPECT_EQ(table->columns.lift, 1u);
 }
 
+// The lift cells' most decimal places come with the angles (for the facts' resolution), an
+// exponent counted, the angle cells' not.
+TEST(LiftTable, KeepsTheLiftCellsDecimalPlacesWithTheAngles) {
+    const std::string_view text = "0.123456 1.25\n1 25e-3\n2 0.5\n";
+    const auto withAngles = readLiftTable(text, ".", {}, profile::TableParts::Angles);
+    ASSERT_TRUE(withAngles);
+    EXPECT_EQ(withAngles->liftPlaces, 3);
+    const auto liftsOnly = readLiftTable(text, ".", {}, profile::TableParts::LiftsOnly);
+    ASSERT_TRUE(liftsOnly);
+    EXPECT_EQ(liftsOnly->liftPlaces, 0);
+}
+
 // Every refusal names the line, counted over every line of the file.
 TEST(LiftTable, RefusesNamingTheLine) {
     const struct {

@@ -19,7 +19,7 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
         return Unexpected{std::move(*failure)};
     }
     if (table) {
-        return splitTable(*table, parts == TableParts::AnglesAndCells ? TableParts::Angles : parts);
+        return splitTable(*table, parts == TableParts::LiftsOnly ? parts : TableParts::Angles);
     }
     const std::string_view text = textBeforeNul(text_);
     values_.reserve(countLineFeeds(text) + 1);
@@ -40,7 +40,7 @@ Result<std::size_t> FileSplitter::splitTable(const TableOptions& options, TableP
     values_ = std::move(table->lifts);
     angles_ = std::move(table->angles);
     columns_ = table->columns;
-    options_ = options;
+    tablePlaces_ = table->liftPlaces;
     return keepPeak();
 }
 
@@ -53,15 +53,10 @@ Result<std::size_t> FileSplitter::keepPeak() {
 }
 
 int FileSplitter::decimalPlaces() const {
-    int places = 0;
     if (fromTable_) {
-        // Read again with the cells, which a split does not keep: only the facts ask.
-        const Result<LiftTable> table = readLiftTable(text_, separator_, options_);
-        for (const std::string_view cell : table->liftCells) {
-            places = std::max(places, profile::decimalPlaces(cell, separator_));
-        }
-        return places;
+        return tablePlaces_;
     }
+    int places = 0;
     const std::string_view text = textBeforeNul(text_);
     for (std::size_t pos = 0; pos < text.size();) {
         places = std::max(places, profile::decimalPlaces(takeLine(text, pos), separator_));

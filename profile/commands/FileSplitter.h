@@ -22,7 +22,8 @@ public:
     // Reads the lift file at `path` (up to kLargestTextFile) and converts every line under
     // `decimalSeparator` (in the text encoding); the peak's index, or why not, as openAndSplit.
     // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column,
-    // keeping its angles unless `parts` says the lifts only.
+    // keeping its angles and its lift cells' decimal places unless `parts` says the lifts only
+    // (never the cells themselves).
     Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator,
                               const TableOptions* table = nullptr,
                               TableParts parts = TableParts::Angles);
@@ -56,7 +57,7 @@ private:
     std::vector<double> values_;
     std::vector<double> angles_;
     TableColumns columns_;
-    TableOptions options_; // of the last table
+    int tablePlaces_ = 0; // the last table's lift cells' most decimal places
     bool fromTable_ = false;
     std::size_t peak_ = 0;
 };

@@ -266,6 +266,9 @@ public:
             return failure;
         }
         table_.lifts.push_back(*lift);
+        if (keepAngles_) {
+            table_.liftPlaces = std::max(table_.liftPlaces, decimalPlaces(liftCell, separator_));
+        }
         if (keepCells_) {
             table_.liftCells.push_back(liftCell);
         }

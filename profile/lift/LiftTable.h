@@ -40,8 +40,8 @@ struct TableColumns {
 };
 
 // What a table read keeps beside the lifts: the window shows the lift cells as written and plots
-// on the angles; a batch's facts need the angles (and the cells only for their resolution), its
-// split neither. The angles are checked all the same.
+// on the angles; a batch's facts need the angles and the lift cells' decimal places (for their
+// resolution), its split neither. The angles are checked all the same.
 enum class TableParts { AnglesAndCells, Angles, LiftsOnly };
 
 // A table read: each row's angle (strictly increasing, unwrapped by the period) and lift.
@@ -51,6 +51,8 @@ struct LiftTable {
     // The lift cells as written (without the blanks around them), views into the text; empty when
     // not kept.
     std::vector<std::string_view> liftCells;
+    // The most decimal places of the lift cells (decimalPlaces); 0 when only the lifts are kept.
+    int liftPlaces = 0;
     TableColumns columns; // as chosen
 };
 
