@@ -68,8 +68,7 @@ struct CamDrawing {
 CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
                       const FactsChoice& settings) {
     const auto none = [](const QString& why) {
-        return CamDrawing{std::nullopt,
-                          {{}, 0, std::nullopt, 0, QStringLiteral("No outline: ") + why}};
+        return CamDrawing{std::nullopt, {.problem = QStringLiteral("No outline: ") + why}};
     };
     if (!settings) {
         return none(QStringLiteral("a field of the facts panel is wrong."));
@@ -89,8 +88,9 @@ CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
     const profile::Follower& follower = *settings->follower;
     return {profile::followerChecks(read.source, *read.sourcePeak, options, angles,
                                     settings->conventions, follower),
-            {profile::camOutline(read.source, options, angles, settings->conventions, follower),
-             follower.baseCircle, follower.roller, *read.sourcePeak, QString()}};
+            outlineView(
+                profile::camOutline(read.source, options, angles, settings->conventions, follower),
+                follower, *read.sourcePeak)};
 }
 
 } // namespace

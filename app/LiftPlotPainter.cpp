@@ -633,27 +633,12 @@ void drawOutlinePoints(QPainter& painter, const OutlineView& outline, const QPoi
     flush();
 }
 
-// The largest distance from the centre of the base circle and the finite points.
-double outlineExtent(const OutlineView& outline) {
-    double squared = 0;
-    double beyond = 0; // of points whose squares overflow
-    for (const profile::OutlinePoint& point : outline.points) {
-        const double distance = point.x * point.x + point.y * point.y;
-        if (std::isfinite(distance)) {
-            squared = std::max(squared, distance);
-        } else if (std::isfinite(point.x) && std::isfinite(point.y)) {
-            beyond = std::max(beyond, std::hypot(point.x, point.y));
-        }
-    }
-    return std::max({outline.baseCircle, std::sqrt(squared), beyond});
-}
-
 void paintOutline(QPainter& painter, const QRectF& area, const OutlineView& outline) {
     const QFontMetricsF metrics(painter.font());
     const QRectF inside = area.adjusted(kOutlinePadding, kTopMargin, -kOutlinePadding, 0);
     painter.setPen(Qt::black);
     const QString follower =
-        outline.roller ? QStringLiteral("roller") : QStringLiteral("flat-faced");
+        outline.follower.roller ? QStringLiteral("roller") : QStringLiteral("flat-faced");
     painter.drawText(QPointF(inside.left(), area.top() + kTopMargin - 6),
                      QStringLiteral("Cam outline, to scale (%1)").arg(follower));
     if (outline.points.empty()) {
@@ -664,29 +649,26 @@ void paintOutline(QPainter& painter, const QRectF& area, const OutlineView& outl
     const double side = std::min(inside.width(), inside.height());
     const QRectF square(inside.left(), inside.top() + metrics.height(), side, side);
     const QPointF centre = square.center();
-    const double extent = outlineExtent(outline);
-    const double scale = extent > 0 ? (side / 2 - 4) / extent : 1;
+    const double scale = outline.extent > 0 ? (side / 2 - 4) / outline.extent : 1;
     painter.setPen(QPen(kBaseCircleColour, 1, Qt::DashLine));
-    const double base = outline.baseCircle * scale;
+    const double base = outline.follower.baseCircle * scale;
     if (std::isfinite(base)) {
         painter.drawEllipse(centre, base, base);
     }
     painter.drawLine(centre - QPointF(4, 0), centre + QPointF(4, 0));
     painter.drawLine(centre - QPointF(0, 4), centre + QPointF(0, 4));
     drawOutlinePoints(painter, outline, centre, scale);
-    for (const profile::OutlinePoint& point : outline.points) {
-        if (point.line == outline.noseLine && std::isfinite(point.x) && std::isfinite(point.y)) {
-            const QPointF nose(centre.x() + point.x * scale, centre.y() - point.y * scale);
-            painter.setPen(QPen(Qt::black, 1.5));
-            painter.drawEllipse(nose, 4, 4);
-            painter.drawText(nose + QPointF(6, -6), QStringLiteral("nose"));
-        }
+    if (outline.nose) {
+        const profile::OutlinePoint& point = outline.points[*outline.nose];
+        const QPointF nose(centre.x() + point.x * scale, centre.y() - point.y * scale);
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.drawEllipse(nose, 4, 4);
+        painter.drawText(nose + QPointF(6, -6), QStringLiteral("nose"));
     }
     painter.setPen(Qt::black);
     double y = square.bottom() + metrics.height();
     painter.drawText(QPointF(inside.left(), y), QStringLiteral("Base circle dashed"));
-    if (std::any_of(outline.points.begin(), outline.points.end(),
-                    [](const profile::OutlinePoint& point) { return point.undercut; })) {
+    if (outline.undercut) {
         y += metrics.height();
         painter.setPen(kUndercutColour);
         painter.drawText(QPointF(inside.left(), y), QStringLiteral("Undercut in red"));
@@ -694,6 +676,29 @@ void paintOutline(QPainter& painter, const QRectF& area, const OutlineView& outl
 }
 
 } // namespace
+
+OutlineView outlineView(std::vector<profile::OutlinePoint> points,
+                        const profile::Follower& follower, std::size_t noseLine) {
+    OutlineView view{std::move(points), follower, std::nullopt, 0, false, QString()};
+    double squared = 0;
+    double beyond = 0; // of points whose squares overflow
+    for (std::size_t i = 0; i < view.points.size(); ++i) {
+        const profile::OutlinePoint& point = view.points[i];
+        const bool finite = std::isfinite(point.x) && std::isfinite(point.y);
+        const double distance = point.x * point.x + point.y * point.y;
+        if (std::isfinite(distance)) {
+            squared = std::max(squared, distance);
+        } else if (finite) {
+            beyond = std::max(beyond, std::hypot(point.x, point.y));
+        }
+        view.undercut = view.undercut || point.undercut;
+        if (point.line == noseLine && finite) {
+            view.nose = i;
+        }
+    }
+    view.extent = std::max({follower.baseCircle, std::sqrt(squared), beyond});
+    return view;
+}
 
 QRectF outlineRect(const QRectF& area) {
     const double width = std::min(area.width() * kOutlineShare, area.height());

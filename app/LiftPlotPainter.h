@@ -78,16 +78,22 @@ struct PlotView {
     double to = 1;
 };
 
-// The cam's outline as the plot draws it, to scale: its points (in the lift unit), the base
-// circle's radius, the follower (flat-faced or a roller) and the line of the nose (the peak); or,
-// without points, why there is none.
+// The cam's outline as the plot draws it, to scale: its points (in the lift unit), the follower,
+// which point is the nose, the largest distance from the centre and whether any point is
+// undercut; or, without points, why there is none.
 struct OutlineView {
-    std::vector<profile::OutlinePoint> points;
-    double baseCircle = 0;
-    std::optional<double> roller;
-    std::size_t noseLine = 0;
+    std::vector<profile::OutlinePoint> points{};
+    profile::Follower follower{};
+    std::optional<std::size_t> nose{}; // an index into the points
+    double extent = 0;                 // of the base circle and the finite points
+    bool undercut = false;
     QString problem;
 };
+
+// The view of `points` on `follower`'s base circle, the nose at the peak's line `noseLine`: what
+// every redraw needs, found once.
+OutlineView outlineView(std::vector<profile::OutlinePoint> points,
+                        const profile::Follower& follower, std::size_t noseLine);
 
 // Where pane `index` of `count` stacked in `area` draws its lines.
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count);

@@ -46,8 +46,9 @@ void redraw(benchmark::State& state) {
     const std::vector<PlotPane> panes = liftPlotPanes(data, options, compared);
     std::optional<OutlineView> outline;
     if (state.range(0) == 2) {
-        outline = OutlineView{profile::camOutline(data.source, options, {}, {}, {20, std::nullopt}),
-                              20, std::nullopt, data.peak, QString()};
+        const profile::Follower follower{20, std::nullopt};
+        outline = outlineView(profile::camOutline(data.source, options, {}, {}, follower), follower,
+                              data.peak);
     }
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

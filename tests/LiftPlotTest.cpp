@@ -535,8 +535,9 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
         qPrintable(ui.facts->tableText()));
     const OutlineView& outline = ui.canvas->outline();
     QCOMPARE(outline.points.size(), 1799u);
-    QCOMPARE(outline.noseLine, 900u);
-    QCOMPARE(outline.baseCircle, 15.0);
+    QCOMPARE(outline.nose, std::optional<std::size_t>(899));
+    QCOMPARE(outline.follower.baseCircle, 15.0);
+    QVERIFY(!outline.undercut);
     QVERIFY(qAbs(outline.points[899].x - 23) < 1e-3); // the nose, on the follower's axis
     QVERIFY(outline.problem.isEmpty());
 
@@ -546,7 +547,7 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
         ui.facts->tableText().contains(QStringLiteral("Opening pressure angle\t18.6784\t40.2\n")));
     QVERIFY(ui.facts->tableText().endsWith(
         QStringLiteral("Undercut\tno\t\nPressure angle over 30 deg\tno\t\n")));
-    QCOMPARE(ui.canvas->outline().roller, std::optional(5.0));
+    QCOMPARE(ui.canvas->outline().follower.roller, std::optional(5.0));
 
     // Why there is no outline, in its place.
     ui.step->clear();
