@@ -540,6 +540,23 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     QVERIFY(!outline.undercut);
     QVERIFY(qAbs(outline.points[899].x - 23) < 1e-3); // the nose, on the follower's axis
     QVERIFY(outline.problem.isEmpty());
+    // Save Plot saves the outline with the panes: right of them, its dark blue, which no pane
+    // draws (nor blends into).
+    const QString png = dir_->filePath(QStringLiteral("cam.png"));
+    QVERIFY(plot.savePlot({png, PlotFormat::Png}));
+    const QImage saved(png);
+    const QRectF column = outlineRect(QRectF(saved.rect()));
+    int blue = 0;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int x = static_cast<int>(column.left()); x < saved.width(); ++x) {
+            const QColor colour = saved.pixelColor(x, y);
+            blue += qAbs(colour.red() - 32) < 12 && qAbs(colour.green() - 64) < 12 &&
+                            qAbs(colour.blue() - 140) < 12
+                        ? 1
+                        : 0;
+        }
+    }
+    QVERIFY2(blue > 100, qPrintable(QString::number(blue)));
 
     ui.roller->setText(QStringLiteral("5"));
     plot.refresh();
