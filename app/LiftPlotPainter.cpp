@@ -217,44 +217,57 @@ std::vector<std::pair<double, QString>> verticalTicks(const AxisRange& values) {
     return shown;
 }
 
+// Where text of `width` starts that would start at `wanted`, moved so that it stays within `from`
+// to `to` (at `from` when it cannot).
+double keptWithin(double wanted, double width, double from, double to) {
+    return std::max(from, std::min(wanted, to - width));
+}
+
+// Draws the axes, their ticks and names and the pane's title, all within the pane (the plot and
+// its margins): text that would leave it moves in, and a title too long for its place is cut
+// short with an ellipsis.
 void drawAxes(QPainter& painter, const Mapping& map, const std::optional<Mapping>& right,
               const PlotPane& pane) {
     const QFontMetricsF metrics(painter.font());
+    const double paneLeft = map.plot.left() - kLeftMargin;
+    const double paneRight = map.plot.right() + kRightMargin;
+    const auto textAt = [&](double wanted, double y, const QString& text) {
+        const double width = metrics.horizontalAdvance(text);
+        painter.drawText(QPointF(keptWithin(wanted, width, paneLeft, paneRight), y), text);
+    };
     for (const auto& [x, label] : horizontalTicks(map, pane)) {
         painter.setPen(kGridColour);
         painter.drawLine(QPointF(x, map.plot.top()), QPointF(x, map.plot.bottom()));
         painter.setPen(Qt::black);
-        painter.drawText(
-            QPointF(x - metrics.horizontalAdvance(label) / 2, map.plot.bottom() + metrics.height()),
-            label);
+        textAt(x - metrics.horizontalAdvance(label) / 2, map.plot.bottom() + metrics.height(),
+               label);
     }
     for (const auto& [y, label] : verticalTicks(map.values)) {
         painter.setPen(kGridColour);
         painter.drawLine(QPointF(map.plot.left(), map.y(y)), QPointF(map.plot.right(), map.y(y)));
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(map.plot.left() - metrics.horizontalAdvance(label) - 4,
-                                 map.y(y) + metrics.ascent() / 2),
-                         label);
+        textAt(map.plot.left() - metrics.horizontalAdvance(label) - 4,
+               map.y(y) + metrics.ascent() / 2, label);
     }
+    double titleEnd = paneRight;
     if (right) {
         painter.setPen(rightAxisColour(pane));
         for (const auto& [y, label] : verticalTicks(right->values)) {
-            painter.drawText(QPointF(map.plot.right() + 4, right->y(y) + metrics.ascent() / 2),
-                             label);
+            textAt(map.plot.right() + 4, right->y(y) + metrics.ascent() / 2, label);
         }
         // Ends at the pane's right edge, so that a long name stays whole.
         const double labelWidth = metrics.horizontalAdvance(pane.rightLabel);
-        painter.drawText(
-            QPointF(std::min(map.plot.right() + 4, map.plot.right() + kRightMargin - labelWidth),
-                    map.plot.top() - 6),
-            pane.rightLabel);
+        const double labelStart = keptWithin(map.plot.right() + 4, labelWidth, paneLeft, paneRight);
+        painter.drawText(QPointF(labelStart, map.plot.top() - 6), pane.rightLabel);
+        titleEnd = labelStart - metrics.horizontalAdvance(u' ') * 2;
     }
     painter.setPen(Qt::black);
     painter.drawRect(map.plot);
-    painter.drawText(QPointF(map.plot.left(), map.plot.top() - 6), pane.title);
-    painter.drawText(QPointF(map.plot.center().x() - metrics.horizontalAdvance(pane.xLabel) / 2,
-                             map.plot.bottom() + 2 * metrics.height() + 2),
-                     pane.xLabel);
+    painter.drawText(
+        QPointF(map.plot.left(), map.plot.top() - 6),
+        metrics.elidedText(pane.title, Qt::ElideRight, std::max(0.0, titleEnd - map.plot.left())));
+    textAt(map.plot.center().x() - metrics.horizontalAdvance(pane.xLabel) / 2,
+           map.plot.bottom() + 2 * metrics.height() + 2, pane.xLabel);
 }
 
 void drawLegend(QPainter& painter, const QRectF& plot, const PlotPane& pane) {
