@@ -179,7 +179,9 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
         }
         // c - Rr n, n = (r e - s' e') / |r e - s' e'|
         const double r = pitchBase + s;
-        const double scale = rollerRadius / std::hypot(r, v);
+        const double squared = r * r + v * v; // hypot only where the squares overflow
+        const double scale =
+            rollerRadius / (std::isfinite(squared) ? std::sqrt(squared) : std::hypot(r, v));
         outline.push_back({r * sine - scale * (r * sine - v * cosine),
                            r * cosine - scale * (r * cosine + v * sine), i, undercut});
     }
