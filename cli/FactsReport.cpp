@@ -69,10 +69,19 @@ void forEachLine(const std::vector<FactRow>& rows, const std::function<bool(cons
     }
 }
 
+// A row's value and where it occurs, or none.
+std::optional<profile::LocatedValue> locatedOf(const FactRow& row) {
+    return row.value ? std::optional(profile::LocatedValue{*row.value, *row.at}) : std::nullopt;
+}
+
 // "V at X", or "none".
-std::string locatedText(const FactRow& row) {
-    return row.value ? profile::formatFact(*row.value) + " at " + profile::formatFact(*row.at)
-                     : "none";
+std::string locatedText(const std::optional<profile::LocatedValue>& located) {
+    return located ? profile::formatFact(located->value) + " at " + profile::formatFact(located->at)
+                   : "none";
+}
+
+std::string locatedRowText(const FactRow& row) {
+    return locatedText(locatedOf(row));
 }
 
 // Each row's words and what `shown` makes of it, joined by ", ".
@@ -103,11 +112,12 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
                "\n";
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
-        return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedText) + "\n";
+        return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedRowText) +
+               "\n";
     case FactSection::FlankDifference:
         break;
     }
-    return "  " + first.words + ": " + locatedText(first) + " from the peak\n";
+    return "  " + first.words + ": " + locatedRowText(first) + " from the peak\n";
 }
 
 // The line of one section's differences.
@@ -142,9 +152,7 @@ std::string followerText(const profile::FollowerChecks& checks) {
         std::string line;
         for (const profile::FollowerFact& fact : profile::followerFacts(*flank, follower)) {
             line += (line.empty() ? "" : ", ") + std::string(fact.words) + " " +
-                    (fact.value ? profile::formatFact(fact.value->value) + " at " +
-                                      profile::formatFact(fact.value->at)
-                                : "none");
+                    locatedText(fact.value);
         }
         text += "  " + std::string(name) + " flank follower: " + line + "\n";
     }
@@ -191,6 +199,12 @@ Json jsonNumber(double value) {
 
 Json jsonValue(const std::optional<double>& value) {
     return value ? jsonNumber(*value) : Json(nullptr);
+}
+
+// A value and where it occurs as the flanks' facts are: {"value", "at"}, or null.
+Json locatedJson(const std::optional<profile::LocatedValue>& located) {
+    return located ? Json{{"value", jsonNumber(located->value)}, {"at", jsonNumber(located->at)}}
+                   : Json(nullptr);
 }
 
 // The JSON members of the rows' sections, each fact's value made by `value` from its row: a
@@ -251,8 +265,7 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
     case FactSection::ClosingFlank:
         break;
     }
-    return row.value ? Json{{"value", jsonNumber(*row.value)}, {"at", jsonNumber(*row.at)}}
-                     : Json(nullptr);
+    return locatedJson(locatedOf(row));
 }
 
 // A table's columns and step range, or null.
@@ -272,12 +285,6 @@ Json liftJson(const profile::Conventions& conventions) {
     return {{"unit", conventions.unit ? Json(profile::unitWord(*conventions.unit)) : Json(nullptr)},
             {"rocker", jsonNumber(conventions.rocker)},
             {"lash", jsonNumber(conventions.lash)}};
-}
-
-// A located check as the flanks' facts are: {"value", "at"}, or null.
-Json locatedJson(const std::optional<profile::LocatedValue>& located) {
-    return located ? Json{{"value", jsonNumber(located->value)}, {"at", jsonNumber(located->at)}}
-                   : Json(nullptr);
 }
 
 // The follower's checks, or null without them.
@@ -342,9 +349,7 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
         {"shift", comparison.angleShift ? Json(nullptr) : Json(comparison.shift)},
         {"angle_shift", comparison.angleShift ? jsonNumber(*comparison.angleShift) : Json(nullptr)},
         {"overlap", comparison.overlap},
-        {"largest",
-         {{"value", jsonNumber(comparison.largest.value)},
-          {"at", jsonNumber(comparison.largest.at)}}},
+        {"largest", locatedJson(comparison.largest)},
         {"rms", jsonNumber(comparison.rms)},
         {"differences",
          {{"peak_lift", std::move(differences.peak)},
