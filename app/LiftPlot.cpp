@@ -86,11 +86,9 @@ CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
             QStringLiteral("the lines need angles: give degrees per line, or open a table."));
     }
     const profile::Follower& follower = *settings->follower;
-    return {profile::followerChecks(read.source, *read.sourcePeak, options, angles,
-                                    settings->conventions, follower),
-            outlineView(
-                profile::camOutline(read.source, options, angles, settings->conventions, follower),
-                follower, *read.sourcePeak)};
+    profile::CamFollower cam = profile::camFollower(read.source, *read.sourcePeak, options, angles,
+                                                    settings->conventions, follower);
+    return {std::move(cam.checks), outlineView(std::move(cam.outline), follower, *read.sourcePeak)};
 }
 
 } // namespace

@@ -92,12 +92,9 @@ std::string csvNumber(double value) {
     return std::isfinite(value) ? roundTripText(value) : std::string(overflowWord(value));
 }
 
-} // namespace
-
-FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
-                              const FactsOptions& options, RowAngles angles,
-                              const Conventions& conventions, const Follower& follower) {
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+// The checks of `lifts` moving as `motion` says.
+FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const CamMotion& motion,
+                        const Follower& follower) {
     const bool roller = follower.roller.has_value();
     FlankExtremes opening(true);
     FlankExtremes closing(false);
@@ -146,18 +143,9 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
     return checks;
 }
 
-std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower) {
-    const FollowerFact radius{"radius_min", "radius min", false, flank.radiusMin};
-    if (follower.roller) {
-        return {radius, {"pressure_angle", "pressure angle", true, flank.pressureAngle}};
-    }
-    return {radius, {"contact_offset", "contact offset", false, flank.contactOffset}};
-}
-
-std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
-                                     RowAngles angles, const Conventions& conventions,
-                                     const Follower& follower) {
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+// The outline of `lifts` moving as `motion` says.
+std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMotion& motion,
+                                    const Follower& follower) {
     const double rollerRadius = follower.roller.value_or(0);
     const double pitchBase = follower.baseCircle + rollerRadius;
     std::vector<OutlinePoint> outline;
@@ -186,6 +174,35 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
                            r * cosine - scale * (r * cosine + v * sine), i, undercut});
     }
     return outline;
+}
+
+} // namespace
+
+FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
+                              const FactsOptions& options, RowAngles angles,
+                              const Conventions& conventions, const Follower& follower) {
+    return checksOf(lifts, peak, camMotion(lifts, options, angles, conventions), follower);
+}
+
+std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
+                                     RowAngles angles, const Conventions& conventions,
+                                     const Follower& follower) {
+    return outlineOf(lifts, camMotion(lifts, options, angles, conventions), follower);
+}
+
+CamFollower camFollower(std::span<const double> lifts, std::size_t peak,
+                        const FactsOptions& options, RowAngles angles,
+                        const Conventions& conventions, const Follower& follower) {
+    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    return {checksOf(lifts, peak, motion, follower), outlineOf(lifts, motion, follower)};
+}
+
+std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower) {
+    const FollowerFact radius{"radius_min", "radius min", false, flank.radiusMin};
+    if (follower.roller) {
+        return {radius, {"pressure_angle", "pressure angle", true, flank.pressureAngle}};
+    }
+    return {radius, {"contact_offset", "contact offset", false, flank.contactOffset}};
 }
 
 std::string outlineCsv(const std::vector<OutlinePoint>& outline) {

@@ -85,6 +85,15 @@ std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsO
                                      RowAngles angles, const Conventions& conventions,
                                      const Follower& follower);
 
+// The checks and the outline together, the derivatives found once: for a view that shows both.
+struct CamFollower {
+    FollowerChecks checks;
+    std::vector<OutlinePoint> outline;
+};
+CamFollower camFollower(std::span<const double> lifts, std::size_t peak,
+                        const FactsOptions& options, RowAngles angles,
+                        const Conventions& conventions, const Follower& follower);
+
 // The outline as CSV: an "x,y" header, then one row per point, numbers in their round-trip form
 // (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".
 std::string outlineCsv(const std::vector<OutlinePoint>& outline);
