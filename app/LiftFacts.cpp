@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <array>
 #include <initializer_list>
 #include <string>
 
@@ -79,6 +80,36 @@ QString liftUnitWord(const profile::Conventions& conventions) {
                             : QStringLiteral("units");
 }
 
+// `power` (> 0) in superscript digits.
+QString superscript(int power) {
+    static constexpr std::array<char16_t, 10> kDigits{u'\u2070', u'\u00b9', u'\u00b2', u'\u00b3',
+                                                      u'\u2074', u'\u2075', u'\u2076', u'\u2077',
+                                                      u'\u2078', u'\u2079'};
+    QString digits;
+    for (const QChar digit : QString::number(power)) {
+        digits += QChar(kDigits[static_cast<std::size_t>(digit.digitValue())]);
+    }
+    return digits;
+}
+
+// The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
+// `positions`, and a derivative by the angle as "in/crank deg²".
+QString unitOf(profile::Dimension dimension, const QString& lift, const QString& positions) {
+    switch (dimension.kind) {
+    case profile::Dimension::Kind::Angle:
+        return positions;
+    case profile::Dimension::Kind::Length:
+        break;
+    case profile::Dimension::Kind::Number:
+        return QString();
+    }
+    if (dimension.perAngle <= 0) {
+        return lift;
+    }
+    return lift + u'/' + positions +
+           (dimension.perAngle == 1 ? QString() : superscript(dimension.perAngle));
+}
+
 // The rows of the facts, each with its unit under declared conventions: the lift unit, the
 // positions (`positions`: "cam deg", "crank deg" or "line"), and the derivatives per position,
 // squared and cubed.
@@ -89,27 +120,21 @@ std::vector<LiftFactsPanel::Row> factRows(const profile::FactTable& facts,
     std::vector<LiftFactsPanel::Row> rows;
     const std::vector<profile::FactCells> cells = profile::tableCells(facts);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const profile::FactRow& row = facts.rows[i];
-        QString unit = lift + u'/' + positions + u'\u00b3';
-        if (row.lift) {
-            unit = lift;
-        } else if (row.section == profile::FactSection::Event) {
-            unit = positions;
-        } else if (row.key.starts_with("velocity")) {
-            unit = lift + u'/' + positions;
-        } else if (row.key.starts_with("acceleration")) {
-            unit = lift + u'/' + positions + u'\u00b2';
-        }
         const profile::FactCells& cell = cells[i];
-        rows.push_back({QString::fromStdString(cell.fact), QString::fromStdString(cell.value), unit,
+        rows.push_back({QString::fromStdString(cell.fact), QString::fromStdString(cell.value),
+                        unitOf(facts.rows[i].dimension, lift, positions),
                         QString::fromStdString(cell.at), QString::fromStdString(cell.reference),
                         QString::fromStdString(cell.difference)});
     }
     return rows;
 }
 
-QString yesOrNo(bool yes) {
-    return yes ? QStringLiteral("yes") : QStringLiteral("no");
+// A check's answer: yes, no, or unknown where nothing could be checked.
+QString yesOrNo(std::optional<bool> yes) {
+    if (!yes) {
+        return QStringLiteral("unknown");
+    }
+    return *yes ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
 // The follower's rows after the facts: what it is, each flank's checks, the face width
@@ -140,9 +165,9 @@ std::vector<LiftFactsPanel::Row> followerRows(const profile::FollowerChecks& che
                         lift});
     }
     rows.push_back({QStringLiteral("Undercut"), yesOrNo(checks.undercut)});
-    if (checks.pressureOver30) {
+    if (follower.roller) {
         rows.push_back(
-            {QStringLiteral("Pressure angle over 30 deg"), yesOrNo(*checks.pressureOver30)});
+            {QStringLiteral("Pressure angle over 30 deg"), yesOrNo(checks.pressureOver30)});
     }
     return rows;
 }

@@ -88,6 +88,11 @@ CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
     const profile::Follower& follower = *settings->follower;
     profile::CamFollower cam = profile::camFollower(read.source, *read.sourcePeak, options, angles,
                                                     settings->conventions, follower);
+    if (cam.outline.empty()) {
+        return {std::move(cam.checks),
+                {.problem = QStringLiteral("No outline: ") +
+                            QString::fromUtf8(profile::kNoOutlinePoints) + u'.'}};
+    }
     return {std::move(cam.checks), outlineView(std::move(cam.outline), follower, *read.sourcePeak)};
 }
 

@@ -291,11 +291,15 @@ BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::os
         err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
         return BatchResult::SomeFailed;
     }
+    const std::vector<profile::OutlinePoint> outline =
+        profile::camOutline(splitter.values(), *options.facts, splitter.angles(),
+                            options.conventions, *options.follower);
+    if (outline.empty()) {
+        err << "lift-split: " << file << ": No outline: " << profile::kNoOutlinePoints << ".\n";
+        return BatchResult::SomeFailed;
+    }
     profile::useBinaryStandardOutput();
-    out << profile::outlineCsv(profile::camOutline(splitter.values(), *options.facts,
-                                                   splitter.angles(), options.conventions,
-                                                   *options.follower))
-        << std::flush;
+    out << profile::outlineCsv(outline) << std::flush;
     return BatchResult::AllConverted;
 }
 

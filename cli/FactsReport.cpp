@@ -156,7 +156,7 @@ std::string followerText(const profile::FollowerChecks& checks) {
         }
         text += "  " + std::string(name) + " flank follower: " + line + "\n";
     }
-    if (checks.undercut) {
+    if (checks.undercut.value_or(false)) {
         text +=
             follower.roller
                 ? "  warning: undercut: the pitch curve's radius falls to the roller's or less\n"
@@ -199,6 +199,11 @@ Json jsonNumber(double value) {
 
 Json jsonValue(const std::optional<double>& value) {
     return value ? jsonNumber(*value) : Json(nullptr);
+}
+
+// A yes or no, null where it is unknown.
+Json jsonValue(const std::optional<bool>& value) {
+    return value ? Json(*value) : Json(nullptr);
 }
 
 // A value and where it occurs as the flanks' facts are: {"value", "at"}, or null.
@@ -306,9 +311,8 @@ Json followerJson(const profile::FollowerChecks* checks) {
             {"opening", flank(checks->opening)},
             {"closing", flank(checks->closing)},
             {"face_width", jsonValue(checks->faceWidth)},
-            {"undercut", checks->undercut},
-            {"pressure_over_30",
-             checks->pressureOver30 ? Json(*checks->pressureOver30) : Json(nullptr)}};
+            {"undercut", jsonValue(checks->undercut)},
+            {"pressure_over_30", jsonValue(checks->pressureOver30)}};
 }
 
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).

@@ -4,10 +4,13 @@
 #include "BatchSplit.h"
 #include "CommandLine.h"
 #include "ProfileError.h"
+#include "StandardOutput.h"
 #include "lift/ProfileJoin.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -25,7 +28,7 @@ int exitStatus(batch::BatchResult result) {
 
 // Prints the profile a pair of halves holds, and warns when a split of it would find its peak
 // elsewhere; a message and nothing printed when they cannot be joined.
-int joinHalves(const JoinOptions& join) {
+int joinHalves(const JoinOptions& join, std::ostream& out) {
     const profile::Result<profile::JoinedProfile> read =
         profile::joinHalves(join.name, join.decimalSeparator);
     if (!read) {
@@ -34,7 +37,7 @@ int joinHalves(const JoinOptions& join) {
     }
     const profile::JoinedProfile& joined = *read;
     profile::useBinaryStandardOutput();
-    std::cout << joined.text << std::flush;
+    out << joined.text << std::flush;
     if (joined.splitPeak != joined.meeting) {
         const std::string name = profile::halvesName(join.name);
         std::cerr << "lift-split: " << name << ": warning: a split of the joined profile would "
@@ -45,30 +48,46 @@ int joinHalves(const JoinOptions& join) {
     return kAllConverted;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, std::ostream& out) {
     ParsedCommandLine parsed =
-        parseCommandLine(profile::commandLineArguments(argc, argv), std::cout, std::cerr);
+        parseCommandLine(profile::commandLineArguments(argc, argv), out, std::cerr);
     if (parsed.join) {
-        return joinHalves(*parsed.join);
+        return joinHalves(*parsed.join, out);
     }
     if (!parsed.options) {
         return parsed.exitStatus;
     }
     if (parsed.options->outline) {
-        return exitStatus(batch::printOutline(*parsed.options, std::cout, std::cerr));
+        return exitStatus(batch::printOutline(*parsed.options, out, std::cerr));
     }
     parsed.options->progress = profile::standardErrorIsTerminal();
-    return exitStatus(batch::splitFiles(*parsed.options, std::cout, std::cerr));
+    return exitStatus(batch::splitFiles(*parsed.options, out, std::cerr));
+}
+
+// The exit status once what was printed has been written out: output lost to a failed write is
+// a failure with its message; a reader that closed the pipe early wanted no more, which is no
+// failure.
+int afterWriting(int status, std::ostream& out, const batch::StandardOutput& output) {
+    out.flush();
+    const std::optional<profile::OutputFault>& fault = output.fault();
+    if (!fault || fault->closedPipe) {
+        return status;
+    }
+    std::cerr << "lift-split: cannot write to standard output: " << fault->reason << ".\n";
+    return std::max(status, kSomeFailed);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    batch::StandardOutput output;
+    std::ostream out(&output);
+    int status = kInternalError;
     try {
-        return run(argc, argv);
+        status = run(argc, argv, out);
     } catch (...) {
-        std::cout.flush();
+        out.flush();
         std::cerr << "lift-split: internal error\n";
-        return kInternalError;
     }
+    return afterWriting(status, out, output);
 }

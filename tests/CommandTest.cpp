@@ -870,3 +870,57 @@ TEST(LiftSplit, FollowerChecksAndTheOutline) {
     EXPECT_EQ(refused.out, "");
     EXPECT_TRUE(refused.err.starts_with("lift-split: missing.txt: ")) << refused.err;
 }
+
+TEST(LiftSplit, LostOutputIsAFailureAndAClosedPipeEndsQuietly) {
+    TempDir dir;
+    dir.write("lobe.txt", kTriangle);
+    ASSERT_EQ(runCommand(dir, "-q -d . lobe.txt").status, 0);
+    for (const char* arguments :
+         {"-d . --facts lobe.txt", "-d . --facts --json lobe.txt",
+          "-d . --outline lobe.txt --step 1 --base-circle 10", "--join lobe", "-d . lobe.txt"}) {
+        SCOPED_TRACE(arguments);
+        const std::string program = "'" LIFT_SPLIT_PATH "' " + std::string(arguments);
+        const std::string full =
+            "cd '" + dir.path("") + "' && " + program + " >/dev/full 2>.err </dev/null";
+        const int fullStatus = std::system(full.c_str());
+        EXPECT_EQ(WIFEXITED(fullStatus) ? WEXITSTATUS(fullStatus) : -1, 1);
+        EXPECT_EQ(dir.read(".err"),
+                  "lift-split: cannot write to standard output: no space left on the device.\n");
+        // A reader gone before the first write, with SIGPIPE ignored as some shells and servers
+        // leave it: EPIPE, which ends nothing with a message.
+        const std::string closed = "cd '" + dir.path("") + "' && { trap '' PIPE; sleep 0.3; " +
+                                   program + " 2>.err </dev/null; echo $? >.status; } | true";
+        std::system(closed.c_str());
+        EXPECT_EQ(dir.read(".status"), "0\n");
+        EXPECT_EQ(dir.read(".err"), "");
+    }
+}
+
+TEST(LiftSplit, AnOutlineWithoutAPointIsAFailure) {
+    TempDir dir;
+    dir.write("short.txt", "0\n1\n");
+    EXPECT_EQ(runCommand(dir, "-d . --outline short.txt --step 1 --base-circle 10"),
+              (CommandRun{1, "",
+                          "lift-split: short.txt: No outline: too few lines for a velocity (or for "
+                          "the smoothing window).\n"}));
+    dir.write("seven.txt", "0\n1\n2\n3\n2\n1\n0\n");
+    EXPECT_EQ(
+        runCommand(dir, "-d . --outline seven.txt --step 1 --base-circle 10 --smooth 9").status, 1);
+}
+
+TEST(LiftSplit, FollowerChecksOfAProfileTooShortForThemAreUnknown) {
+    TempDir dir;
+    dir.write("short.txt", "0\n1\n2\n1\n0\n");
+    for (const char* arguments :
+         {"--smooth 7 --base-circle 10 --roller 2", "--smooth 7 --base-circle 10"}) {
+        SCOPED_TRACE(arguments);
+        const CommandRun run = runCommand(dir, std::string("-d . --facts --json --step 1 ") +
+                                                   arguments + " short.txt");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const facts_schema::Json object = facts_schema::Json::parse(run.out);
+        EXPECT_EQ(facts_schema::problem(object), "");
+        EXPECT_EQ(object["follower"]["undercut"], nullptr);
+        EXPECT_EQ(object["follower"]["pressure_over_30"], nullptr);
+        EXPECT_EQ(object["follower"]["face_width"], nullptr);
+    }
+}

@@ -181,7 +181,7 @@ inline std::string conventionsProblem(const Json& lift, const Json& degrees) {
 
 // The follower's checks, or null: flat-faced (radius and contact offset per flank, a face width
 // where the profile has a velocity, no pressure check) or a roller (radius and pressure angle per
-// flank, no face width).
+// flank, no face width); where no line has a velocity, the undercut and pressure checks unknown.
 inline std::string followerProblem(const Json& follower) {
     if (follower.is_null()) {
         return {};
@@ -194,9 +194,13 @@ inline std::string followerProblem(const Json& follower) {
         return found;
     }
     const bool roller = follower["type"] == "roller";
+    // Unknown (null) together where no line could be checked.
+    const bool checked = follower["undercut"].is_boolean();
     if (!(roller || follower["type"] == "flat") || !isNumber(follower["base_circle"]) ||
-        follower["roller_radius"].is_null() == roller || !follower["undercut"].is_boolean() ||
-        follower["pressure_over_30"].is_boolean() != roller ||
+        follower["roller_radius"].is_null() == roller ||
+        !(checked || follower["undercut"].is_null()) ||
+        follower["pressure_over_30"].is_boolean() != (roller && checked) ||
+        !(checked || follower["face_width"].is_null()) ||
         (roller && !isNumber(follower["roller_radius"])) ||
         !(follower["face_width"].is_null() || (!roller && isNumber(follower["face_width"])))) {
         return "follower: " + follower.dump();

@@ -60,7 +60,7 @@ TEST(Follower, FlatFacedOnAHarmonicLobe) {
     EXPECT_NEAR(flat.closing.contactOffset->at, 135, 1e-9);
     ASSERT_TRUE(flat.faceWidth);
     EXPECT_NEAR(*flat.faceWidth, 16, kBound);
-    EXPECT_FALSE(flat.undercut);
+    EXPECT_EQ(flat.undercut, false);
     EXPECT_EQ(flat.pressureOver30, std::nullopt);
     EXPECT_EQ(flat.opening.pressureAngle, std::nullopt);
 
@@ -68,7 +68,7 @@ TEST(Follower, FlatFacedOnAHarmonicLobe) {
     const FollowerChecks sharp = checksOf(harmonicLobe(60, 0.1), 0.1, {15, std::nullopt});
     ASSERT_TRUE(sharp.opening.radiusMin);
     EXPECT_NEAR(sharp.opening.radiusMin->value, -13, kBound);
-    EXPECT_TRUE(sharp.undercut);
+    EXPECT_EQ(sharp.undercut, true);
 }
 
 // A 5 mm roller: Rp = 20, the pressure angle atan(8 sin 2t / (24 - 4 cos 2t)) peaks at 18.678
@@ -83,7 +83,7 @@ TEST(Follower, RollerOnAHarmonicLobe) {
     EXPECT_NEAR(roller.opening.radiusMin->at, 90, 1e-9);
     EXPECT_EQ(roller.opening.contactOffset, std::nullopt);
     EXPECT_EQ(roller.faceWidth, std::nullopt);
-    EXPECT_FALSE(roller.undercut);
+    EXPECT_EQ(roller.undercut, false);
     EXPECT_EQ(roller.pressureOver30, false);
 
     // On the 60 degree lobe with Rb = 1 and Rr = 5 the pitch radius at the nose is
@@ -91,7 +91,7 @@ TEST(Follower, RollerOnAHarmonicLobe) {
     const FollowerChecks large = checksOf(harmonicLobe(60, 0.1), 0.1, {1, 5});
     ASSERT_TRUE(large.opening.radiusMin);
     EXPECT_NEAR(large.opening.radiusMin->value, 14.0 * 14.0 / 50.0 - 5, kBound);
-    EXPECT_TRUE(large.undercut);
+    EXPECT_EQ(large.undercut, true);
     EXPECT_EQ(large.pressureOver30, true);
 }
 
@@ -155,7 +155,7 @@ TEST(Follower, HostileProfilesGiveOverflowsNotCrashes) {
     const FollowerChecks flat = checksOf(spike, tiny, {1, std::nullopt});
     ASSERT_TRUE(flat.opening.radiusMin);
     EXPECT_EQ(flat.opening.radiusMin->value, -std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(flat.undercut);
+    EXPECT_EQ(flat.undercut, true);
     const FollowerChecks roller = checksOf(spike, 1e-300, {huge, huge});
     EXPECT_TRUE(roller.opening.pressureAngle);
     EXPECT_EQ(profile::camOutline(spike, stepOf(1e300), {}, {}, {huge, huge}).size(), 1u);

@@ -452,6 +452,9 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     QVERIFY(text.contains(QStringLiteral("\tin/crank deg\t")));
     QVERIFY(text.contains(QStringLiteral("\tin/crank deg\u00b2\t")));
     QVERIFY(text.contains(QStringLiteral("\tin/crank deg\u00b3\t")));
+    // The flank difference is a lift difference, no derivative.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nFlank difference\t[^\t]*\tin\t"))),
+             qPrintable(text));
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), text);
@@ -603,6 +606,18 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
         }
     }
     QCOMPARE(outside, 0);
+
+    // A profile too short for the smoothing window leaves no line to check: unknown, not no.
+    QVERIFY(openFile("0\r\n1\r\n2\r\n1\r\n0\r\n"));
+    ui.smoothing->setText(QStringLiteral("7"));
+    plot.refresh();
+    const QString unknown = ui.facts->tableText();
+    QVERIFY2(unknown.contains(QStringLiteral("\nUndercut\tunknown")),
+             qPrintable(unknown.right(300)));
+    QVERIFY(unknown.contains(QStringLiteral("\nPressure angle over 30 deg\tunknown")));
+    QCOMPARE(ui.canvas->outline().problem,
+             QStringLiteral("No outline: too few lines for a velocity (or for the smoothing "
+                            "window)."));
 }
 
 int main(int argc, char** argv) {

@@ -32,6 +32,9 @@ constexpr std::array<FactNames, 4> kFlankFacts{
      {"acceleration_min", "min", "acceleration min"},
      {"jerk", "jerk", "jerk"}}};
 
+// Which derivative of the lift each flank fact is.
+constexpr std::array<int, 4> kFlankDerivatives{1, 2, 2, 3};
+
 std::array<std::optional<double>, 5> eventValues(const ValveEvent& event) {
     return {event.opens, event.closes, event.duration, event.centre, event.centreOffset};
 }
@@ -67,6 +70,7 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     peak.words = "lift";
     peak.label = "Peak lift (line " + std::to_string(facts.peak) + ")";
     peak.lift = true;
+    peak.dimension = kLength;
     peak.located = true;
     peak.value = facts.peakLift;
     peak.at = facts.peakPosition;
@@ -82,6 +86,7 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
             row.key = kEventFacts[f].key;
             row.words = kEventFacts[f].words;
             row.label = "Height " + formatFact(event.height) + ": " + kEventFacts[f].label;
+            row.dimension = kAngle;
             row.value = values[f];
             rows.push_back(row);
         }
@@ -98,6 +103,7 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
             const bool opening = section == FactSection::OpeningFlank;
             row.label = std::string(name) + " " + kFlankFacts[f].label +
                         (velocity ? (opening ? " max" : " min") : "");
+            row.dimension = liftPerAngle(kFlankDerivatives[f]);
             row.located = true;
             row.value = valueOf(values[f]);
             row.at = positionOf(values[f]);
@@ -108,6 +114,7 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     difference.key = "value";
     difference.words = "flank difference";
     difference.label = "Flank difference";
+    difference.dimension = kLength;
     difference.located = true;
     difference.value = valueOf(facts.flankDifference);
     difference.at = positionOf(facts.flankDifference);

@@ -16,6 +16,24 @@ namespace profile {
 // The part of the facts a row belongs to; the text block gives each part one line, JSON one member.
 enum class FactSection { Peak, Event, OpeningFlank, ClosingFlank, FlankDifference };
 
+// What a fact measures, from which each rendering takes its unit: a length in the lift unit, per
+// angle to the power `perAngle` (a velocity 1, an acceleration 2, a jerk 3); an angle, in the
+// positions' unit; or a pure number.
+struct Dimension {
+    enum class Kind { Number, Length, Angle };
+    Kind kind = Kind::Number;
+    int perAngle = 0; // for lengths
+
+    bool operator==(const Dimension&) const = default;
+};
+
+inline constexpr Dimension kLength{Dimension::Kind::Length, 0};
+inline constexpr Dimension kAngle{Dimension::Kind::Angle, 0};
+// The lift's k-th derivative by the angle.
+constexpr Dimension liftPerAngle(int k) {
+    return {Dimension::Kind::Length, k};
+}
+
 // One fact.
 struct FactRow {
     std::string id; // stable, unique in a table: "peak", "event.0.opens", "opening.jerk"
@@ -26,6 +44,7 @@ struct FactRow {
     std::string words;     // its name on its section's text line: "opens", "offset", "min", ...
     std::string label;     // its name in the panel: "Height 0.1: opens", "Opening jerk", ...
     bool lift = false;     // a lift, shown with ten decimals in text and panel
+    Dimension dimension;   // of its value (and its reference's and difference)
     bool located = false;  // has a position where it occurs ("at")
     std::optional<double> value; // none: the fact does not exist
     std::optional<double> at;    // for located facts that exist

@@ -101,7 +101,8 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     // The contact offset's range: its smallest and largest value, NaN once one lost its sign.
     double lowest = std::numeric_limits<double>::infinity();
     double highest = -lowest;
-    FollowerChecks checks{follower, {}, {}, std::nullopt, false, std::nullopt};
+    FollowerChecks checks{follower, {}, {}, std::nullopt, std::nullopt, std::nullopt};
+    bool undercut = false;
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
         const double v = motion.velocity(i);
         const Contact contact = contactAt(follower, lifts[i], v, motion.acceleration(i));
@@ -109,7 +110,7 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
             lowest = std::isnan(lowest) || std::isnan(v) ? v + lowest : std::min(lowest, v);
             highest = std::isnan(highest) || std::isnan(v) ? v + highest : std::max(highest, v);
         }
-        checks.undercut = checks.undercut || contact.undercut();
+        undercut = undercut || contact.undercut();
         for (FlankExtremes* flank :
              {i <= peak ? &opening : nullptr, i >= peak ? &closing : nullptr}) {
             if (flank == nullptr) {
@@ -128,6 +129,10 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     }
     checks.opening = opening.checks(roller);
     checks.closing = closing.checks(roller);
+    if (motion.derivatives.begin >= motion.derivatives.end) {
+        return checks; // nothing checked: every answer unknown
+    }
+    checks.undercut = undercut;
     if (roller) {
         // The flanks share the peak and so cover every line.
         checks.pressureOver30 = false;
@@ -137,7 +142,7 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
                 checks.pressureOver30 = true;
             }
         }
-    } else if (motion.derivatives.begin < motion.derivatives.end) {
+    } else {
         checks.faceWidth = highest - lowest;
     }
     return checks;

@@ -40,11 +40,15 @@ struct FollowerFlank {
 // extreme over a NaN is that NaN.
 struct FollowerChecks {
     Follower follower;
-    FollowerFlank opening;              // lines 0 to the peak
-    FollowerFlank closing;              // the peak to the last line
-    std::optional<double> faceWidth;    // flat-faced: the largest s' less the smallest
-    bool undercut = false;              // some rho <= 0 (flat), some convex rho_p <= Rr (roller)
-    std::optional<bool> pressureOver30; // roller: some |pressure angle| > 30 degrees
+    FollowerFlank opening;           // lines 0 to the peak
+    FollowerFlank closing;           // the peak to the last line
+    std::optional<double> faceWidth; // flat-faced: the largest s' less the smallest
+    // Some rho <= 0 (flat), some convex rho_p <= Rr (roller); unknown (none) where no line has the
+    // derivatives to check.
+    std::optional<bool> undercut;
+    // Roller: some |pressure angle| > 30 degrees; unknown where no line was checked. None for a
+    // flat-faced follower.
+    std::optional<bool> pressureOver30;
 };
 
 // The checks of a profile's lifts (the cam's own, in the lift unit) split at `peak`, at the
@@ -84,6 +88,10 @@ struct OutlinePoint {
 std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
                                      RowAngles angles, const Conventions& conventions,
                                      const Follower& follower);
+
+// Why an outline has no point: no line has a velocity.
+inline constexpr std::string_view kNoOutlinePoints =
+    "too few lines for a velocity (or for the smoothing window)";
 
 // The checks and the outline together, the derivatives found once: for a view that shows both.
 struct CamFollower {

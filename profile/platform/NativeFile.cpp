@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace profile::native {
@@ -13,6 +14,27 @@ constexpr std::size_t kLargestStep = std::size_t{1} << 30;
 constexpr int kNameTries = 100;
 
 } // namespace
+
+OutputFault outputFaultOf(int error) {
+    switch (error) {
+    case EPIPE:
+        return {true, "its reader has closed the pipe"};
+    case ENOSPC:
+        return {false, "no space left on the device"};
+#ifdef EDQUOT
+    case EDQUOT:
+        return {false, "the disk quota is used up"};
+#endif
+    case EFBIG:
+        return {false, "the file has grown too large"};
+    case EBADF:
+        return {false, "standard output is closed"};
+    case EIO:
+        return {false, "an input or output error"};
+    default:
+        return {false, "system error " + std::to_string(error)};
+    }
+}
 
 File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, noHandle())) {}
 

@@ -53,6 +53,10 @@ unsigned long processId();
 // running).
 bool processRuns(unsigned long id);
 
+// The fault of a write that failed with the C library's error number `error` (EPIPE: a closed
+// pipe), the same words on every platform.
+OutputFault outputFaultOf(int error);
+
 // Owns a handle; closing it also drops the locks taken through it.
 class File {
 public:

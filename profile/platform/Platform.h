@@ -92,6 +92,18 @@ std::size_t raiseOpenFileLimit();
 // Lets bytes written to standard output arrive as they are (on Windows, no CR is added before LF).
 void useBinaryStandardOutput();
 
+// What stopped writing to standard output: its reader closed the pipe, or another failure, in
+// words ("no space left on the device").
+struct OutputFault {
+    bool closedPipe = false;
+    std::string reason;
+};
+
+// Writes all of `bytes` to standard output, past the C library's buffers, resuming after partial
+// writes; the fault when the system takes no more. A closed pipe is a fault, never a signal that
+// ends the process here.
+std::optional<OutputFault> writeStandardOutput(std::string_view bytes);
+
 // True when standard error is an interactive terminal rather than a file or a pipe.
 bool standardErrorIsTerminal();
 

@@ -380,6 +380,35 @@ void useBinaryStandardOutput() {
     // Nothing to do: no stream changes line breaks here.
 }
 
+std::optional<OutputFault> writeStandardOutput(std::string_view bytes) {
+    // SIGPIPE is held back while writing, and one this write raised is taken again, so that a
+    // closed pipe comes back as EPIPE without changing what the process does with the signal.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    sigset_t pending;
+    ::sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    std::optional<OutputFault> fault;
+    while (!bytes.empty()) {
+        const ssize_t written =
+            native::retried([&] { return ::write(STDOUT_FILENO, bytes.data(), bytes.size()); });
+        if (written <= 0) {
+            fault = native::outputFaultOf(written < 0 ? errno : ENOSPC);
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (fault && fault->closedPipe && !alreadyPending) {
+        const timespec now{};
+        native::retried([&] { return ::sigtimedwait(&pipeSignal, nullptr, &now); });
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return fault;
+}
+
 bool standardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

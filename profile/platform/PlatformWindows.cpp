@@ -6,7 +6,9 @@
 #include "ProfileError.h"
 #include "lift/LiftText.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -379,6 +381,41 @@ std::size_t raiseOpenFileLimit() {
 void useBinaryStandardOutput() {
     std::fflush(stdout);
     ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+namespace {
+
+// The C library's error number for a write to standard output that took nothing: the system's
+// own error where it tells more (a closed pipe, a full disk).
+int standardOutputError(int written) {
+    switch (::GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return written < 0 ? errno : EIO;
+    }
+}
+
+} // namespace
+
+std::optional<OutputFault> writeStandardOutput(std::string_view bytes) {
+    // Through the C library's descriptor, which keeps the mode useBinaryStandardOutput chose.
+    const int descriptor = ::_fileno(stdout);
+    constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+    while (!bytes.empty()) {
+        const auto size = static_cast<unsigned>(std::min(bytes.size(), kLargestWrite));
+        ::SetLastError(ERROR_SUCCESS);
+        const int written = ::_write(descriptor, bytes.data(), size);
+        if (written <= 0) {
+            return native::outputFaultOf(standardOutputError(written));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
 }
 
 bool standardErrorIsTerminal() {
