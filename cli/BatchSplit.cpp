@@ -23,10 +23,12 @@ namespace {
 // Halves put in place together after one flush: at most so many files, or bytes.
 constexpr std::size_t kGroupFiles = 256;
 constexpr std::size_t kGroupBytes = std::size_t{64} << 20;
-// Handles kept free of a group's, and those each file of a group holds until it is in place (its
-// existing halves, against other programs).
+// Handles kept free of the groups' (at most so many, and at most half of those free), for the
+// files being read, the file systems flushed and what the libraries open.
 constexpr std::size_t kReservedHandles = 64;
-constexpr std::size_t kHandlesPerFile = 2;
+// What each file of a group holds until its halves are in place: per half, the new file (which
+// stays open until it takes a name) and the existing half, held against other programs.
+constexpr std::size_t kHandlesPerFile = 4;
 
 // What became of one file: what it prints on standard output, what stopped it, and its halves,
 // written beside their targets, until they are put in place.
@@ -233,12 +235,20 @@ private:
     std::size_t saves_ = 0;
 };
 
-// How many files a group commits at once: up to kGroupFiles, while the files a worker may run
-// ahead (two groups) hold no more handles than the process may have.
+// How many files a group commits at once: up to kGroupFiles, while the files waiting in a group
+// and those the workers may run ahead (two groups) hold no more handles than the process has
+// left.
 std::size_t filesPerGroup() {
-    const std::size_t limit = profile::raiseOpenFileLimit();
-    const std::size_t spare = limit > kReservedHandles ? limit - kReservedHandles : 0;
+    const std::size_t free = profile::freeFileHandles();
+    const std::size_t spare = free - std::min(kReservedHandles, free / 2);
     return std::clamp<std::size_t>(spare / (2 * kHandlesPerFile), 1, kGroupFiles);
+}
+
+// Whether `outcome` failed only because the process could open no more files.
+bool outOfHandles(const Outcome& outcome) {
+    const auto* own =
+        outcome.failure ? std::get_if<profile::ProfileError>(&*outcome.failure) : nullptr;
+    return own != nullptr && own->isOutOfHandles();
 }
 
 // Prints the files' outcomes in order and keeps the batch's result.
@@ -328,18 +338,30 @@ BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostr
                              group);
         };
     };
-    // A file's line is printed only once its halves are durably in place.
-    const auto take = [&](std::size_t index, Outcome outcome) {
-        waiting.add(std::move(outcome));
-        if (!waiting.ready(index + 1 == files.size())) {
-            return;
-        }
+    // Puts the waiting files' halves in place and prints their lines.
+    const auto commitWaiting = [&] {
         const bool saved = waiting.hasSaves();
         for (const Outcome& committed : waiting.commit(group)) {
             printer.print(files[printed++], committed);
         }
         if (saved) {
             printer.flush();
+        }
+    };
+    // Serves a file again where it found no handle free.
+    std::optional<profile::FileSplitter> retrying;
+    // A file's line is printed only once its halves are durably in place. A file that found no
+    // handle free waits for the group before it to be placed, which frees that group's, and is
+    // tried once more.
+    const auto take = [&](std::size_t index, Outcome outcome) {
+        if (outOfHandles(outcome) && waiting.hasSaves()) {
+            commitWaiting();
+            outcome = outcomeOf(retrying ? *retrying : retrying.emplace(), files[index], options,
+                                reference ? &*reference : nullptr, group);
+        }
+        waiting.add(std::move(outcome));
+        if (waiting.ready(index + 1 == files.size())) {
+            commitWaiting();
         }
     };
     ordered::runInOrder(files.size(), options.jobs, groupFiles, makeWorker, take,

@@ -16,6 +16,18 @@ namespace profile {
 class ProfileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // A failure because the process may open no more files, which may pass once it has closed
+    // some.
+    static ProfileError outOfHandles(const std::string& message) {
+        ProfileError error(message);
+        error.outOfHandles_ = true;
+        return error;
+    }
+    bool isOutOfHandles() const { return outOfHandles_; }
+
+private:
+    bool outOfHandles_ = false;
 };
 
 // What a step that can fail for the user's reasons gives: its value, or why not. Such failures

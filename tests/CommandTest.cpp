@@ -924,3 +924,60 @@ TEST(LiftSplit, FollowerChecksOfAProfileTooShortForThemAreUnknown) {
         EXPECT_EQ(object["follower"]["face_width"], nullptr);
     }
 }
+
+// Runs `script` under bash in `dir`, lift-split at hand as "$LIFT"; its exit status.
+int runBash(const TempDir& dir, const std::string& script) {
+    const std::string command = "cd '" + dir.path("") +
+                                "' && LIFT='" LIFT_SPLIT_PATH "' bash -c '" + script +
+                                "' >.out 2>.err </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LiftSplit, ABatchReplacesEveryPairWithinALowOpenFileLimit) {
+    TempDir dir;
+    std::string files;
+    for (int k = 0; k < 1000; ++k) {
+        const std::string name = "p" + std::to_string(k) + ".txt";
+        dir.write(name, kTriangle);
+        files += " " + name;
+    }
+    // Soft and hard limit alike, so that none can be raised; the last with most handles taken
+    // before the program starts.
+    for (const char* limit :
+         {"ulimit -n 256", "ulimit -n 64",
+          "ulimit -n 64; for fd in $(seq 3 40); do eval \"exec $fd</dev/null\"; done"}) {
+        for (const char* jobs : {"-j 1", "-j 2"}) {
+            SCOPED_TRACE(std::string(limit) + " " + jobs);
+            // The first run creates the halves, the second replaces them.
+            for (int run = 0; run < 2; ++run) {
+                EXPECT_EQ(
+                    runBash(dir, std::string(limit) + "; exec \"$LIFT\" -q -d . " + jobs + files),
+                    0);
+                EXPECT_EQ(dir.read(".err"), "");
+            }
+            EXPECT_EQ(
+                dir.read("p0.CLS"),
+                "4.0000000000\r\n3.0000000000\r\n2.0000000000\r\n1.0000000000\r\n0.0000000000\r\n");
+            EXPECT_EQ(dir.read("p999.OPN"),
+                      "4.0000000000\r\n3.0000000000\r\n2.0000000000\r\n1.0000000000\r\n");
+        }
+    }
+    // The profiles, their halves and the last run's output and messages; nothing left behind.
+    EXPECT_EQ(dir.names().size(), 3002u);
+}
+
+TEST(LiftSplit, NoHandleLeftIsSaidSo) {
+    TempDir dir;
+    dir.write("p.txt", kTriangle);
+    // Every descriptor but one taken: the program starts, and then can read or create no more.
+    const int status = runBash(dir, "ulimit -n 64; for fd in $(seq 3 62); do eval \"exec "
+                                    "$fd</dev/null\"; done; \"$LIFT\" -d . p.txt");
+    EXPECT_EQ(status, 1);
+    const std::string err = dir.read(".err");
+    EXPECT_TRUE(std::regex_match(
+        err,
+        std::regex(
+            R"(lift-split: p\.txt: Too many open files to (open p\.txt|create p\.(OPN|CLS))\.\n)")))
+        << err;
+}

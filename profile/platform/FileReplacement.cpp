@@ -123,7 +123,7 @@ Result<PendingFiles> PendingFiles::write(std::span<const NewFile> files, Flush f
     for (const NewFile& file : files) {
         std::unique_ptr<TargetReplacement> target = prepareTarget(file.path);
         if (!target) {
-            return Unexpected{cannotCreate(file.path)};
+            return Unexpected{native::cannotCreate(file.path)};
         }
         Entry& entry = pending.entries_.emplace_back(Entry{file.path, std::move(target), nullptr});
         const std::string folder = entry.target->folder();

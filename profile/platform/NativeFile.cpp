@@ -36,6 +36,16 @@ OutputFault outputFaultOf(int error) {
     }
 }
 
+ProfileError cannotOpen(const std::string& path) {
+    return outOfHandles() ? ProfileError::outOfHandles("Too many open files to open " + path)
+                          : ProfileError("Cannot open file " + path);
+}
+
+ProfileError cannotCreate(const std::string& path) {
+    return outOfHandles() ? ProfileError::outOfHandles("Too many open files to create " + path)
+                          : ProfileError("Cannot create file " + path);
+}
+
 File::File(File&& other) noexcept : handle_(std::exchange(other.handle_, noHandle())) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -182,7 +192,10 @@ namespace profile {
 // Whole reads on every platform, over its one opening step.
 Failure readTextFile(const std::string& path, std::size_t maxBytes, std::string& text) {
     const native::File file(native::openForReading(path));
-    if (!file.valid() || !native::readUpTo(file.get(), maxBytes, text)) {
+    if (!file.valid()) {
+        return native::cannotOpen(path);
+    }
+    if (!native::readUpTo(file.get(), maxBytes, text)) {
         return ProfileError("Cannot open file " + path);
     }
     if (text.size() > maxBytes) {

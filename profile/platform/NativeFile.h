@@ -48,6 +48,9 @@ Handle openForFlushing(const std::string& path);
 // Windows: the share mode); noHandle() when any of that fails.
 Handle openForReading(const std::string& path);
 void removeFile(const std::string& path);
+// Whether the call that failed last on this thread was refused because the process (or the
+// system) may open no more files; asked right after the failure.
+bool outOfHandles();
 unsigned long processId();
 // Whether a process with the id `id` runs on this machine now (one that cannot be asked counts as
 // running).
@@ -56,6 +59,13 @@ bool processRuns(unsigned long id);
 // The fault of a write that failed with the C library's error number `error` (EPIPE: a closed
 // pipe), the same words on every platform.
 OutputFault outputFaultOf(int error);
+
+// "Cannot open file PATH", or where the process may open no more files, "Too many open files to
+// open PATH": what a failed open of `path` for reading tells, asked right after it.
+ProfileError cannotOpen(const std::string& path);
+// The same for a file to create: "Cannot create file PATH", or "Too many open files to create
+// PATH".
+ProfileError cannotCreate(const std::string& path);
 
 // Owns a handle; closing it also drops the locks taken through it.
 class File {

@@ -86,8 +86,10 @@ std::string comparedName(std::string_view name);
 std::string_view pathSeparators();
 
 // Lets the process hold as many files open at once as the system allows it (on Linux the soft
-// limit raised to the hard one) and returns that number.
-std::size_t raiseOpenFileLimit();
+// limit raised toward the hard one) and returns how many more it may open now: that limit less
+// the handles already open (those it was started with among them). SIZE_MAX where handles are
+// bounded by memory alone (Windows).
+std::size_t freeFileHandles();
 
 // Lets bytes written to standard output arrive as they are (on Windows, no CR is added before LF).
 void useBinaryStandardOutput();

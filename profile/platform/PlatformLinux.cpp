@@ -6,6 +6,7 @@
 #include "ProfileError.h"
 #include "lift/LiftText.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <limits>
@@ -100,6 +102,10 @@ Handle openForFlushing(const std::string& path) {
 
 void removeFile(const std::string& path) {
     ::unlink(path.c_str());
+}
+
+bool outOfHandles() {
+    return errno == EMFILE || errno == ENFILE;
 }
 
 unsigned long processId() {
@@ -361,19 +367,57 @@ std::string_view pathSeparators() {
     return "/";
 }
 
-std::size_t raiseOpenFileLimit() {
+namespace {
+
+// The most descriptors a process may have here, whatever its hard limit says.
+constexpr rlim_t kLargestDescriptorCount = rlim_t{1} << 20;
+
+// The soft limit on open descriptors raised as far toward the hard one as the system takes; the
+// limit now.
+rlim_t raisedDescriptorLimit() {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
         return 0;
     }
-    if (limit.rlim_cur != limit.rlim_max) {
-        const rlim_t current = limit.rlim_cur;
-        limit.rlim_cur = limit.rlim_max;
-        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-            limit.rlim_cur = current;
+    const rlim_t current = limit.rlim_cur;
+    // An unlimited hard limit is no limit the kernel takes for descriptors.
+    for (const rlim_t wanted :
+         {limit.rlim_max, std::min(limit.rlim_max, kLargestDescriptorCount)}) {
+        if (wanted > current) {
+            limit.rlim_cur = wanted;
+            if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+                return wanted;
+            }
         }
     }
-    return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur);
+    return current;
+}
+
+// The descriptors open now, as /proc lists them; none where it cannot be read.
+std::optional<std::size_t> openDescriptors() {
+    DIR* const listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::size_t count = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        count += entry->d_name[0] == '.' ? 0 : 1;
+    }
+    ::closedir(listing);
+    return count - 1; // the listing's own
+}
+
+} // namespace
+
+std::size_t freeFileHandles() {
+    const rlim_t limit = raisedDescriptorLimit();
+    if (limit == RLIM_INFINITY) {
+        return SIZE_MAX;
+    }
+    // Without /proc, the three standard streams.
+    const std::size_t open = openDescriptors().value_or(3);
+    const auto allowed = static_cast<std::size_t>(limit);
+    return allowed > open ? allowed - open : 0;
 }
 
 void useBinaryStandardOutput() {

@@ -130,6 +130,10 @@ void removeFile(const std::string& path) {
     ::DeleteFileW(wide(path).c_str());
 }
 
+bool outOfHandles() {
+    return ::GetLastError() == ERROR_TOO_MANY_OPEN_FILES;
+}
+
 unsigned long processId() {
     return ::GetCurrentProcessId();
 }
@@ -374,7 +378,7 @@ std::string_view pathSeparators() {
     return "/\\";
 }
 
-std::size_t raiseOpenFileLimit() {
+std::size_t freeFileHandles() {
     return SIZE_MAX; // handles are bounded by memory alone
 }
 
