@@ -61,8 +61,8 @@ void TForm1::openTable() {
                                    Application::instance().decimalSeparator());
     if (opened) {
         const std::string path = openTable1.fileName();
-        linkTable(
-            PlotTable{QFileInfo(qtText(path)).fileName(), memo1->toPlainText(), opened->angles});
+        linkTable(PlotTable{QFileInfo(qtText(path)).fileName(), memo1->toPlainText(),
+                            opened->angles, opened->rowLines});
     }
 }
 

@@ -65,13 +65,35 @@ struct CamDrawing {
     OutlineView outline;
 };
 
+// Why the table's angles no longer increase in the degrees the facts report in, or for the
+// follower in cam degrees; none while they do.
+std::optional<QString> convertedAnglesProblem(const PlotTable& table,
+                                              const FactsSettings& settings) {
+    const profile::Conventions& conventions = settings.conventions;
+    const auto check = [&](profile::DegreeKind into) {
+        return profile::anglesStillIncrease(table.angles, table.rowLines, conventions.input, into);
+    };
+    profile::Failure failure = check(conventions.report);
+    if (!failure && settings.follower) {
+        failure = check(profile::DegreeKind::Cam);
+    }
+    if (!failure) {
+        return std::nullopt;
+    }
+    return table.name + QStringLiteral(": ") +
+           QString::fromStdString(profile::withFullStop(failure->what()));
+}
+
 CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
-                      const FactsChoice& settings) {
+                      const FactsChoice& settings, const std::optional<QString>& anglesProblem) {
     const auto none = [](const QString& why) {
         return CamDrawing{std::nullopt, {.problem = QStringLiteral("No outline: ") + why}};
     };
     if (!settings) {
         return none(QStringLiteral("a field of the facts panel is wrong."));
+    }
+    if (anglesProblem) {
+        return none(*anglesProblem);
     }
     if (!settings->follower) {
         return none(QStringLiteral("give a base circle (and a roller's radius for a roller) in the "
@@ -232,15 +254,17 @@ void LiftPlotWindow::setTable(std::optional<PlotTable> table) {
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     const FactsChoice settings = facts_->settings();
-    const FactsSettings chosen = settings ? *settings : FactsSettings{};
-    const profile::Conventions& conventions = chosen.conventions;
     // The table's angles hold while the source box holds its rows as they came.
     const bool linked = table_ && source_.toPlainText() == table_->sourceText;
+    const std::optional<QString> anglesProblem =
+        settings && linked ? convertedAnglesProblem(*table_, *settings) : std::nullopt;
+    const FactsSettings chosen = settings ? *settings : FactsSettings{};
+    const profile::Conventions& conventions = chosen.conventions;
     LiftPlotData read =
         liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const profile::RowAngles tableAngles =
         linked ? profile::RowAngles(table_->angles) : profile::RowAngles();
-    CamDrawing cam = camDrawing(read, tableAngles, settings);
+    CamDrawing cam = camDrawing(read, tableAngles, settings, anglesProblem);
     canvas_->setOutline(std::move(cam.outline));
     ConventionalPlot plotted =
         underConventions(std::move(read), tableAngles, chosen.options, conventions);
@@ -270,11 +294,13 @@ void LiftPlotWindow::refresh() {
     if (table_) {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
     }
-    facts_->showFacts(
-        data_,
-        settings ? FactsChoice(FactsSettings{plotted.options, conventions, chosen.follower})
-                 : settings,
-        compared, table, cam.checks ? &*cam.checks : nullptr);
+    FactsChoice shown = settings;
+    if (anglesProblem) {
+        shown = profile::Unexpected{QStringLiteral("No facts: ") + *anglesProblem};
+    } else if (settings) {
+        shown = FactsSettings{plotted.options, conventions, chosen.follower};
+    }
+    facts_->showFacts(data_, shown, compared, table, cam.checks ? &*cam.checks : nullptr);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct PlotTable {
     QString name;
     QString sourceText;
     std::vector<double> angles;
+    std::vector<std::uint32_t> rowLines; // the line of the table's text each row is on
 };
 
 // The drawing surface: the panes, zoomed with the mouse wheel along the horizontal axis, panned

@@ -68,12 +68,33 @@ std::optional<profile::TableColumns> columnsOf(const profile::FileSplitter& spli
     return options.table ? std::optional(splitter.columns()) : std::nullopt;
 }
 
+// Why the last split table's angles no longer increase in the degrees they are used in: those
+// the facts report in (unless `camOnly`), and cam degrees for the follower's checks and outline.
+profile::Failure convertedAnglesFail(const profile::FileSplitter& splitter,
+                                     const BatchOptions& options, bool withFollower,
+                                     bool camOnly = false) {
+    const profile::Conventions& conventions = options.conventions;
+    const auto check = [&](profile::DegreeKind into) {
+        return profile::anglesStillIncrease(splitter.angles(), splitter.rowLines(),
+                                            conventions.input, into);
+    };
+    if (!camOnly) {
+        if (profile::Failure failure = check(conventions.report)) {
+            return failure;
+        }
+    }
+    return withFollower && options.follower ? check(profile::DegreeKind::Cam) : std::nullopt;
+}
+
 // Reads and splits the reference as the files are.
 profile::Result<Reference> readReference(const std::string& file, const BatchOptions& options) {
     profile::FileSplitter splitter;
     const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
         return profile::Unexpected{peak.error()};
+    }
+    if (profile::Failure failure = convertedAnglesFail(splitter, options, false)) {
+        return profile::Unexpected{std::move(*failure)};
     }
     profile::ConventionalProfile read = profile::underConventions(
         splitter.values(), splitter.angles(), *options.facts, options.conventions);
@@ -90,6 +111,9 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
 profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std::size_t peak,
                                      const std::string& file, const BatchOptions& options,
                                      const Reference* reference) {
+    if (profile::Failure failure = convertedAnglesFail(splitter, options, true)) {
+        return profile::Unexpected{std::move(*failure)};
+    }
     const profile::ConventionalProfile read = profile::underConventions(
         splitter.values(), splitter.angles(), *options.facts, options.conventions);
     const std::span<const double> values = read.lifts;
@@ -299,6 +323,10 @@ BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::os
     const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
         err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
+        return BatchResult::SomeFailed;
+    }
+    if (profile::Failure failure = convertedAnglesFail(splitter, options, true, true)) {
+        err << "lift-split: " << file << ": " << profile::withFullStop(failure->what()) << "\n";
         return BatchResult::SomeFailed;
     }
     const std::vector<profile::OutlinePoint> outline =

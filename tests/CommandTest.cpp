@@ -981,3 +981,32 @@ TEST(LiftSplit, NoHandleLeftIsSaidSo) {
             R"(lift-split: p\.txt: Too many open files to (open p\.txt|create p\.(OPN|CLS))\.\n)")))
         << err;
 }
+
+TEST(LiftSplit, TableAnglesThatMeetOnceConvertedAreRefusedWithTheirLines) {
+    TempDir dir;
+    // Increasing as read; halved, the two smallest meet; doubled, the two largest pass the range
+    // of double.
+    dir.write("tiny.tsv", "0\t0\n4.9406564584124654e-324\t1\n1\t0\n");
+    dir.write("huge.tsv", "# cam degrees\n1e308\t0\n1.7e308\t1\n1.75e308\t0\n");
+    const std::string halved = "lift-split: tiny.tsv: line 2: the angle 5e-324 is not greater than "
+                               "the angle 0 on line 1 once crank degrees are turned into cam "
+                               "degrees.\n";
+    const struct {
+        const char* arguments;
+        std::string err;
+    } cases[] = {
+        {"--facts --degrees crank --report cam tiny.tsv", halved},
+        {"--facts --degrees crank --base-circle 5 tiny.tsv", halved},
+        {"--outline tiny.tsv --degrees crank --base-circle 5", halved},
+        {"--facts --report crank huge.tsv",
+         "lift-split: huge.tsv: line 3: the angle 1.7e+308 is not greater than the angle 1e+308 "
+         "on line 2 once cam degrees are turned into crank degrees.\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runCommand(dir, std::string("-d . --table ") + c.arguments),
+                  (CommandRun{1, "", c.err}))
+            << c.arguments;
+    }
+    // Reported in the degrees they were read in, nothing is converted.
+    EXPECT_EQ(runCommand(dir, "-d . --table --facts --degrees crank tiny.tsv").status, 0);
+}

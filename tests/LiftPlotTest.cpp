@@ -843,4 +843,28 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     QVERIFY(tableAngles->text().startsWith(
         QStringLiteral("The source box no longer holds the rows of lobe.tsv")));
     QVERIFY(ui.canvas->panes()[0].series[0].x.empty());
+
+    // Angles that increase as read but meet once crank degrees are halved into cam degrees: the
+    // panel and the outline say where, rather than showing overflows.
+    file.setFileName(dir_->filePath(QStringLiteral("tiny.tsv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# crank degrees\n0 0\n4.9406564584124654e-324 1\n1 0\n");
+    file.close();
+    script.chooseFile(file.fileName());
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished());
+    ui.degrees->setCurrentText(QStringLiteral("Crank degrees"));
+    ui.baseCircle->setText(QStringLiteral("5"));
+    plot.refresh();
+    const QString met = QStringLiteral("tiny.tsv: line 3: the angle 5e-324 is not greater than the "
+                                       "angle 0 on line 2 once crank degrees are turned into cam "
+                                       "degrees.");
+    QCOMPARE(ui.message->text(), QStringLiteral("No facts: ") + met);
+    QCOMPARE(ui.canvas->outline().problem, QStringLiteral("No outline: ") + met);
+    ui.baseCircle->clear();
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QString()); // reported in crank degrees, as read
+    ui.report->setCurrentText(QStringLiteral("Cam degrees"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QStringLiteral("No facts: ") + met);
 }

@@ -196,11 +196,33 @@ std::vector<double> valveLifts(std::span<const double> lifts, const Conventions&
     return valve;
 }
 
-double degreeFactor(const Conventions& conventions) {
-    if (conventions.input == conventions.report) {
+double degreeFactor(DegreeKind from, DegreeKind into) {
+    if (from == into) {
         return 1;
     }
-    return conventions.report == DegreeKind::Crank ? 2 : 0.5;
+    return into == DegreeKind::Crank ? 2 : 0.5;
+}
+
+double degreeFactor(const Conventions& conventions) {
+    return degreeFactor(conventions.input, conventions.report);
+}
+
+Failure anglesStillIncrease(RowAngles angles, std::span<const std::uint32_t> lines, DegreeKind from,
+                            DegreeKind into) {
+    const double factor = degreeFactor(from, into);
+    if (factor == 1) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k < angles.size() && k < lines.size(); ++k) {
+        if (!(angles[k] * factor > angles[k - 1] * factor)) {
+            return ProfileError(
+                "line " + std::to_string(lines[k]) + ": the angle " + roundTripText(angles[k]) +
+                " is not greater than the angle " + roundTripText(angles[k - 1]) + " on line " +
+                std::to_string(lines[k - 1]) + " once " + std::string(degreeWord(from)) +
+                " degrees are turned into " + std::string(degreeWord(into)) + " degrees");
+        }
+    }
+    return std::nullopt;
 }
 
 ConventionalProfile underConventions(std::span<const double> lifts, RowAngles angles,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ProfileError.h"
 #include "analysis/ProfileFacts.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,6 +83,18 @@ struct ConventionalProfile {
 };
 ConventionalProfile underConventions(std::span<const double> lifts, RowAngles angles,
                                      const FactsOptions& options, const Conventions& conventions);
+
+// Reports per input degree for angles turned from `from` into `into` degrees: 2 from cam to crank,
+// 0.5 from crank to cam, else 1.
+double degreeFactor(DegreeKind from, DegreeKind into);
+
+// Why a table's angles, strictly increasing as read (row k on line `lines[k]`), no longer are once
+// turned from `from` into `into` degrees: halving meets neighbours at the smallest doubles, and
+// doubling sends the largest past the range of double. "line N: the angle A is not greater than
+// the angle B on line M once crank degrees are turned into cam degrees"; none while they still
+// increase.
+Failure anglesStillIncrease(RowAngles angles, std::span<const std::uint32_t> lines, DegreeKind from,
+                            DegreeKind into);
 
 // What the facts' header says of the conventions: "lift in in, valve lift = 1.6 x lobe lift -
 // 0.0105 in, crank degrees"; the parts that are not set are left out, and the degrees are said

@@ -14,6 +14,7 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
     separator_ = decimalSeparator;
     values_.clear();
     angles_.clear();
+    rowLines_.clear();
     fromTable_ = table != nullptr;
     if (Failure failure = readTextFile(path, kLargestTextFile, text_)) {
         return Unexpected{std::move(*failure)};
@@ -39,6 +40,7 @@ Result<std::size_t> FileSplitter::splitTable(const TableOptions& options, TableP
     }
     values_ = std::move(table->lifts);
     angles_ = std::move(table->angles);
+    rowLines_ = std::move(table->rowLines);
     columns_ = table->columns;
     tablePlaces_ = table->liftPlaces;
     return keepPeak();

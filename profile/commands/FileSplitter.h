@@ -31,6 +31,8 @@ public:
     std::span<const double> values() const { return values_; }
     // The last split table's angles; empty after a one-column file or when not kept.
     RowAngles angles() const { return angles_; }
+    // The line each row of the last split table is on, kept with its angles.
+    std::span<const std::uint32_t> rowLines() const { return rowLines_; }
     // The columns the last split table was read from.
     TableColumns columns() const { return columns_; }
     // The most decimal places of the last split's lines, or its table's lift cells
@@ -56,6 +58,7 @@ private:
     std::string chunk_;     // the halves on their way to the files
     std::vector<double> values_;
     std::vector<double> angles_;
+    std::vector<std::uint32_t> rowLines_;
     TableColumns columns_;
     int tablePlaces_ = 0; // the last table's lift cells' most decimal places
     bool fromTable_ = false;

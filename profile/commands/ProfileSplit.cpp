@@ -71,7 +71,7 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
     }
     lists.source.appendLines(std::move(cells));
     const std::size_t peak = splitSource(lists, decimalSeparator);
-    return OpenedTable{table->angles, table->columns, peak};
+    return OpenedTable{table->angles, table->rowLines, table->columns, peak};
 }
 
 namespace {

@@ -45,6 +45,7 @@ public:
 // A table opened into the lists: each row's angle, the columns read, and the peak's row.
 struct OpenedTable {
     std::vector<double> angles;
+    std::vector<std::uint32_t> rowLines; // the line of each row
     TableColumns columns;
     std::size_t peak = 0;
 };

@@ -310,6 +310,7 @@ private:
         }
         if (keepAngles_) {
             table_.angles.push_back(placed);
+            table_.rowLines.push_back(static_cast<std::uint32_t>(line));
         }
         last_ = placed;
         ++rows_;
@@ -365,6 +366,7 @@ Result<LiftTable> readLiftTable(std::string_view text, std::string_view decimalS
     const std::size_t usualRows = countLineFeeds(text) + 1;
     if (parts != TableParts::LiftsOnly) {
         table.angles.reserve(usualRows);
+        table.rowLines.reserve(usualRows);
     }
     table.lifts.reserve(usualRows);
     if (parts == TableParts::AnglesAndCells) {

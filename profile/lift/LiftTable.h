@@ -3,6 +3,7 @@
 #include "ProfileError.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ enum class TableParts { AnglesAndCells, Angles, LiftsOnly };
 // A table read: each row's angle (strictly increasing, unwrapped by the period) and lift.
 struct LiftTable {
     std::vector<double> angles; // empty when not kept
+    // The line of the text each row is on, counted from 1; kept with the angles.
+    std::vector<std::uint32_t> rowLines;
     std::vector<double> lifts;
     // The lift cells as written (without the blanks around them), views into the text; empty when
     // not kept.
