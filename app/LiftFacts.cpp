@@ -409,12 +409,18 @@ void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& s
     showRows(rows, declared, positions, factTable.compared);
     const profile::Resolution resolution = profile::resolutionOf(
         plotted.source, options, plotted.sourcePlaces, angles, conventions.rocker);
-    resolution_->setText(
+    QString notes =
         resolution.warning
             ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "
                              "tenth of the largest. A smoothing window helps.")
                   .arg(number(resolution.lift), number(resolution.accelerationNoise))
-            : QString());
+            : QString();
+    if (const std::string crowded = profile::crowdedText(facts); !crowded.empty()) {
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n")) +
+                 QStringLiteral("Smoothing: ") +
+                 QString::fromStdString(profile::withFullStop(crowded));
+    }
+    resolution_->setText(notes);
 }
 
 void LiftFactsPanel::showNoFacts(const QString& reason) {

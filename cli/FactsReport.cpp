@@ -378,6 +378,9 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     forEachLine(
         table.rows, [](const FactRow&) { return true; },
         [&](const LineRows& rows) { text += factLine(table.peakLine, facts.tableAngles, rows); });
+    if (const std::string crowded = profile::crowdedText(facts); !crowded.empty()) {
+        text += "  smoothing: " + crowded + "\n";
+    }
     if (source.follower != nullptr) {
         text += followerText(*source.follower);
     }

@@ -1010,3 +1010,28 @@ TEST(LiftSplit, TableAnglesThatMeetOnceConvertedAreRefusedWithTheirLines) {
     // Reported in the degrees they were read in, nothing is converted.
     EXPECT_EQ(runCommand(dir, "-d . --table --facts --degrees crank tiny.tsv").status, 0);
 }
+
+TEST(LiftSplit, AWindowCrowdedBesideALongStepSaysWhyItHasNoDerivatives) {
+    TempDir dir;
+    dir.write("crowd.tsv", "1036.08\t0.6549\n1052.346459335668\t0.7142\n1052.346459486065\t0.8074\n"
+                           "1052.3464598779774\t0.7449\n1052.3464607731446\t0.3261\n");
+    const CommandRun text = runCommand(dir, "-d . --table --facts --smooth 5 crowd.tsv");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("  opening flank: velocity none, acceleration max none, min none, "
+                            "jerk none\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  smoothing: the window's angles crowd too close to fit on 1 row, at "
+                            "1052.35: the derivatives of its flank are none\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("overflow"), std::string::npos) << text.out;
+    const CommandRun json =
+        runCommand(dir, "-d . --table --facts --json --smooth 5 --base-circle 20 crowd.tsv");
+    const facts_schema::Json object = facts_schema::Json::parse(json.out);
+    EXPECT_EQ(facts_schema::problem(object), "");
+    EXPECT_EQ(object["opening"]["velocity"], nullptr);
+    // Nor do the follower's checks know that line: unknown, not passed.
+    EXPECT_EQ(object["follower"]["opening"]["radius_min"], nullptr);
+    EXPECT_EQ(object["follower"]["undercut"], nullptr);
+}

@@ -867,4 +867,22 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     ui.report->setCurrentText(QStringLiteral("Cam degrees"));
     plot.refresh();
     QCOMPARE(ui.message->text(), QStringLiteral("No facts: ") + met);
+
+    // A smoothing window whose rows crowd beside a long step: no derivative there, and why.
+    ui.degrees->setCurrentText(QStringLiteral("Cam degrees"));
+    file.setFileName(dir_->filePath(QStringLiteral("crowd.tsv")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1036.08 0.6549\n1052.346459335668 0.7142\n1052.346459486065 0.8074\n"
+               "1052.3464598779774 0.7449\n1052.3464607731446 0.3261\n");
+    file.close();
+    script.chooseFile(file.fileName());
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished());
+    ui.smoothing->setText(QStringLiteral("5"));
+    plot.refresh();
+    QCOMPARE(ui.resolution->text(),
+             QStringLiteral("Smoothing: the window's angles crowd too close to fit on 1 row, at "
+                            "1052.35: the derivatives of its flank are none."));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Opening velocity max\tnone\t")));
+    QVERIFY(!ui.facts->tableText().contains(QStringLiteral("overflow")));
 }

@@ -239,3 +239,71 @@ TEST(TableFacts, HostileAnglesGiveOverflowsNotFaults) {
         ASSERT_EQ(facts.events.size(), 2u);
     }
 }
+
+// The smoothed derivatives where a window's angles crowd beside a long step, against the
+// least-squares cubic of the rows as read, solved in exact rational arithmetic: within 1e-6 of
+// each derivative, or none with the reason where the fit is out of the program's reach; never an
+// overflow, which only a derivative beyond the range of double is.
+TEST(TableFacts, CrowdedWindowsGetTheExactFitOrNone) {
+    struct Case {
+        const char* name;
+        std::vector<double> angles;
+        std::vector<double> lifts;
+        std::optional<std::vector<double>> exact; // velocity, acceleration, jerk at the centre
+    };
+    const std::vector<Case> cases{
+        {"closed rows crowding beside half a degree",
+         {0, 1e-6, 2e-6, 1.2e-5, 0.5},
+         {0, 0, 0, 0, 0},
+         std::vector<double>{0, 0, 0}},
+        {"a nose beside a 535-degree jump over the closed part",
+         {1036.080, 1036.291, 1036.305, 1036.368, 1571.368},
+         {0.4711, 0.4711, 0.4708, 0.4709, 0},
+         std::vector<double>{-0.0010645622693319615, -0.003544544616090775,
+                             1.9877475042775573e-05}},
+        {"a cubic on steps of 1e-6, 1e-6, 1e-5 and 0.5 degrees, rounded as read",
+         {0, 1e-6, 2e-6, 1.2e-05, 0.500012},
+         {1.0, 1.00000050000025, 1.000001000001, 1.0000060000359998, 1.2968828750089998},
+         std::vector<double>{0.5000010000038448, 0.49999735098618076, -0.7499931061832361}},
+        {"six rows within 2e-5 degrees beside 287 degrees",
+         {0, 8.882176076931416e-05, 9.029202220988624e-05, 9.12599834612248e-05,
+          0.0001040845654894387, 0.00010469284797217113, 287.53250108227013},
+         {0.4149, 0.8151, 0.114, 0.8426, 0.9101, 0.9751, 0.6141},
+         std::vector<double>{21704.866590528592, 427194364.4656657, -4457179.443211876}},
+        {"four rows within 1.3e-6 degrees beside 16 degrees, out of reach",
+         {1036.08, 1052.346459335668, 1052.346459486065, 1052.3464598779774, 1052.3464607731446},
+         {0.6549, 0.7142, 0.8074, 0.7449, 0.3261},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int window = static_cast<int>(c.angles.size());
+        const std::size_t centre = c.angles.size() / 2;
+        // The peak at the centre or after it: the opening flank holds the fitted row.
+        std::size_t peak = centre;
+        for (std::size_t i = centre; i < c.lifts.size(); ++i) {
+            peak = c.lifts[i] > c.lifts[peak] ? i : peak;
+        }
+        const ProfileFacts facts =
+            profile::tableFacts(c.lifts, c.angles, peak, {{}, 0, {0.1}, window});
+        const profile::FlankFacts& flank = facts.opening;
+        if (!c.exact) {
+            EXPECT_FALSE(flank.velocity || flank.accelerationMax || flank.jerk);
+            EXPECT_EQ(facts.crowdedRows, 1u);
+            EXPECT_EQ(profile::crowdedText(facts),
+                      "the window's angles crowd too close to fit on 1 row, at 1052.35: the "
+                      "derivatives of its flank are none");
+            continue;
+        }
+        EXPECT_EQ(facts.crowdedRows, 0u);
+        ASSERT_TRUE(flank.velocity && flank.accelerationMax && flank.jerk);
+        const double found[3] = {flank.velocity->value, flank.accelerationMax->value,
+                                 flank.jerk->value};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double exact = (*c.exact)[k];
+            EXPECT_LE(std::fabs(found[k] - exact), std::max(1e-6 * std::fabs(exact), 1e-12))
+                << k << ": " << found[k] << " against " << exact;
+        }
+        EXPECT_EQ(flank.velocity->at, c.angles[centre]);
+    }
+}

@@ -37,6 +37,10 @@ struct Derivatives {
     std::vector<double> jerk;
     std::size_t begin = 0, end = 0;         // velocity and acceleration
     std::size_t jerkBegin = 0, jerkEnd = 0; // jerk
+    // Smoothed on a table's angles: the indices, in order, whose window's angles crowd too close
+    // beside a long step for the fit to be reached to within 1e-7 of each derivative (or 1e-13 of
+    // the largest, where one is near 0); their derivatives are NaN and unknown, not overflows.
+    std::vector<std::size_t> crowded;
 };
 
 // The positions of a profile's indices: a table's angles, else even from the options' step and

@@ -103,7 +103,13 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     double highest = -lowest;
     FollowerChecks checks{follower, {}, {}, std::nullopt, std::nullopt, std::nullopt};
     bool undercut = false;
+    const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
+    auto nextCrowded = crowded.begin();
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
+        if (nextCrowded != crowded.end() && *nextCrowded == i) {
+            ++nextCrowded; // no derivatives there, checked below
+            continue;
+        }
         const double v = motion.velocity(i);
         const Contact contact = contactAt(follower, lifts[i], v, motion.acceleration(i));
         if (!roller) {
@@ -129,6 +135,17 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     }
     checks.opening = opening.checks(roller);
     checks.closing = closing.checks(roller);
+    if (!crowded.empty()) {
+        // A flank with a line whose fit is out of reach has unknown extremes, and the cam as a
+        // whole unknown answers.
+        if (crowded.front() <= peak) {
+            checks.opening = {};
+        }
+        if (crowded.back() >= peak) {
+            checks.closing = {};
+        }
+        return checks;
+    }
     if (motion.derivatives.begin >= motion.derivatives.end) {
         return checks; // nothing checked: every answer unknown
     }
@@ -157,7 +174,13 @@ std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMoti
     // A profile too short for the derivatives has begin past end.
     outline.reserve(motion.derivatives.end -
                     std::min(motion.derivatives.begin, motion.derivatives.end));
+    const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
+    auto nextCrowded = crowded.begin();
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
+        if (nextCrowded != crowded.end() && *nextCrowded == i) {
+            ++nextCrowded; // no velocity there, so no point
+            continue;
+        }
         const double s = lifts[i];
         const double v = motion.velocity(i);
         const double t = motion.positions.at(i) / kDegreesPerRadian;

@@ -20,6 +20,12 @@ constexpr int kFactDigits = 6;
 // The extremes over indices [first, last] of the file, each derivative where it is defined.
 FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::size_t last,
                       bool opening, const Positions& positions) {
+    // A row whose fit is out of reach leaves every extreme of its flank unknown.
+    const auto crowded =
+        std::lower_bound(derivatives.crowded.begin(), derivatives.crowded.end(), first);
+    if (crowded != derivatives.crowded.end() && *crowded <= last) {
+        return {};
+    }
     Extreme velocity(opening ? greater : less);
     Extreme accelerationMax(greater);
     Extreme accelerationMin(less);
@@ -167,11 +173,26 @@ ProfileFacts factsAt(std::span<const double> values, std::size_t peak, const Fac
     const Derivatives derivatives = derivativesOf(values, positions, options.smoothing);
     facts.opening = flankFacts(derivatives, 0, peak, true, positions);
     facts.closing = flankFacts(derivatives, peak, values.size() - 1, false, positions);
+    facts.crowdedRows = derivatives.crowded.size();
+    if (!derivatives.crowded.empty()) {
+        facts.firstCrowded = positions.at(derivatives.crowded.front());
+    }
     facts.flankDifference = flankDifference(values, peak, positions);
     return facts;
 }
 
 } // namespace
+
+std::string crowdedText(const ProfileFacts& facts) {
+    if (facts.crowdedRows == 0) {
+        return {};
+    }
+    const bool one = facts.crowdedRows == 1;
+    return std::string(kCrowdedWindows) + " on " + std::to_string(facts.crowdedRows) +
+           (one ? " row, at " : " rows, the first at ") + formatFact(facts.firstCrowded) +
+           (one ? ": the derivatives of its flank are none"
+                : ": the derivatives of the flanks holding them are none");
+}
 
 std::optional<StepRange> stepRange(RowAngles angles) {
     if (angles.size() < 2) {

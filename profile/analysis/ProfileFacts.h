@@ -90,7 +90,19 @@ struct ProfileFacts {
     // d = t[c] - t[peak] against the opening side (rows 1 to the peak) interpolated linearly at
     // t[peak] - d, wherever that is not before row 1.
     std::optional<LocatedValue> flankDifference;
+    // Smoothed on a table's angles: how many rows' windows crowd too close beside a long step for
+    // the fit to be reached (kCrowdedWindows), and where the first lies. A flank holding one has
+    // no velocity, acceleration or jerk.
+    std::size_t crowdedRows = 0;
+    double firstCrowded = 0;
 };
+
+// Why a flank's derivatives are none where its rows' windows crowd.
+inline constexpr std::string_view kCrowdedWindows = "the window's angles crowd too close to fit";
+
+// What the facts say of crowded windows, where there are any: "the window's angles crowd too
+// close to fit on 1 row, at 2e-06: the derivatives of its flank are none"; empty without.
+std::string crowdedText(const ProfileFacts& facts);
 
 // The facts of `values` split at `peak` (a valid index, as findPeak gives it); the values are
 // finite, as the split converts them. Computed in double precision as the defining formulas are

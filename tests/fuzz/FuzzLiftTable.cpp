@@ -1,12 +1,14 @@
 // Any bytes read as a lift table: either a message naming a line of the text, or rows whose angles
 // increase strictly (within a period when one is given), whose lifts are their cells' values, and
-// whose facts (raw and smoothed, alone and against the rows backwards) report in the schema.
+// whose facts (raw and smoothed, alone and against the rows backwards) report in the schema, and
+// which still increase in other degrees or say on which line they meet.
 // Input: one byte of options (bit 0: decimal comma; bit 1: a period of 720; bits 2-3: the
 // columns, 1 and 2, 2 and 1, 1 and 3, or by the names "deg" and "lift"), then the text.
 
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "lift/LiftLines.h"
@@ -50,6 +52,7 @@ void checkFacts(const profile::LiftTable& table, std::size_t peak, int smoothing
     }
     const profile::ProfileFacts facts =
         profile::tableFacts(table.lifts, table.angles, peak, options);
+    FUZZ_CHECK(facts.crowdedRows <= table.lifts.size());
     const profile::Resolution resolution =
         profile::resolutionOf(table.lifts, options, 3, table.angles);
     const std::string json = batch::factsJson({"cam.txt", facts, resolution, table.columns});
@@ -82,6 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(table->angles.size() == table->lifts.size());
+    FUZZ_CHECK(table->rowLines.size() == table->lifts.size());
+    for (std::size_t i = 0; i < table->rowLines.size(); ++i) {
+        FUZZ_CHECK(table->rowLines[i] >= 1 && table->rowLines[i] <= profile::cutLines(text).size());
+        FUZZ_CHECK(i == 0 || table->rowLines[i] > table->rowLines[i - 1]);
+    }
+    // Turned into other degrees, the angles still increase or a line says where they meet.
+    for (const auto [from, into] :
+         {std::pair{profile::DegreeKind::Crank, profile::DegreeKind::Cam},
+          std::pair{profile::DegreeKind::Cam, profile::DegreeKind::Crank}}) {
+        if (const profile::Failure met =
+                profile::anglesStillIncrease(table->angles, table->rowLines, from, into)) {
+            checkMessage(met->what(), text);
+        }
+    }
     FUZZ_CHECK(table->liftCells.size() == table->lifts.size());
     for (std::size_t i = 0; i < table->lifts.size(); ++i) {
         FUZZ_CHECK(std::isfinite(table->angles[i]) && std::isfinite(table->lifts[i]));
