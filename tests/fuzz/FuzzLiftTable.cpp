@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(i == 0 || table->rowLines[i] > table->rowLines[i - 1]);
     }
     // Turned into other degrees, the angles still increase or a line says where they meet.
-    for (const auto [from, into] :
+    for (const auto& [from, into] :
          {std::pair{profile::DegreeKind::Crank, profile::DegreeKind::Cam},
           std::pair{profile::DegreeKind::Cam, profile::DegreeKind::Crank}}) {
         if (const profile::Failure met =
