@@ -351,64 +351,39 @@ void LiftFactsPanel::setComparisonProblem(const QString& problem) {
     comparison_->setText(problem);
 }
 
-void LiftFactsPanel::showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
-                               const std::optional<FactsReference>& reference,
-                               const std::optional<FactsTable>& table,
-                               const profile::FollowerChecks* follower) {
+void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventions& conventions,
+                               const QString& referenceName,
+                               const std::optional<FactsTable>& table) {
     comparison_->setText(comparisonProblem_);
     angles_->setText(anglesText(table));
-    if (!settings) {
-        showNoFacts(settings.error());
-        return;
-    }
-    const profile::FactsOptions& options = settings->options;
-    const profile::Conventions& conventions = settings->conventions;
-    const std::size_t unread = plotted.unreadSource;
-    if (unread > 0) {
-        showNoFacts(unread == 1
-                        ? QStringLiteral("No facts: 1 line of the source could not be read.")
-                        : QStringLiteral("No facts: %1 lines of the source could not be read.")
-                              .arg(unread));
-        return;
-    }
-    if (!plotted.sourcePeak) {
-        showNoFacts(QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage)));
+    if (!report) {
+        showNoFacts(report.error());
         return;
     }
     message_->clear();
-    const profile::RowAngles angles = table ? table->angles : profile::RowAngles();
-    const profile::ProfileFacts facts =
-        angles.empty() ? profile::profileFacts(plotted.source, *plotted.sourcePeak, options)
-                       : profile::tableFacts(plotted.source, angles, *plotted.sourcePeak, options);
-    std::optional<profile::Comparison> comparison;
-    if (reference) {
-        comparison =
-            profile::compareProfiles(plotted.source, facts, reference->values, reference->peak,
-                                     options, reference->alignment, angles, {});
-        if (comparison->overlap == 0) {
-            comparison_->setText(
-                QStringLiteral("No comparison with %1: no angle in common.").arg(reference->name));
-            comparison.reset();
-        } else {
-            comparison_->setText(comparisonSummary(reference->name, *comparison));
-        }
+    const profile::ProfileFacts& facts = report->facts;
+    const std::optional<profile::Comparison>& comparison = report->comparison;
+    if (report->noAngleInCommon) {
+        comparison_->setText(
+            QStringLiteral("No comparison with %1: no angle in common.").arg(referenceName));
+    } else if (comparison) {
+        comparison_->setText(comparisonSummary(referenceName, *comparison));
     }
     const profile::FactTable factTable =
         profile::factTable(facts, comparison ? &*comparison : nullptr);
     const bool declared = !profile::conventionsText(conventions).empty();
     const QString positions =
         !declared ? QString()
-        : angles.empty() && !options.step
+        : !facts.tableAngles && !report->options.step
             ? QStringLiteral("line")
             : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
     std::vector<Row> rows = factRows(factTable, conventions, positions);
-    if (follower != nullptr) {
-        const std::vector<Row> checks = followerRows(*follower, conventions);
+    if (report->follower) {
+        const std::vector<Row> checks = followerRows(*report->follower, conventions);
         rows.insert(rows.end(), checks.begin(), checks.end());
     }
     showRows(rows, declared, positions, factTable.compared);
-    const profile::Resolution resolution = profile::resolutionOf(
-        plotted.source, options, plotted.sourcePlaces, angles, conventions.rocker);
+    const profile::Resolution& resolution = report->resolution;
     QString notes =
         resolution.warning
             ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "

@@ -6,6 +6,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ProfileReport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,14 +18,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-// A reference to compare the source with, as the lift plot hands it to the panel.
-struct FactsReference {
-    QString name;
-    std::span<const double> values;
-    std::size_t peak;
-    profile::Alignment alignment;
-};
 
 // The table the source box was opened from, as the panel reports it: its file's name, and each
 // row's angle while the box holds its rows (empty once edits broke the link).
@@ -43,6 +36,9 @@ struct FactsSettings {
 
 // The settings, or what the panel says of the field that is wrong.
 using FactsChoice = profile::Expected<FactsSettings, QString>;
+
+// The source's report as the panel shows it, or why there is none, in the panel's words.
+using FactsShown = profile::Expected<profile::ProfileReport, QString>;
 
 // The facts panel beside the lift plot: fields for degrees per line, the start angle, the
 // checking heights, the smoothing window, the lift unit, the rocker ratio and lash, the degrees
@@ -68,18 +64,13 @@ public:
 
     // The fields as settings, with the same rules as the command's options, or what is wrong.
     FactsChoice settings() const;
-    // Shows the facts of the source box as `plotted` holds it under `settings`, or why there are
-    // none (a wrong field among them); with a reference, compared with it. The lifts (the
-    // reference's too), the options and a table's angles come as the settings' conventions make
-    // them (valve lifts, the reported degrees); the conventions name the units, in a "Unit" column
-    // and the "At" column's title once any is declared. With a table's angles the positions are
-    // its rows' own (the degrees per line and start then place a one-column reference), and the
-    // panel says so; a table whose link broke is said too. The follower's checks, on the cam's
-    // own lift, come computed.
-    void showFacts(const LiftPlotData& plotted, const FactsChoice& settings,
-                   const std::optional<FactsReference>& reference = std::nullopt,
-                   const std::optional<FactsTable>& table = std::nullopt,
-                   const profile::FollowerChecks* follower = nullptr);
+    // Shows the source box's report, or why there is none; with a comparison, against the
+    // reference named `referenceName`. The conventions name the units, in a "Unit" column and the
+    // "At" column's title once any is declared. With a table's angles the positions are its rows'
+    // own, and the panel says so; a table whose link broke is said too.
+    void showFacts(const FactsShown& report, const profile::Conventions& conventions,
+                   const QString& referenceName = QString(),
+                   const std::optional<FactsTable>& table = std::nullopt);
     // Says what became of the comparison: the reference refused and why, or nothing.
     void setComparisonProblem(const QString& problem);
 

@@ -3,7 +3,9 @@
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
+#include "analysis/ProfileReport.h"
 #include "commands/FileSplitter.h"
+#include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 #include "platform/FileReplacement.h"
 
@@ -58,64 +60,68 @@ QString extensionOf(PlotFormat format) {
     return format == PlotFormat::Svg ? QStringLiteral(".svg") : QStringLiteral(".png");
 }
 
-// The follower's checks and the cam's outline of the source as read (the cam's own lift, on the
-// table's angles or the fields'), or why there is no outline.
-struct CamDrawing {
-    std::optional<profile::FollowerChecks> checks;
-    OutlineView outline;
-};
-
-// Why the table's angles no longer increase in the degrees the facts report in, or for the
-// follower in cam degrees; none while they do.
-std::optional<QString> convertedAnglesProblem(const PlotTable& table,
-                                              const FactsSettings& settings) {
-    const profile::Conventions& conventions = settings.conventions;
-    const auto check = [&](profile::DegreeKind into) {
-        return profile::anglesStillIncrease(table.angles, table.rowLines, conventions.input, into);
-    };
-    profile::Failure failure = check(conventions.report);
-    if (!failure && settings.follower) {
-        failure = check(profile::DegreeKind::Cam);
+// The source's report under the panel's settings (the cam's outline with the follower's checks),
+// or why there is none, as the panel says it: a wrong field, a source that does not split, a
+// table's angles that no longer increase in the degrees chosen.
+FactsShown sourceReport(const LiftPlotData& read, const profile::ReadProfile& source,
+                        const FactsChoice& settings, const QString& tableName,
+                        const std::optional<profile::ReferenceRead>& reference,
+                        profile::Alignment alignment) {
+    if (!settings) {
+        return profile::Unexpected{settings.error()};
     }
-    if (!failure) {
-        return std::nullopt;
+    const std::size_t unread = read.unreadSource;
+    if (unread > 0) {
+        return profile::Unexpected{
+            unread == 1 ? QStringLiteral("No facts: 1 line of the source could not be read.")
+                        : QStringLiteral("No facts: %1 lines of the source could not be read.")
+                              .arg(unread)};
     }
-    return table.name + QStringLiteral(": ") +
-           QString::fromStdString(profile::withFullStop(failure->what()));
+    if (!read.sourcePeak) {
+        return profile::Unexpected{
+            QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage))};
+    }
+    const bool angled = !source.angles.empty() || settings->options.step;
+    const profile::ReportOptions options{settings->options, settings->conventions,
+                                         angled ? settings->follower : std::nullopt, alignment,
+                                         true};
+    profile::Result<profile::ProfileReport> report =
+        profile::profileReport(source, options, reference ? &*reference : nullptr);
+    if (!report) {
+        return profile::Unexpected{
+            QStringLiteral("No facts: ") + tableName + QStringLiteral(": ") +
+            QString::fromStdString(profile::withFullStop(report.error().what()))};
+    }
+    return *std::move(report);
 }
 
-CamDrawing camDrawing(const LiftPlotData& read, profile::RowAngles angles,
-                      const FactsChoice& settings, const std::optional<QString>& anglesProblem) {
+// The cam's outline from the source's report, or why there is none.
+OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& settings,
+                      const FactsShown& report) {
     const auto none = [](const QString& why) {
-        return CamDrawing{std::nullopt, {.problem = QStringLiteral("No outline: ") + why}};
+        return OutlineView{.problem = QStringLiteral("No outline: ") + why};
     };
     if (!settings) {
         return none(QStringLiteral("a field of the facts panel is wrong."));
     }
-    if (anglesProblem) {
-        return none(*anglesProblem);
+    if (!report && read.unreadSource == 0 && read.sourcePeak) {
+        return none(report.error().mid(QStringLiteral("No facts: ").size()));
     }
     if (!settings->follower) {
         return none(QStringLiteral("give a base circle (and a roller's radius for a roller) in the "
                                    "facts panel."));
     }
-    if (read.unreadSource > 0 || !read.sourcePeak) {
+    if (!report) {
         return none(QStringLiteral("the source box holds no profile that splits."));
     }
-    const profile::FactsOptions& options = settings->options;
-    if (angles.empty() && !options.step) {
+    if (!angled) {
         return none(
             QStringLiteral("the lines need angles: give degrees per line, or open a table."));
     }
-    const profile::Follower& follower = *settings->follower;
-    profile::CamFollower cam = profile::camFollower(read.source, *read.sourcePeak, options, angles,
-                                                    settings->conventions, follower);
-    if (cam.outline.empty()) {
-        return {std::move(cam.checks),
-                {.problem = QStringLiteral("No outline: ") +
-                            QString::fromUtf8(profile::kNoOutlinePoints) + u'.'}};
+    if (report->outline.empty()) {
+        return none(QString::fromUtf8(profile::kNoOutlinePoints) + u'.');
     }
-    return {std::move(cam.checks), outlineView(std::move(cam.outline), follower, *read.sourcePeak)};
+    return outlineView(report->outline, *settings->follower, *read.sourcePeak);
 }
 
 } // namespace
@@ -254,27 +260,35 @@ void LiftPlotWindow::setTable(std::optional<PlotTable> table) {
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
     const FactsChoice settings = facts_->settings();
-    // The table's angles hold while the source box holds its rows as they came.
-    const bool linked = table_ && source_.toPlainText() == table_->sourceText;
-    const std::optional<QString> anglesProblem =
-        settings && linked ? convertedAnglesProblem(*table_, *settings) : std::nullopt;
     const FactsSettings chosen = settings ? *settings : FactsSettings{};
     const profile::Conventions& conventions = chosen.conventions;
+    // The table's angles hold while the source box holds its rows as they came.
+    const bool linked = table_ && source_.toPlainText() == table_->sourceText;
     LiftPlotData read =
         liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const profile::RowAngles tableAngles =
         linked ? profile::RowAngles(table_->angles) : profile::RowAngles();
-    CamDrawing cam = camDrawing(read, tableAngles, settings, anglesProblem);
-    canvas_->setOutline(std::move(cam.outline));
+    const std::span<const std::uint32_t> tableLines =
+        linked ? std::span<const std::uint32_t>(table_->rowLines)
+               : std::span<const std::uint32_t>();
+    std::optional<profile::ReferenceRead> referenceRead;
+    if (reference_ && settings) {
+        // One column, placed by the fields' degrees per line: its conversion cannot fail.
+        referenceRead = *profile::readReference(
+            {reference_->values, {}, {}, reference_->peak, 0},
+            {chosen.options, conventions, std::nullopt, alignment(), false});
+    }
+    const FactsShown report = sourceReport(
+        read,
+        {read.source, tableAngles, tableLines, read.sourcePeak.value_or(0), read.sourcePlaces},
+        settings, table_ ? table_->name : QString(), referenceRead, alignment());
+    const bool angled = !tableAngles.empty() || chosen.options.step;
+    canvas_->setOutline(outlineOf(read, angled, settings, report));
     ConventionalPlot plotted =
         underConventions(std::move(read), tableAngles, chosen.options, conventions);
     data_ = std::move(plotted.data);
     const std::vector<double> referenceLifts =
         reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
-    std::optional<FactsReference> compared;
-    if (reference_) {
-        compared = FactsReference{reference_->name, referenceLifts, reference_->peak, alignment()};
-    }
     if (linked) {
         std::optional<TableReference> drawn;
         if (reference_) {
@@ -294,13 +308,7 @@ void LiftPlotWindow::refresh() {
     if (table_) {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
     }
-    FactsChoice shown = settings;
-    if (anglesProblem) {
-        shown = profile::Unexpected{QStringLiteral("No facts: ") + *anglesProblem};
-    } else if (settings) {
-        shown = FactsSettings{plotted.options, conventions, chosen.follower};
-    }
-    facts_->showFacts(data_, shown, compared, table, cam.checks ? &*cam.checks : nullptr);
+    facts_->showFacts(report, conventions, reference_ ? reference_->name : QString(), table);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

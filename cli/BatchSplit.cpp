@@ -5,6 +5,7 @@
 #include "OutputNames.h"
 #include "ProfileError.h"
 #include "ProgressLine.h"
+#include "analysis/ProfileReport.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
 #include "platform/Platform.h"
@@ -41,10 +42,7 @@ struct Outcome {
 // The profile every file is compared with, read and split once.
 struct Reference {
     std::string file;
-    std::vector<double> values;
-    std::vector<double> angles; // a table's
-    std::size_t peak = 0;
-    profile::Resolution resolution{};
+    profile::ReferenceRead read;
     std::optional<profile::TableColumns> columns;
 };
 
@@ -68,22 +66,15 @@ std::optional<profile::TableColumns> columnsOf(const profile::FileSplitter& spli
     return options.table ? std::optional(splitter.columns()) : std::nullopt;
 }
 
-// Why the last split table's angles no longer increase in the degrees they are used in: those
-// the facts report in (unless `camOnly`), and cam degrees for the follower's checks and outline.
-profile::Failure convertedAnglesFail(const profile::FileSplitter& splitter,
-                                     const BatchOptions& options, bool withFollower,
-                                     bool camOnly = false) {
-    const profile::Conventions& conventions = options.conventions;
-    const auto check = [&](profile::DegreeKind into) {
-        return profile::anglesStillIncrease(splitter.angles(), splitter.rowLines(),
-                                            conventions.input, into);
-    };
-    if (!camOnly) {
-        if (profile::Failure failure = check(conventions.report)) {
-            return failure;
-        }
-    }
-    return withFollower && options.follower ? check(profile::DegreeKind::Cam) : std::nullopt;
+// The last split as the facts read it.
+profile::ReadProfile readOf(const profile::FileSplitter& splitter, std::size_t peak) {
+    return {splitter.values(), splitter.angles(), splitter.rowLines(), peak,
+            splitter.decimalPlaces()};
+}
+
+// How the batch's facts read every file.
+profile::ReportOptions reportOptions(const BatchOptions& options) {
+    return {*options.facts, options.conventions, options.follower, options.alignment};
 }
 
 // Reads and splits the reference as the files are.
@@ -93,17 +84,12 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
     if (!peak) {
         return profile::Unexpected{peak.error()};
     }
-    if (profile::Failure failure = convertedAnglesFail(splitter, options, false)) {
-        return profile::Unexpected{std::move(*failure)};
+    profile::Result<profile::ReferenceRead> read =
+        profile::readReference(readOf(splitter, *peak), reportOptions(options));
+    if (!read) {
+        return profile::Unexpected{read.error()};
     }
-    profile::ConventionalProfile read = profile::underConventions(
-        splitter.values(), splitter.angles(), *options.facts, options.conventions);
-    Reference reference{file, std::move(read.lifts),       std::move(read.angles), *peak,
-                        {},   columnsOf(splitter, options)};
-    reference.resolution =
-        profile::resolutionOf(reference.values, read.options, splitter.decimalPlaces(),
-                              reference.angles, options.conventions.rocker);
-    return reference;
+    return Reference{file, *std::move(read), columnsOf(splitter, options)};
 }
 
 // The facts of the last split, compared with the reference when there is one; the comparison
@@ -111,44 +97,30 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
 profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std::size_t peak,
                                      const std::string& file, const BatchOptions& options,
                                      const Reference* reference) {
-    if (profile::Failure failure = convertedAnglesFail(splitter, options, true)) {
-        return profile::Unexpected{std::move(*failure)};
+    const profile::Result<profile::ProfileReport> report = profile::profileReport(
+        readOf(splitter, peak), reportOptions(options), reference ? &reference->read : nullptr);
+    if (!report) {
+        return profile::Unexpected{report.error()};
     }
-    const profile::ConventionalProfile read = profile::underConventions(
-        splitter.values(), splitter.angles(), *options.facts, options.conventions);
-    const std::span<const double> values = read.lifts;
-    const profile::RowAngles angles = read.angles;
-    const profile::ProfileFacts facts =
-        options.table ? profile::tableFacts(values, angles, peak, read.options)
-                      : profile::profileFacts(values, peak, read.options);
-    const profile::Resolution resolution = profile::resolutionOf(
-        values, read.options, splitter.decimalPlaces(), angles, options.conventions.rocker);
-    const std::optional<profile::TableColumns> columns = columnsOf(splitter, options);
-    std::optional<profile::FollowerChecks> follower;
-    if (options.follower) {
-        follower =
-            profile::followerChecks(splitter.values(), peak, *options.facts, splitter.angles(),
-                                    options.conventions, *options.follower);
-    }
-    const auto printed = [&](const ReferenceReport* compared) {
-        const FactsSource source{
-            file, facts, resolution, columns, options.conventions, follower ? &*follower : nullptr};
-        return options.json ? factsJson(source, compared) + "\n" : factsText(source, compared);
-    };
-    if (!reference) {
-        return printed(nullptr);
-    }
-    const profile::Comparison comparison =
-        profile::compareProfiles(values, facts, reference->values, reference->peak, read.options,
-                                 options.alignment, angles, reference->angles);
-    if (comparison.overlap == 0) {
+    if (report->noAngleInCommon) {
         return profile::Unexpected{
             profile::ProfileError("no angle in common with " + reference->file)};
     }
-    const ReferenceReport report{{reference->file, comparison.reference, reference->resolution,
-                                  reference->columns, options.conventions},
-                                 comparison};
-    return printed(&report);
+    const FactsSource source{file,
+                             report->facts,
+                             report->resolution,
+                             columnsOf(splitter, options),
+                             options.conventions,
+                             report->follower ? &*report->follower : nullptr};
+    std::optional<ReferenceReport> compared;
+    if (report->comparison) {
+        compared.emplace(
+            ReferenceReport{{reference->file, report->comparison->reference,
+                             reference->read.resolution, reference->columns, options.conventions},
+                            *report->comparison});
+    }
+    const ReferenceReport* shown = compared ? &*compared : nullptr;
+    return options.json ? factsJson(source, shown) + "\n" : factsText(source, shown);
 }
 
 // The line --check and a split print for a file.
@@ -325,7 +297,12 @@ BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::os
         err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
         return BatchResult::SomeFailed;
     }
-    if (profile::Failure failure = convertedAnglesFail(splitter, options, true, true)) {
+    const profile::ReportOptions cam{
+        *options.facts,
+        {options.conventions.unit, 1, 0, options.conventions.input, profile::DegreeKind::Cam},
+        options.follower};
+    if (profile::Failure failure =
+            profile::convertedAnglesFailure(readOf(splitter, *peak), cam, false)) {
         err << "lift-split: " << file << ": " << profile::withFullStop(failure->what()) << "\n";
         return BatchResult::SomeFailed;
     }

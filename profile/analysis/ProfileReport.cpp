@@ -1,0 +1,68 @@
+#include "analysis/ProfileReport.h"
+
+namespace profile {
+
+Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
+                               bool withFollower) {
+    const Conventions& conventions = options.conventions;
+    const auto check = [&](DegreeKind into) {
+        return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
+    };
+    if (Failure failure = check(conventions.report)) {
+        return failure;
+    }
+    return withFollower && options.follower ? check(DegreeKind::Cam) : std::nullopt;
+}
+
+Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
+    if (Failure failure = convertedAnglesFailure(profile, options, false)) {
+        return Unexpected{std::move(*failure)};
+    }
+    ReferenceRead reference{
+        underConventions(profile.lifts, profile.angles, options.facts, options.conventions),
+        profile.peak,
+        {}};
+    reference.resolution =
+        resolutionOf(reference.read.lifts, reference.read.options, profile.places,
+                     reference.read.angles, options.conventions.rocker);
+    return reference;
+}
+
+Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOptions& options,
+                                    const ReferenceRead* reference) {
+    if (Failure failure = convertedAnglesFailure(profile, options, true)) {
+        return Unexpected{std::move(*failure)};
+    }
+    const ConventionalProfile read =
+        underConventions(profile.lifts, profile.angles, options.facts, options.conventions);
+    const std::span<const double> lifts = read.lifts;
+    const RowAngles angles = read.angles;
+    ProfileReport report;
+    report.facts = profile.angles.empty() ? profileFacts(lifts, profile.peak, read.options)
+                                          : tableFacts(lifts, angles, profile.peak, read.options);
+    report.resolution =
+        resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);
+    report.options = read.options;
+    if (options.follower && options.outline) {
+        CamFollower cam = camFollower(profile.lifts, profile.peak, options.facts, profile.angles,
+                                      options.conventions, *options.follower);
+        report.follower = std::move(cam.checks);
+        report.outline = std::move(cam.outline);
+    } else if (options.follower) {
+        report.follower = followerChecks(profile.lifts, profile.peak, options.facts, profile.angles,
+                                         options.conventions, *options.follower);
+    }
+    if (reference) {
+        Comparison comparison =
+            compareProfiles(lifts, report.facts, reference->read.lifts, reference->peak,
+                            read.options, options.alignment, angles, reference->read.angles);
+        if (comparison.overlap == 0) {
+            report.noAngleInCommon = true;
+        } else {
+            report.comparison = std::move(comparison);
+        }
+    }
+    return report;
+}
+
+} // namespace profile

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ProfileError.h"
+#include "analysis/Follower.h"
+#include "analysis/LiftUnits.h"
+#include "analysis/ProfileComparison.h"
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Everything the facts say of one profile, built once for every front that shows them (the
+// command's text and JSON, the window's panel): the profile read under the designer's
+// conventions, its facts and resolution, its follower's checks, and its comparison with a
+// reference.
+namespace profile {
+
+// A split profile as read: its lobe lifts, for a table its rows' angles and the lines they are on
+// (both empty for one column), the split's peak and the most decimal places of its lines.
+struct ReadProfile {
+    std::span<const double> lifts;
+    RowAngles angles;
+    std::span<const std::uint32_t> rowLines;
+    std::size_t peak = 0;
+    int places = 0;
+};
+
+// How the facts read every profile: the options (step, start, heights, smoothing), the
+// conventions, the follower to check (none without a base circle; it needs angles), how a
+// reference is paired, and whether the cam's outline is wanted with the follower's checks.
+struct ReportOptions {
+    FactsOptions facts;
+    Conventions conventions;
+    std::optional<Follower> follower;
+    Alignment alignment = Alignment::Peaks;
+    bool outline = false;
+};
+
+// A reference read once for every profile compared with it: its valve lifts and positions in the
+// reported degrees, its peak, and the resolution of its lines.
+struct ReferenceRead {
+    ConventionalProfile read;
+    std::size_t peak = 0;
+    Resolution resolution;
+};
+
+// A profile's report. `options` are the facts options in the reported degrees (the step and
+// start converted), as the positions of `facts` are.
+struct ProfileReport {
+    ProfileFacts facts;
+    Resolution resolution;
+    FactsOptions options;
+    std::optional<FollowerChecks> follower;
+    std::vector<OutlinePoint> outline; // when asked for, with the follower
+    // With a reference: the comparison, none where the two share no angle.
+    std::optional<Comparison> comparison;
+    bool noAngleInCommon = false;
+};
+
+// Why a table's angles cannot be used under `options`: they no longer increase in the reported
+// degrees, or (with a follower) in cam degrees (anglesStillIncrease); none when they can.
+Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
+                               bool withFollower);
+
+// `profile` read as a reference is: under the conventions, without a follower.
+Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options);
+
+// The report of `profile`, compared with `reference` when there is one; why not when its angles
+// cannot be used.
+Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOptions& options,
+                                    const ReferenceRead* reference = nullptr);
+
+} // namespace profile
