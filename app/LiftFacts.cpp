@@ -244,10 +244,11 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
     baseCircle_->setPlaceholderText(QStringLiteral("empty: no follower checks"));
     roller_->setPlaceholderText(QStringLiteral("empty: flat-faced"));
-    addChoices(*unit_, {{QStringLiteral("The file's own"), QString()},
-                        {QStringLiteral("mm"), QStringLiteral("mm")},
-                        {QStringLiteral("in"), QStringLiteral("in")},
-                        {QStringLiteral("m"), QStringLiteral("m")}});
+    addChoices(*unit_, {{QStringLiteral("The file's own"), QString()}});
+    for (const profile::LiftUnit unit : profile::kLiftUnits) {
+        const QString word = qtText(profile::unitWord(unit));
+        unit_->addItem(word, word);
+    }
     addChoices(*degrees_, {{QStringLiteral("Cam degrees"), QStringLiteral("cam")},
                            {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
     addChoices(*report_, {{QStringLiteral("As the angles"), QString()},
@@ -305,8 +306,11 @@ FactsChoice LiftFactsPanel::settings() const {
     const std::optional<std::string> unit = chosenWord(*unit_);
     const std::optional<std::string> degrees = chosenWord(*degrees_);
     const std::optional<std::string> report = chosenWord(*report_);
-    const auto conventions =
-        profile::parseConventions({viewOf(unit), rocker, lash, viewOf(degrees), viewOf(report)});
+    const auto conventions = profile::parseConventions({.unit = viewOf(unit),
+                                                        .rocker = rocker,
+                                                        .lash = lash,
+                                                        .degrees = viewOf(degrees),
+                                                        .report = viewOf(report)});
     if (!conventions) {
         return profile::Unexpected{conventionProblem(conventions.error())};
     }
@@ -317,8 +321,11 @@ FactsChoice LiftFactsPanel::settings() const {
     const auto unlessEmpty = [](const std::string& text) {
         return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
     };
-    const auto options = profile::parseFactsOptions(
-        {unlessEmpty(step), start, heights, unlessEmpty(smoothing), conventions->unit});
+    const auto options = profile::parseFactsOptions({.step = unlessEmpty(step),
+                                                     .start = start,
+                                                     .heights = heights,
+                                                     .smoothing = unlessEmpty(smoothing),
+                                                     .unit = conventions->unit});
     if (!options) {
         return profile::Unexpected{fieldProblem(options.error())};
     }

@@ -328,16 +328,20 @@ std::string conventionProblem(profile::ConventionField field) {
 
 // The facts options of `facts` put into `options`, or what is wrong with them.
 std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchOptions& options) {
-    const auto conventions =
-        profile::parseConventions({given(facts.unit), given(facts.rocker), given(facts.lash),
-                                   given(facts.degrees), given(facts.report)});
+    const auto conventions = profile::parseConventions({.unit = given(facts.unit),
+                                                        .rocker = given(facts.rocker),
+                                                        .lash = given(facts.lash),
+                                                        .degrees = given(facts.degrees),
+                                                        .report = given(facts.report)});
     if (!conventions) {
         return conventionProblem(conventions.error());
     }
     options.conventions = *conventions;
-    auto chosen =
-        profile::parseFactsOptions({given(facts.step), given(facts.start), given(facts.heights),
-                                    given(facts.smoothing), options.conventions.unit});
+    auto chosen = profile::parseFactsOptions({.step = given(facts.step),
+                                              .start = given(facts.start),
+                                              .heights = given(facts.heights),
+                                              .smoothing = given(facts.smoothing),
+                                              .unit = options.conventions.unit});
     if (!chosen) {
         return factsFieldProblem(chosen.error());
     }

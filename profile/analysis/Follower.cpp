@@ -87,11 +87,6 @@ Contact contactAt(const Follower& follower, double s, double v, double a) {
             denominator > 0 || std::isnan(denominator), v / r};
 }
 
-// A coordinate in round-trip form; beyond the range of double the facts' word for it.
-std::string csvNumber(double value) {
-    return std::isfinite(value) ? roundTripText(value) : std::string(overflowWord(value));
-}
-
 // The checks of `lifts` moving as `motion` says.
 FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const CamMotion& motion,
                         const Follower& follower) {
@@ -236,7 +231,7 @@ std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follow
 std::string outlineCsv(const std::vector<OutlinePoint>& outline) {
     std::string text = "x,y\n";
     for (const OutlinePoint& point : outline) {
-        text += csvNumber(point.x) + ',' + csvNumber(point.y) + '\n';
+        text += roundTripFact(point.x) + ',' + roundTripFact(point.y) + '\n';
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include "number/Number.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
@@ -13,22 +14,26 @@ namespace profile {
 
 namespace {
 
-// Millimetres per unit as a fraction, numerator over a power of ten.
-struct PerUnit {
+// What the program knows of a unit: its word and its size in millimetres, as a fraction whose
+// denominator is a power of ten.
+struct UnitFacts {
+    LiftUnit unit;
+    std::string_view word;
     std::uint32_t millimetres;
     int tenths; // the denominator's power of ten
 };
 
-PerUnit millimetresPer(LiftUnit unit) {
-    switch (unit) {
-    case LiftUnit::Inch:
-        return {254, 1};
-    case LiftUnit::Metre:
-        return {1000, 0};
-    case LiftUnit::Millimetre:
-        break;
+constexpr std::array<UnitFacts, 3> kUnits{{{LiftUnit::Millimetre, "mm", 1, 0},
+                                           {LiftUnit::Inch, "in", 254, 1},
+                                           {LiftUnit::Metre, "m", 1000, 0}}};
+
+const UnitFacts& factsOf(LiftUnit unit) {
+    for (const UnitFacts& facts : kUnits) {
+        if (facts.unit == unit) {
+            return facts;
+        }
     }
-    return {1, 0};
+    return kUnits.front();
 }
 
 // The decimal digits of `digits` times `factor`, most significant first.
@@ -65,44 +70,42 @@ std::optional<double> scaledValue(std::string_view number, std::uint32_t millime
     return rounded.value;
 }
 
-// `number` written in `from`, in `to`.
+// `number` written in `from`, in `to`: exactly, rounded once, where the target's size is a power
+// of ten of millimetres (1000 for a metre); else as many of its denominator's tenths exactly,
+// then divided by its numerator (254 tenths of a millimetre in an inch).
 std::optional<double> converted(std::string_view number, LiftUnit from, LiftUnit to) {
-    const PerUnit source = millimetresPer(from);
-    switch (to) {
-    case LiftUnit::Millimetre:
-        return scaledValue(number, source.millimetres, source.tenths);
-    case LiftUnit::Metre:
-        return scaledValue(number, source.millimetres, source.tenths + 3);
-    case LiftUnit::Inch:
-        break;
+    const UnitFacts& source = factsOf(from);
+    const UnitFacts& target = factsOf(to);
+    std::uint32_t rest = target.millimetres;
+    int tenths = 0;
+    while (rest % 10 == 0) {
+        rest /= 10;
+        ++tenths;
     }
-    // Ten times the millimetres exactly, then over 254.
-    const std::optional<double> tenthsOfMillimetres =
-        scaledValue(number, source.millimetres * 10, source.tenths);
-    return tenthsOfMillimetres ? std::optional(*tenthsOfMillimetres / 254) : std::nullopt;
+    std::uint32_t multiple = source.millimetres;
+    for (int k = 0; k < target.tenths; ++k) {
+        multiple *= 10;
+    }
+    if (rest == 1) {
+        return scaledValue(number, multiple, source.tenths + tenths);
+    }
+    const std::optional<double> parts = scaledValue(number, multiple, source.tenths);
+    return parts ? std::optional(*parts / target.millimetres) : std::nullopt;
 }
 
 } // namespace
 
 std::optional<LiftUnit> parseLiftUnit(std::string_view word) {
-    for (const LiftUnit unit : {LiftUnit::Millimetre, LiftUnit::Inch, LiftUnit::Metre}) {
-        if (word == unitWord(unit)) {
-            return unit;
+    for (const UnitFacts& facts : kUnits) {
+        if (word == facts.word) {
+            return facts.unit;
         }
     }
     return std::nullopt;
 }
 
 std::string_view unitWord(LiftUnit unit) {
-    switch (unit) {
-    case LiftUnit::Inch:
-        return "in";
-    case LiftUnit::Metre:
-        return "m";
-    case LiftUnit::Millimetre:
-        break;
-    }
-    return "mm";
+    return factsOf(unit).word;
 }
 
 std::optional<double> parseLength(std::string_view text, std::optional<LiftUnit> unit,

@@ -17,6 +17,9 @@ namespace profile {
 // The unit lifts are in, as the user declares it; never guessed.
 enum class LiftUnit { Millimetre, Inch, Metre };
 
+// Every unit, in the order choices offer them.
+inline constexpr LiftUnit kLiftUnits[] = {LiftUnit::Millimetre, LiftUnit::Inch, LiftUnit::Metre};
+
 // "mm", "in" or "m"; none for any other word.
 std::optional<LiftUnit> parseLiftUnit(std::string_view word);
 

@@ -274,6 +274,10 @@ std::string smoothingLimits() {
     return std::to_string(kFewestSmoothingLines) + " to " + std::to_string(kMostSmoothingLines);
 }
 
+std::string roundTripFact(double value) {
+    return std::isfinite(value) ? roundTripText(value) : std::string(overflowWord(value));
+}
+
 std::string formatFact(double value) {
     if (!std::isfinite(value)) {
         return std::string(overflowWord(value));

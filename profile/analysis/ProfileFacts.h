@@ -153,6 +153,10 @@ Resolution resolutionOf(std::span<const double> values, const FactsOptions& opti
 // the range of double, the word for it (overflowWord).
 std::string formatFact(double value);
 
+// A number in its shortest round-trip form (roundTripText); beyond the range of double, the word
+// for it (overflowWord).
+std::string roundTripFact(double value);
+
 // How a fact beyond the range of double is shown, in the text and in JSON: "+overflow" and
 // "-overflow" for an infinity, "overflow" where the sign was lost (NaN); empty for a finite value.
 std::string_view overflowWord(double value);
