@@ -1,4 +1,5 @@
 #include "analysis/ProfileComparison.h"
+#include "analysis/FactTable.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,30 @@ using profile::FactsOptions;
 
 constexpr std::nullopt_t none = std::nullopt;
 
-Comparison compared(const std::vector<double>& source, std::size_t sourcePeak,
-                    const std::vector<double>& reference, std::size_t referencePeak,
-                    const FactsOptions& options, Alignment alignment) {
-    return profile::compareProfiles(source, profile::profileFacts(source, sourcePeak, options),
-                                    reference, referencePeak, options, alignment);
+// A comparison with the differences of its facts, as the fact table holds them by row.
+struct Compared : Comparison {
+    profile::FactTable table;
+
+    // The difference of the fact whose row is `id` ("peak", "event.0.opens", "opening.jerk").
+    std::optional<double> difference(const std::string& id) const {
+        for (const profile::FactRow& row : table.rows) {
+            if (row.id == id) {
+                return row.difference;
+            }
+        }
+        ADD_FAILURE() << "no row " << id;
+        return std::nullopt;
+    }
+};
+
+Compared compared(const std::vector<double>& source, std::size_t sourcePeak,
+                  const std::vector<double>& reference, std::size_t referencePeak,
+                  const FactsOptions& options, Alignment alignment) {
+    const profile::ProfileFacts facts = profile::profileFacts(source, sourcePeak, options);
+    Compared got{
+        profile::compareProfiles(source, facts, reference, referencePeak, options, alignment), {}};
+    got.table = profile::factTable(facts, &got);
+    return got;
 }
 
 } // namespace
@@ -91,7 +111,7 @@ TEST(CompareProfiles, SmallPairsKnownByHand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Comparison got =
+        const Compared got =
             compared(lobe, 2, c.reference, c.referencePeak, c.options, c.alignment);
         EXPECT_EQ(got.alignment, c.alignment);
         EXPECT_EQ(got.shift, c.shift);
@@ -101,13 +121,13 @@ TEST(CompareProfiles, SmallPairsKnownByHand) {
         EXPECT_EQ(got.rms, c.rms);
         EXPECT_EQ(got.reference.peak, c.referencePeak); // its own line
         EXPECT_EQ(got.reference.peakPosition, c.referencePeakPosition);
-        EXPECT_EQ(got.differences.peakLift, 3 - c.reference[c.referencePeak]);
+        EXPECT_EQ(got.difference("peak"), 3 - c.reference[c.referencePeak]);
     }
 }
 
 TEST(CompareProfiles, TheLargestDeviationKeepsItsSignAndTheFirstOfEquals) {
     // Deviations -1, 1, 1, -1 line by line.
-    const Comparison got =
+    const Compared got =
         compared({1, 3, 3, 1}, 2, {2, 2, 2, 2}, 3, {none, 0, {1}, none}, Alignment::Lines);
     EXPECT_EQ(got.largest.value, -1);
     EXPECT_EQ(got.largest.at, 0);
@@ -116,35 +136,35 @@ TEST(CompareProfiles, TheLargestDeviationKeepsItsSignAndTheFirstOfEquals) {
 
 TEST(CompareProfiles, DifferencesOfTheFactsKnownByHand) {
     // Against the reference one line later, whose crossings of 0.5 lie at the same positions.
-    const Comparison got = compared({0, 1, 3, 1, 0}, 2, {0, 0, 1, 2, 1, 0}, 3,
-                                    {none, 0, {0.5, 2.5}, none}, Alignment::Peaks);
-    const profile::FactsDifferences& d = got.differences;
-    ASSERT_EQ(d.events.size(), 2u);
-    EXPECT_EQ(d.events[0].height, 0.5);
-    EXPECT_EQ(d.events[0].opens, 0);
-    EXPECT_EQ(d.events[0].closes, 0);
-    EXPECT_EQ(d.events[0].duration, 0);
-    EXPECT_EQ(d.events[0].centre, 0);
-    EXPECT_EQ(d.events[0].centreOffset, 0);
+    const Compared got = compared({0, 1, 3, 1, 0}, 2, {0, 0, 1, 2, 1, 0}, 3,
+                                  {none, 0, {0.5, 2.5}, none}, Alignment::Peaks);
+    const auto d = [&](const std::string& id) { return got.difference(id); };
+    ASSERT_EQ(got.reference.events.size(), 2u);
+    EXPECT_EQ(got.reference.events[0].height, 0.5);
+    EXPECT_EQ(d("event.0.opens"), 0);
+    EXPECT_EQ(d("event.0.closes"), 0);
+    EXPECT_EQ(d("event.0.duration"), 0);
+    EXPECT_EQ(d("event.0.centre"), 0);
+    EXPECT_EQ(d("event.0.centre_offset"), 0);
     // The reference never reaches 2.5: no differences there.
-    EXPECT_EQ(d.events[1].opens, none);
-    EXPECT_EQ(d.events[1].duration, none);
+    EXPECT_EQ(d("event.1.opens"), none);
+    EXPECT_EQ(d("event.1.duration"), none);
     // Velocity 1.5 against 1; accelerations 1 and -4 against 1 and -2; jerk 0 against -1.5.
-    EXPECT_EQ(d.opening.velocity, 0.5);
-    EXPECT_EQ(d.opening.accelerationMax, 0);
-    EXPECT_EQ(d.opening.accelerationMin, -2);
-    EXPECT_EQ(d.opening.jerk, 1.5);
+    EXPECT_EQ(d("opening.velocity"), 0.5);
+    EXPECT_EQ(d("opening.acceleration_max"), 0);
+    EXPECT_EQ(d("opening.acceleration_min"), -2);
+    EXPECT_EQ(d("opening.jerk"), 1.5);
     // Velocity -1.5 against -1; accelerations 1 and -4 against 0 and -2; jerk 0 against 0.
-    EXPECT_EQ(d.closing.velocity, -0.5);
-    EXPECT_EQ(d.closing.accelerationMax, 1);
-    EXPECT_EQ(d.closing.accelerationMin, -2);
-    EXPECT_EQ(d.closing.jerk, 0);
+    EXPECT_EQ(d("closing.velocity"), -0.5);
+    EXPECT_EQ(d("closing.acceleration_max"), 1);
+    EXPECT_EQ(d("closing.acceleration_min"), -2);
+    EXPECT_EQ(d("closing.jerk"), 0);
     // A one-line reference has no derivatives: none of the flank differences exist.
-    const Comparison single =
+    const Compared single =
         compared({0, 1, 3, 1, 0}, 2, {3}, 0, {none, 0, {0.5}, none}, Alignment::Peaks);
-    EXPECT_EQ(single.differences.opening.velocity, none);
-    EXPECT_EQ(single.differences.closing.jerk, none);
-    EXPECT_EQ(single.differences.peakLift, 0);
+    EXPECT_EQ(single.difference("opening.velocity"), none);
+    EXPECT_EQ(single.difference("closing.jerk"), none);
+    EXPECT_EQ(single.difference("peak"), 0);
 }
 
 TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
@@ -164,7 +184,7 @@ TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
         reference.push_back(kScale * lift(kStart + kStep * i));
     }
     const FactsOptions options{kStep, kStart, {0.1, 1}, none};
-    const Comparison got = compared(source, 420, reference, 430, options, Alignment::Peaks);
+    const Compared got = compared(source, 420, reference, 430, options, Alignment::Peaks);
 
     EXPECT_EQ(got.shift, 10);
     EXPECT_EQ(got.overlap, 721u);
@@ -182,17 +202,24 @@ TEST(CompareProfiles, SmoothLobeAgainstAShiftedScaledCopy) {
         SCOPED_TRACE(height);
         const double rise = std::acos(1 - height / 5) / kOmega;
         const double referenceRise = std::acos(1 - height / (5 * kScale)) / kOmega;
-        const profile::EventDifferences& event = got.differences.events[h];
-        ASSERT_TRUE(event.opens && event.closes && event.duration && event.centre);
-        EXPECT_NEAR(*event.opens, rise - referenceRise, 0.02);
-        EXPECT_NEAR(*event.closes, referenceRise - rise, 0.02);
-        EXPECT_NEAR(*event.duration, 2 * (referenceRise - rise), 0.04);
-        EXPECT_NEAR(*event.centre, 0, 1e-9);
-        EXPECT_NEAR(*event.centreOffset, 0, 1e-9);
+        const std::string event = "event." + std::to_string(h) + ".";
+        const std::optional<double> opens = got.difference(event + "opens");
+        const std::optional<double> closes = got.difference(event + "closes");
+        const std::optional<double> duration = got.difference(event + "duration");
+        const std::optional<double> centre = got.difference(event + "centre");
+        const std::optional<double> offset = got.difference(event + "centre_offset");
+        ASSERT_TRUE(opens && closes && duration && centre && offset);
+        EXPECT_NEAR(*opens, rise - referenceRise, 0.02);
+        EXPECT_NEAR(*closes, referenceRise - rise, 0.02);
+        EXPECT_NEAR(*duration, 2 * (referenceRise - rise), 0.04);
+        EXPECT_NEAR(*centre, 0, 1e-9);
+        EXPECT_NEAR(*offset, 0, 1e-9);
     }
-    ASSERT_TRUE(got.differences.opening.velocity && got.differences.closing.velocity);
-    EXPECT_NEAR(*got.differences.opening.velocity, (1 - kScale) * 5 * kOmega, 2e-5);
-    EXPECT_NEAR(*got.differences.closing.velocity, -(1 - kScale) * 5 * kOmega, 2e-5);
+    const std::optional<double> opening = got.difference("opening.velocity");
+    const std::optional<double> closing = got.difference("closing.velocity");
+    ASSERT_TRUE(opening && closing);
+    EXPECT_NEAR(*opening, (1 - kScale) * 5 * kOmega, 2e-5);
+    EXPECT_NEAR(*closing, -(1 - kScale) * 5 * kOmega, 2e-5);
 }
 
 // With a table on either side, each source row meets the reference interpolated at its angle.
@@ -255,8 +282,10 @@ TEST(CompareProfiles, OnAnglesKnownByHand) {
         SCOPED_TRACE(c.name);
         const profile::ProfileFacts facts =
             c.angles.empty() ? profile::profileFacts(source, 2, options) : sourceFacts;
-        const Comparison got = profile::compareProfiles(source, facts, c.reference, 1, options,
-                                                        c.alignment, c.angles, referenceAngles);
+        Compared got{profile::compareProfiles(source, facts, c.reference, 1, options, c.alignment,
+                                              c.angles, referenceAngles),
+                     {}};
+        got.table = profile::factTable(facts, &got);
         ASSERT_TRUE(got.angleShift);
         EXPECT_EQ(*got.angleShift, c.angleShift);
         EXPECT_EQ(got.shift, 0);
@@ -269,7 +298,7 @@ TEST(CompareProfiles, OnAnglesKnownByHand) {
         }
         // The reference's facts on the source's axis.
         EXPECT_EQ(got.reference.peakPosition, 12 + c.angleShift);
-        EXPECT_EQ(got.differences.peakLift, 2 - c.reference[1]);
+        EXPECT_EQ(got.difference("peak"), 2 - c.reference[1]);
     }
 }
 
@@ -278,7 +307,7 @@ TEST(CompareProfiles, OnAnglesKnownByHand) {
 TEST(CompareProfiles, AnOverflowWithoutASignStaysInTheOverlap) {
     const double infinity = std::numeric_limits<double>::infinity();
     const std::vector<double> lifts{0, infinity, 0};
-    const Comparison got = compared(lifts, 1, lifts, 1, {none, 0, {1}, none}, Alignment::Lines);
+    const Compared got = compared(lifts, 1, lifts, 1, {none, 0, {1}, none}, Alignment::Lines);
     EXPECT_EQ(got.overlap, 3u);
     EXPECT_TRUE(std::isnan(got.largest.value));
     EXPECT_EQ(got.largest.at, 1);

@@ -43,10 +43,6 @@ std::array<std::optional<LocatedValue>, 4> flankValues(const FlankFacts& flank) 
     return {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk};
 }
 
-std::array<std::optional<double>, 4> flankDifferences(const FactsDifferences::Flank& flank) {
-    return {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk};
-}
-
 std::optional<double> valueOf(const std::optional<LocatedValue>& located) {
     return located ? std::optional(located->value) : std::nullopt;
 }
@@ -122,27 +118,6 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     return rows;
 }
 
-// The comparison's differences by the id of their rows (the flank difference has none).
-std::map<std::string, std::optional<double>> differencesById(const FactsDifferences& differences) {
-    std::map<std::string, std::optional<double>> byId{{"peak", differences.peakLift}};
-    for (std::size_t e = 0; e < differences.events.size(); ++e) {
-        const EventDifferences& event = differences.events[e];
-        const std::array<std::optional<double>, 5> values{event.opens, event.closes, event.duration,
-                                                          event.centre, event.centreOffset};
-        for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
-            byId.emplace("event." + std::to_string(e) + "." + kEventFacts[f].key, values[f]);
-        }
-    }
-    for (const auto& [prefix, flank] : {std::pair{"opening.", &differences.opening},
-                                        std::pair{"closing.", &differences.closing}}) {
-        const std::array<std::optional<double>, 4> values = flankDifferences(*flank);
-        for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
-            byId.emplace(prefix + std::string(kFlankFacts[f].key), values[f]);
-        }
-    }
-    return byId;
-}
-
 } // namespace
 
 FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
@@ -154,15 +129,15 @@ FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
     for (const FactRow& row : rowsOf(comparison->reference)) {
         reference.emplace(row.id, row.value);
     }
-    const std::map<std::string, std::optional<double>> differences =
-        differencesById(comparison->differences);
+    // Source minus reference for every fact but the flank difference (itself a difference), where
+    // both have it.
     for (FactRow& row : table.rows) {
         if (const auto found = reference.find(row.id); found != reference.end()) {
             row.reference = found->second;
         }
-        if (const auto found = differences.find(row.id); found != differences.end()) {
-            row.differs = true;
-            row.difference = found->second;
+        row.differs = row.section != FactSection::FlankDifference;
+        if (row.differs && row.value && row.reference) {
+            row.difference = *row.value - *row.reference;
         }
     }
     return table;

@@ -6,43 +6,6 @@
 
 namespace profile {
 
-namespace {
-
-std::optional<double> difference(const std::optional<double>& source,
-                                 const std::optional<double>& reference) {
-    return source && reference ? std::optional(*source - *reference) : std::nullopt;
-}
-
-std::optional<double> difference(const std::optional<LocatedValue>& source,
-                                 const std::optional<LocatedValue>& reference) {
-    return source && reference ? std::optional(source->value - reference->value) : std::nullopt;
-}
-
-FactsDifferences::Flank flankDifferences(const FlankFacts& source, const FlankFacts& reference) {
-    return {difference(source.velocity, reference.velocity),
-            difference(source.accelerationMax, reference.accelerationMax),
-            difference(source.accelerationMin, reference.accelerationMin),
-            difference(source.jerk, reference.jerk)};
-}
-
-FactsDifferences factsDifferences(const ProfileFacts& source, const ProfileFacts& reference) {
-    FactsDifferences differences;
-    differences.peakLift = source.peakLift - reference.peakLift;
-    for (std::size_t i = 0; i < source.events.size() && i < reference.events.size(); ++i) {
-        const ValveEvent& s = source.events[i];
-        const ValveEvent& r = reference.events[i];
-        differences.events.push_back(
-            {s.height, difference(s.opens, r.opens), difference(s.closes, r.closes),
-             difference(s.duration, r.duration), difference(s.centre, r.centre),
-             difference(s.centreOffset, r.centreOffset)});
-    }
-    differences.opening = flankDifferences(source.opening, reference.opening);
-    differences.closing = flankDifferences(source.closing, reference.closing);
-    return differences;
-}
-
-} // namespace
-
 std::ptrdiff_t alignmentShift(std::size_t sourcePeak, std::size_t referencePeak,
                               Alignment alignment) {
     return alignment == Alignment::Peaks ? static_cast<std::ptrdiff_t>(referencePeak) -
@@ -159,7 +122,6 @@ Comparison compareProfiles(std::span<const double> source, const ProfileFacts& s
         sumOfSquares += d * d;
     }
     comparison.rms = std::sqrt(sumOfSquares / static_cast<double>(comparison.overlap));
-    comparison.differences = factsDifferences(sourceFacts, comparison.reference);
     return comparison;
 }
 

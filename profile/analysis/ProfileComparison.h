@@ -14,31 +14,6 @@ namespace profile {
 // How source lines are paired with reference lines: peak with peak, or line with line.
 enum class Alignment { Peaks, Lines };
 
-// Source minus reference for each fact of one checking height's events, where both have it.
-struct EventDifferences {
-    double height; // the checking height itself
-    std::optional<double> opens;
-    std::optional<double> closes;
-    std::optional<double> duration;
-    std::optional<double> centre;
-    std::optional<double> centreOffset;
-};
-
-// Source minus reference for each fact of ProfileFacts that has a value in both.
-struct FactsDifferences {
-    struct Flank {
-        std::optional<double> velocity;
-        std::optional<double> accelerationMax;
-        std::optional<double> accelerationMin;
-        std::optional<double> jerk;
-    };
-    double peakLift = 0;
-    // One per checking height, in order.
-    std::vector<EventDifferences> events;
-    Flank opening;
-    Flank closing;
-};
-
 // A source profile v (peak P) against a reference r (peak Q). Source index k pairs with reference
 // index k + shift (shift = Q - P for peaks, 0 for lines) over the overlap, the indices where both
 // exist, which is never empty. When either is a table, each source row is paired instead with the
@@ -56,9 +31,9 @@ struct Comparison {
     LocatedValue largest{0, 0};
     double rms = 0;
     // The reference's facts under the same options, its line j placed at source index j - shift,
-    // so that every position lies on the source's axis; its peak index is its own line.
+    // so that every position lies on the source's axis; its peak index is its own line. The
+    // differences of the facts are the fact table's (factTable), row by row.
     ProfileFacts reference;
-    FactsDifferences differences;
 };
 
 // The shift that pairs source index k with reference index k + shift: referencePeak - sourcePeak
