@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <utility>
 
 namespace {
 
@@ -28,9 +27,6 @@ QComboBox* columnList(const profile::TableShape& shape, std::size_t chosen, QWid
 } // namespace
 
 std::optional<profile::TableColumns> QtColumnChooser::choose(const profile::TableShape& shape) {
-    if (presetAnswer_) {
-        return std::exchange(presetAnswer_, std::nullopt);
-    }
     QDialog dialog(owner_);
     dialog.setWindowTitle(QStringLiteral("Table Columns"));
     QComboBox* angle = columnList(shape, 1, &dialog);

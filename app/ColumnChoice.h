@@ -14,11 +14,6 @@ public:
 
     std::optional<profile::TableColumns> choose(const profile::TableShape& shape) override;
 
-    // Makes the next choose() answer `columns` at once without showing the dialog, for driving
-    // the window from a program.
-    void answerNextWith(profile::TableColumns columns) { presetAnswer_ = columns; }
-
 private:
     QWidget* owner_;
-    std::optional<profile::TableColumns> presetAnswer_;
 };

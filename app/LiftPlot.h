@@ -101,9 +101,6 @@ public:
     // The table the source box was opened from, or none; redraws.
     void setTable(std::optional<PlotTable> table);
 
-    // What the plot shows now.
-    const LiftPlotData& data() const { return data_; }
-
 private:
     // A reference profile as read when chosen.
     struct Reference {

@@ -543,9 +543,8 @@ void AppTest::opensATableIntoTheBoxesAsOpenFileWould() {
     // Of three columns, the ones chosen; the cells as written.
     const QString threeColumns =
         write("cams.csv", "deg,intake,exhaust\r\n0,0,0\r\n1,2,5e0\r\n2,1,4.50\r\n");
-    form_->columns1.answerNextWith({1, 3});
     ModalScript chosen(form_.get());
-    chosen.chooseFile(threeColumns);
+    chosen.chooseFile(threeColumns).chooseColumns(1, 3);
     runGuarded([this] { form_->openTable(); });
     QVERIFY(chosen.finished());
     QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n5e0\n4.50\n"));

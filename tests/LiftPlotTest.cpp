@@ -197,18 +197,21 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
 void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
     QVERIFY(openFile("0\r\n1.5\r\n3\r\n3\r\n2\r\n0.5\r\n7e-1\r\n"));
 
-    const LiftPlotData& data = openPlot().data();
-    QCOMPARE(data.source, (std::vector<double>{0, 1.5, 3, 3, 2, 0.5, 0.7}));
-    QCOMPARE(data.peak, 3u);
-    QCOMPARE(data.peakValue, std::optional(3.0));
-    QCOMPARE(data.opening, (std::vector<double>{3, 3, 1.5}));
-    QCOMPARE(data.closing, (std::vector<double>{3, 2, 0.5, 0.7}));
+    // As the panes draw them: the source by line with its peak marked, the halves by distance.
+    const PlotControls ui = plotControls(openPlot());
+    QVERIFY(ui.complete());
+    const auto panes = [&] { return ui.canvas->panes(); };
+    QCOMPARE(panes()[0].series[0].y, (std::vector<double>{0, 1.5, 3, 3, 2, 0.5, 0.7}));
+    QCOMPARE(panes()[0].markedX, std::optional(3.0));
+    QVERIFY(panes()[0].title.endsWith(QStringLiteral("peak at line 3: 3.0000000000")));
+    QCOMPARE(panes()[1].series[0].y, (std::vector<double>{3, 3, 1.5}));
+    QCOMPARE(panes()[1].series[1].y, (std::vector<double>{3, 2, 0.5, 0.7}));
 
     QTextCursor cursor = form_->memo3->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    QTRY_COMPARE(form_->liftPlot()->data().closing, (std::vector<double>{3, 2, 0.5}));
+    QTRY_COMPARE(panes()[1].series[1].y, (std::vector<double>{3, 2, 0.5}));
 }
 
 void LiftPlotTest::countsLinesThatDoNotConvertWithoutAnErrorBox() {
@@ -216,10 +219,10 @@ void LiftPlotTest::countsLinesThatDoNotConvertWithoutAnErrorBox() {
     LiftPlotWindow& plot = openPlot();
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
-    QCOMPARE(plot.data().unplotted, 2u);
     QCOMPARE(ui.status->text(), QStringLiteral("2 lines could not be plotted"));
-    QVERIFY(std::isnan(plot.data().opening[1]));
-    QCOMPARE(plot.data().opening[3], 2.5);
+    const std::vector<double>& opening = ui.canvas->panes()[1].series[0].y;
+    QVERIFY(std::isnan(opening[1]));
+    QCOMPARE(opening[3], 2.5);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(form_->memo2->toPlainText(), QStringLiteral("1\nabc\n\n2.5"));
 }

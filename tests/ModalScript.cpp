@@ -5,9 +5,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -68,6 +71,23 @@ ModalScript& ModalScript::closeErrorBox() {
         errorButtons = box->standardButtons();
         errorModalToApplication = box->windowModality() == Qt::ApplicationModal;
         box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+    return *this;
+}
+
+ModalScript& ModalScript::chooseColumns(int angle, int lift) {
+    steps_.push_back([angle, lift](QWidget* modal) {
+        auto* angles = modal->findChild<QComboBox*>(QStringLiteral("angleColumn"));
+        auto* lifts = modal->findChild<QComboBox*>(QStringLiteral("liftColumn"));
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!angles || !lifts || !buttons ||
+            modal->windowTitle() != QStringLiteral("Table Columns")) {
+            return false;
+        }
+        angles->setCurrentIndex(angle - 1);
+        lifts->setCurrentIndex(lift - 1);
+        buttons->button(QDialogButtonBox::Ok)->click();
         return true;
     });
     return *this;

@@ -24,6 +24,8 @@ public:
     ModalScript& cancelFileDialog();
     // Notes the error box's look and text, then presses OK.
     ModalScript& closeErrorBox();
+    // Picks the columns (from 1) in the "Table Columns" dialog, then presses OK.
+    ModalScript& chooseColumns(int angle, int lift);
 
     // True when every step ran and no modal widget had to be forced shut.
     bool finished() const { return steps_.empty() && !stuck_; }
