@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiftPlotData.h"
+#include "OutlinePainter.h"
 #include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
@@ -78,23 +79,6 @@ struct PlotView {
     double to = 1;
 };
 
-// The cam's outline as the plot draws it, to scale: its points (in the lift unit), the follower,
-// which point is the nose, the largest distance from the centre and whether any point is
-// undercut; or, without points, why there is none.
-struct OutlineView {
-    std::vector<profile::OutlinePoint> points{};
-    profile::Follower follower{};
-    std::optional<std::size_t> nose{}; // an index into the points
-    double extent = 0;                 // of the base circle and the finite points
-    bool undercut = false;
-    QString problem;
-};
-
-// The view of `points` on `follower`'s base circle, the nose at the peak's line `noseLine`: what
-// every redraw needs, found once.
-OutlineView outlineView(std::vector<profile::OutlinePoint> points,
-                        const profile::Follower& follower, std::size_t noseLine);
-
 // Where pane `index` of `count` stacked in `area` draws its lines.
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count);
 
@@ -105,6 +89,3 @@ QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count
 // is no outline. The one drawing for the screen, images and SVG files.
 void paintLiftPlot(QPainter& painter, const QRectF& area, const std::vector<PlotPane>& panes,
                    const PlotView& view, const OutlineView* outline = nullptr);
-
-// The part of a plot's `area` that an outline takes: a column on the right.
-QRectF outlineRect(const QRectF& area);
