@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -380,82 +381,6 @@ QString capitalised(QString words) {
     return words;
 }
 
-} // namespace
-
-std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
-                                    const profile::FactsOptions& positions,
-                                    const std::optional<PlotReference>& reference,
-                                    const profile::Conventions& conventions) {
-    const AxisWords words = axisWords(conventions);
-    const bool angles = positions.step.has_value();
-    const double step = positions.step.value_or(1.0);
-    const double start = angles ? positions.start : 0.0;
-    const QString peakText =
-        data.peakValue ? QStringLiteral("peak at line %1: %2")
-                             .arg(data.peak)
-                             .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
-                       : QStringLiteral("no peak");
-    const QString positionLabel =
-        angles ? QStringLiteral("Angle (%1)").arg(words.degrees) : QStringLiteral("Line");
-    const auto peak = static_cast<double>(data.peak);
-    PlotPane profilePane{
-        words.lift + (angles ? QStringLiteral(" by angle, ") : QStringLiteral(" by line, ")) +
-            peakText,
-        positionLabel,
-        {},
-        {{QStringLiteral("Source"), kSourceColour, data.source, false, 4},
-         {QStringLiteral("OPN"), kOpeningColour, placedHalf(data.opening, data.peak, -1)},
-         {QStringLiteral("CLS"), kClosingColour, placedHalf(data.closing, data.peak, 1)}},
-        peak,
-        start,
-        step};
-    PlotPane flanksPane{QStringLiteral("Flanks compared") + words.unit,
-                        angles ? capitalised(words.degrees) + QStringLiteral(" from the peak")
-                               : QStringLiteral("Points from the peak"),
-                        QStringLiteral("CLS - OPN"),
-                        {{QStringLiteral("OPN"), kOpeningColour, data.opening},
-                         {QStringLiteral("CLS"), kClosingColour, data.closing},
-                         {QStringLiteral("CLS - OPN"), kDifferenceColour,
-                          difference(data.closing, data.opening), true}},
-                        std::nullopt,
-                        0,
-                        step};
-    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, positions);
-    const QString perStep =
-        words.unit +
-        (angles ? QStringLiteral(" per ") + words.degree : QStringLiteral(" per line")) +
-        (positions.smoothing ? QStringLiteral(", smoothed over %1 lines").arg(*positions.smoothing)
-                             : QString());
-    PlotPane motionPane{
-        QStringLiteral("Velocity and acceleration") + perStep,
-        positionLabel,
-        QStringLiteral("Acceleration"),
-        {{QStringLiteral("Velocity"), kVelocityColour, std::move(derivatives.velocity)},
-         {QStringLiteral("Acceleration"), kAccelerationColour, std::move(derivatives.acceleration),
-          true}},
-        peak,
-        start,
-        step};
-    if (!reference) {
-        return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
-    }
-    profilePane.series.push_back({QStringLiteral("Reference"), kReferenceColour,
-                                  placedReference(*reference), false, 1.5, Qt::DashLine});
-    PlotPane deviationPane{
-        QStringLiteral("Source \u2212 reference") + words.unit,
-        positionLabel,
-        {},
-        {{QStringLiteral("Source \u2212 reference"), kDeviationColour,
-          profile::deviations(data.source, reference->values, reference->shift).values}},
-        peak,
-        start,
-        step};
-    return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
-            std::move(motionPane)};
-}
-
-namespace {
-
 // `values` at `positions`, both cut to the shorter.
 PlotSeries positioned(PlotSeries series, profile::RowAngles positions) {
     const std::size_t count = std::min(series.y.size(), positions.size());
@@ -485,7 +410,131 @@ std::vector<double> distancesFromPeak(profile::RowAngles angles, std::size_t pea
     return distances;
 }
 
+// What differs between the panes of a profile by line (or even degrees) and a table's on its
+// rows' own angles: the axes' words, the peak's, where the points lie, and the series that each
+// computes its own way.
+struct PaneLayout {
+    QString byWhat;        // after the lift's name: " by line, ", " by angle, "
+    QString peakText;      // "peak at line 3: ...", "peak at 12 deg: ..."
+    QString positionLabel; // the profile's axis
+    QString flanksLabel;   // the flanks' axis
+    QString perStep;       // the motion pane's title after "Velocity and acceleration"
+    std::size_t peak = 0;  // the line the halves are placed from
+    std::optional<double> marked;
+    double start = 0;
+    double step = 1;
+    // Places a series by the profile's lines, the opening flank's and the closing flank's.
+    std::function<PlotSeries(PlotSeries)> onLines;
+    std::function<PlotSeries(PlotSeries)> onOpening;
+    std::function<PlotSeries(PlotSeries)> onClosing;
+    std::vector<double> flankDifference;   // CLS - OPN, by the closing flank's points
+    profile::DerivativeSeries derivatives; // by the profile's lines
+    // With a reference: it placed on the profile's axis, and the deviation by the lines.
+    std::optional<PlotSeries> reference;
+    std::vector<double> deviation;
+};
+
+// The panes of `data` as `layout` places them: the profile with both halves over it (and the
+// reference), the deviation from the reference, the flanks compared and the motion.
+std::vector<PlotPane> panesOf(const LiftPlotData& data, PaneLayout layout, const AxisWords& words) {
+    const auto pane = [&](QString title, QString xLabel, QString rightLabel,
+                          std::vector<PlotSeries> series, bool marked) {
+        return PlotPane{std::move(title),
+                        std::move(xLabel),
+                        std::move(rightLabel),
+                        std::move(series),
+                        marked ? layout.marked : std::nullopt,
+                        marked ? layout.start : 0,
+                        layout.step};
+    };
+    PlotPane profilePane =
+        pane(words.lift + layout.byWhat + layout.peakText, layout.positionLabel, {},
+             {layout.onLines({QStringLiteral("Source"), kSourceColour, data.source, false, 4}),
+              layout.onLines({QStringLiteral("OPN"), kOpeningColour,
+                              placedHalf(data.opening, layout.peak, -1)}),
+              layout.onLines({QStringLiteral("CLS"), kClosingColour,
+                              placedHalf(data.closing, layout.peak, 1)})},
+             true);
+    PlotPane flanksPane =
+        pane(QStringLiteral("Flanks compared") + words.unit, layout.flanksLabel,
+             QStringLiteral("CLS - OPN"),
+             {layout.onOpening({QStringLiteral("OPN"), kOpeningColour, data.opening}),
+              layout.onClosing({QStringLiteral("CLS"), kClosingColour, data.closing}),
+              layout.onClosing({QStringLiteral("CLS - OPN"), kDifferenceColour,
+                                std::move(layout.flankDifference), true})},
+             false);
+    PlotPane motionPane = pane(QStringLiteral("Velocity and acceleration") + layout.perStep,
+                               layout.positionLabel, QStringLiteral("Acceleration"),
+                               {layout.onLines({QStringLiteral("Velocity"), kVelocityColour,
+                                                std::move(layout.derivatives.velocity)}),
+                                layout.onLines({QStringLiteral("Acceleration"), kAccelerationColour,
+                                                std::move(layout.derivatives.acceleration), true})},
+                               true);
+    if (!layout.reference) {
+        return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
+    }
+    profilePane.series.push_back(*std::move(layout.reference));
+    PlotPane deviationPane =
+        pane(QStringLiteral("Source \u2212 reference") + words.unit, layout.positionLabel, {},
+             {layout.onLines({QStringLiteral("Source \u2212 reference"), kDeviationColour,
+                              std::move(layout.deviation)})},
+             true);
+    return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
+            std::move(motionPane)};
+}
+
+// The reference drawn dashed over the profile.
+PlotSeries referenceSeries(std::vector<double> values) {
+    return {
+        QStringLiteral("Reference"), kReferenceColour, std::move(values), false, 1.5, Qt::DashLine};
+}
+
+// ", smoothed over N lines" (or rows), or nothing.
+QString smoothedText(const profile::FactsOptions& options, const QString& what) {
+    return options.smoothing
+               ? QStringLiteral(", smoothed over %1 %2").arg(*options.smoothing).arg(what)
+               : QString();
+}
+
 } // namespace
+
+std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
+                                    const profile::FactsOptions& positions,
+                                    const std::optional<PlotReference>& reference,
+                                    const profile::Conventions& conventions) {
+    const AxisWords words = axisWords(conventions);
+    const bool angles = positions.step.has_value();
+    const auto asIs = [](PlotSeries series) { return series; };
+    PaneLayout layout{
+        angles ? QStringLiteral(" by angle, ") : QStringLiteral(" by line, "),
+        data.peakValue ? QStringLiteral("peak at line %1: %2")
+                             .arg(data.peak)
+                             .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
+                       : QStringLiteral("no peak"),
+        angles ? QStringLiteral("Angle (%1)").arg(words.degrees) : QStringLiteral("Line"),
+        angles ? capitalised(words.degrees) + QStringLiteral(" from the peak")
+               : QStringLiteral("Points from the peak"),
+        words.unit +
+            (angles ? QStringLiteral(" per ") + words.degree : QStringLiteral(" per line")) +
+            smoothedText(positions, QStringLiteral("lines")),
+        data.peak,
+        static_cast<double>(data.peak),
+        angles ? positions.start : 0.0,
+        positions.step.value_or(1.0),
+        asIs,
+        asIs,
+        asIs,
+        difference(data.closing, data.opening),
+        profile::derivativeSeries(data.source, positions),
+        std::nullopt,
+        {}};
+    if (reference) {
+        layout.reference = referenceSeries(placedReference(*reference));
+        layout.deviation =
+            profile::deviations(data.source, reference->values, reference->shift).values;
+    }
+    return panesOf(data, std::move(layout), words);
+}
 
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
@@ -495,93 +544,55 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
     const std::size_t peak = angles.empty() ? 0 : std::min(data.peak, angles.size() - 1);
     const std::optional<double> peakAngle =
         angles.empty() ? std::nullopt : std::optional(angles[peak]);
-    const QString peakText =
-        data.peakValue && peakAngle
-            ? QStringLiteral("peak at %1 deg: %2")
-                  .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
-                       QString::fromStdString(profile::printLift(*data.peakValue)))
-            : QStringLiteral("no peak");
-    const QString angleLabel = QStringLiteral("Angle (%1, the table's)").arg(words.degrees);
-    PlotPane profilePane{
-        words.lift + QStringLiteral(" by angle, ") + peakText,
-        angleLabel,
-        {},
-        {positioned({QStringLiteral("Source"), kSourceColour, data.source, false, 4}, angles),
-         positioned({QStringLiteral("OPN"), kOpeningColour, placedHalf(data.opening, peak, -1)},
-                    angles),
-         positioned({QStringLiteral("CLS"), kClosingColour, placedHalf(data.closing, peak, 1)},
-                    angles)},
-        peakAngle,
-        0,
-        1};
     const std::vector<double> opened =
         angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, -1);
     const std::vector<double> closed =
         angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, 1);
-    // The closing half less the opening half interpolated at the same distance from the peak.
-    std::vector<double> flankDifference =
+    PaneLayout layout{
+        QStringLiteral(" by angle, "),
+        data.peakValue && peakAngle
+            ? QStringLiteral("peak at %1 deg: %2")
+                  .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
+                       QString::fromStdString(profile::printLift(*data.peakValue)))
+            : QStringLiteral("no peak"),
+        QStringLiteral("Angle (%1, the table's)").arg(words.degrees),
+        capitalised(words.degrees) + QStringLiteral(" from the peak"),
+        words.unit + QStringLiteral(" per ") + words.degree +
+            smoothedText(options, QStringLiteral("rows")),
+        peak,
+        peakAngle,
+        0,
+        1,
+        [&](PlotSeries series) { return positioned(std::move(series), angles); },
+        [&](PlotSeries series) { return positioned(std::move(series), opened); },
+        [&](PlotSeries series) { return positioned(std::move(series), closed); },
+        // The closing half less the opening half interpolated at the same distance from the peak.
         profile::deviationsOnAngles(firstValues(data.closing, closed.size()), closed,
                                     firstValues(data.opening, opened.size()), opened, 0, 0)
-            .values;
-    PlotPane flanksPane{QStringLiteral("Flanks compared") + words.unit,
-                        capitalised(words.degrees) + QStringLiteral(" from the peak"),
-                        QStringLiteral("CLS - OPN"),
-                        {positioned({QStringLiteral("OPN"), kOpeningColour, data.opening}, opened),
-                         positioned({QStringLiteral("CLS"), kClosingColour, data.closing}, closed),
-                         positioned({QStringLiteral("CLS - OPN"), kDifferenceColour,
-                                     std::move(flankDifference), true},
-                                    closed)},
-                        std::nullopt,
-                        0,
-                        1};
-    profile::DerivativeSeries derivatives = profile::derivativeSeries(data.source, options, angles);
-    PlotPane motionPane{
-        QStringLiteral("Velocity and acceleration") + words.unit + QStringLiteral(" per ") +
-            words.degree +
-            (options.smoothing ? QStringLiteral(", smoothed over %1 rows").arg(*options.smoothing)
-                               : QString()),
-        angleLabel,
-        QStringLiteral("Acceleration"),
-        {positioned({QStringLiteral("Velocity"), kVelocityColour, std::move(derivatives.velocity)},
-                    angles),
-         positioned({QStringLiteral("Acceleration"), kAccelerationColour,
-                     std::move(derivatives.acceleration), true},
-                    angles)},
-        peakAngle,
-        0,
-        1};
-    if (!reference || angles.empty()) {
-        return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
+            .values,
+        profile::derivativeSeries(data.source, options, angles),
+        std::nullopt,
+        {}};
+    if (reference && !angles.empty()) {
+        // The reference's lines at the options' step and start, moved so that the peaks meet.
+        const std::vector<double> referenceAngles =
+            profile::evenAngles(reference->values.size(), options);
+        const bool peaks = reference->alignment == profile::Alignment::Peaks;
+        const double sourceAnchor = peaks ? angles[peak] : 0.0;
+        const double referenceAnchor = peaks ? referenceAngles[reference->peak] : 0.0;
+        std::vector<double> referenceX;
+        for (const double angle : referenceAngles) {
+            referenceX.push_back(sourceAnchor + (angle - referenceAnchor));
+        }
+        layout.reference = positioned(referenceSeries(std::vector<double>(reference->values.begin(),
+                                                                          reference->values.end())),
+                                      referenceX);
+        layout.deviation =
+            profile::deviationsOnAngles(data.source, angles, reference->values, referenceAngles,
+                                        sourceAnchor, referenceAnchor)
+                .values;
     }
-    // The reference's lines at the options' step and start, moved so that the peaks meet.
-    const std::vector<double> referenceAngles =
-        profile::evenAngles(reference->values.size(), options);
-    const bool peaks = reference->alignment == profile::Alignment::Peaks;
-    const double sourceAnchor = peaks ? angles[peak] : 0.0;
-    const double referenceAnchor = peaks ? referenceAngles[reference->peak] : 0.0;
-    std::vector<double> referenceX;
-    for (const double angle : referenceAngles) {
-        referenceX.push_back(sourceAnchor + (angle - referenceAnchor));
-    }
-    profilePane.series.push_back(
-        positioned({QStringLiteral("Reference"), kReferenceColour,
-                    std::vector<double>(reference->values.begin(), reference->values.end()), false,
-                    1.5, Qt::DashLine},
-                   referenceX));
-    PlotPane deviationPane{
-        QStringLiteral("Source \u2212 reference") + words.unit,
-        angleLabel,
-        {},
-        {positioned({QStringLiteral("Source \u2212 reference"), kDeviationColour,
-                     profile::deviationsOnAngles(data.source, angles, reference->values,
-                                                 referenceAngles, sourceAnchor, referenceAnchor)
-                         .values},
-                    angles)},
-        peakAngle,
-        0,
-        1};
-    return {std::move(profilePane), std::move(deviationPane), std::move(flanksPane),
-            std::move(motionPane)};
+    return panesOf(data, std::move(layout), words);
 }
 
 QRectF liftPlotPaneRect(const QRectF& area, std::size_t index, std::size_t count) {
