@@ -1,6 +1,5 @@
 #include "LiftFacts.h"
 
-#include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
 #include "lift/LiftLines.h"
@@ -8,9 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFormLayout>
 #include <QHeaderView>
-#include <QVBoxLayout>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -212,38 +209,68 @@ QString anglesText(const std::optional<FactsTable>& table) {
 
 } // namespace
 
+FactsTableModel::FactsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int FactsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(cells_.size());
+}
+
+int FactsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(header_.size());
+}
+
+QVariant FactsTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return cells_[static_cast<std::size_t>(index.row())].value(index.column());
+}
+
+QVariant FactsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal) {
+        return {};
+    }
+    return header_.value(section);
+}
+
+void FactsTableModel::show(QStringList header, std::vector<QStringList> cells) {
+    beginResetModel();
+    header_ = std::move(header);
+    cells_ = std::move(cells);
+    endResetModel();
+}
+
+QString FactsTableModel::text() const {
+    QString text = header_.join(u'\t') + u'\n';
+    for (const QStringList& row : cells_) {
+        text += row.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
 LiftFactsPanel::LiftFactsPanel(QWidget* parent)
-    : QWidget(parent), step_(new QLineEdit(this)), start_(new QLineEdit(QStringLiteral("0"), this)),
-      heights_(new QLineEdit(
-          QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)), this)),
-      smoothing_(new QLineEdit(this)), unit_(new QComboBox(this)),
-      rocker_(new QLineEdit(QStringLiteral("1"), this)),
-      lash_(new QLineEdit(QStringLiteral("0"), this)), degrees_(new QComboBox(this)),
-      report_(new QComboBox(this)), baseCircle_(new QLineEdit(this)), roller_(new QLineEdit(this)),
-      message_(new QLabel(this)), comparison_(new QLabel(this)), table_(new QTableWidget(this)),
-      resolution_(new QLabel(this)), angles_(new QLabel(this)),
-      copy_(new QPushButton(QStringLiteral("Copy"), this)) {
-    setObjectNames({{step_, "stepField"},
-                    {start_, "startField"},
-                    {heights_, "heightsField"},
-                    {smoothing_, "smoothingField"},
-                    {unit_, "unitChoice"},
-                    {rocker_, "rockerField"},
-                    {lash_, "lashField"},
-                    {degrees_, "degreesChoice"},
-                    {report_, "reportChoice"},
-                    {baseCircle_, "baseCircleField"},
-                    {roller_, "rollerField"},
-                    {message_, "factsMessage"},
-                    {comparison_, "comparisonSummary"},
-                    {table_, "factsTable"},
-                    {resolution_, "resolutionWarning"},
-                    {angles_, "tableAngles"},
-                    {copy_, "copyButton"}});
-    step_->setPlaceholderText(QStringLiteral("empty: by line"));
-    smoothing_->setPlaceholderText(QStringLiteral("empty: none"));
-    baseCircle_->setPlaceholderText(QStringLiteral("empty: no follower checks"));
-    roller_->setPlaceholderText(QStringLiteral("empty: flat-faced"));
+    : QWidget(parent), model_(new FactsTableModel(this)) {
+    ui_.setupUi(this);
+    step_ = ui_.stepField;
+    start_ = ui_.startField;
+    heights_ = ui_.heightsField;
+    smoothing_ = ui_.smoothingField;
+    unit_ = ui_.unitChoice;
+    rocker_ = ui_.rockerField;
+    lash_ = ui_.lashField;
+    degrees_ = ui_.degreesChoice;
+    report_ = ui_.reportChoice;
+    baseCircle_ = ui_.baseCircleField;
+    roller_ = ui_.rollerField;
+    message_ = ui_.factsMessage;
+    comparison_ = ui_.comparisonSummary;
+    resolution_ = ui_.resolutionWarning;
+    angles_ = ui_.tableAngles;
+    copy_ = ui_.copyButton;
+    heights_->setText(
+        QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
+    ui_.factsTable->setModel(model_);
+    ui_.factsTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     addChoices(*unit_, {{QStringLiteral("The file's own"), QString()}});
     for (const profile::LiftUnit unit : profile::kLiftUnits) {
         const QString word = qtText(profile::unitWord(unit));
@@ -254,39 +281,6 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     addChoices(*report_, {{QStringLiteral("As the angles"), QString()},
                           {QStringLiteral("Cam degrees"), QStringLiteral("cam")},
                           {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
-    auto* fields = new QFormLayout;
-    for (const auto& [label, field] :
-         {std::pair<QString, QWidget*>{QStringLiteral("Degrees per line"), step_},
-          {QStringLiteral("Start angle"), start_},
-          {QStringLiteral("Checking heights"), heights_},
-          {QStringLiteral("Smoothing (lines)"), smoothing_},
-          {QStringLiteral("Lift unit"), unit_},
-          {QStringLiteral("Rocker ratio"), rocker_},
-          {QStringLiteral("Lash"), lash_},
-          {QStringLiteral("Angles in"), degrees_},
-          {QStringLiteral("Report in"), report_},
-          {QStringLiteral("Base circle"), baseCircle_},
-          {QStringLiteral("Roller radius"), roller_}}) {
-        field->setAccessibleName(label); // what screen readers announce
-        fields->addRow(label + u':', field);
-    }
-    message_->setWordWrap(true);
-    angles_->setWordWrap(true);
-    comparison_->setWordWrap(true);
-    resolution_->setWordWrap(true);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(fields);
-    layout->addWidget(angles_);
-    layout->addWidget(message_);
-    layout->addWidget(comparison_);
-    layout->addWidget(table_, 1);
-    layout->addWidget(resolution_);
-    layout->addWidget(copy_, 0, Qt::AlignRight);
     showNoFacts(QString());
 
     for (QLineEdit* field :
@@ -422,11 +416,8 @@ void LiftFactsPanel::showRows(const std::vector<Row>& rows, bool units, const QS
     if (compared) {
         columns << QStringLiteral("Reference") << QStringLiteral("Difference");
     }
-    table_->setColumnCount(static_cast<int>(columns.size()));
-    table_->setHorizontalHeaderLabels(columns);
-    table_->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        const Row& fact = rows[static_cast<std::size_t>(row)];
+    std::vector<QStringList> cells;
+    for (const Row& fact : rows) {
         QStringList shown{fact.fact, fact.value};
         if (units) {
             shown << fact.unit;
@@ -435,27 +426,14 @@ void LiftFactsPanel::showRows(const std::vector<Row>& rows, bool units, const QS
         if (compared) {
             shown << fact.reference << fact.difference;
         }
-        for (int column = 0; column < shown.size(); ++column) {
-            table_->setItem(row, column, new QTableWidgetItem(shown[column]));
-        }
+        cells.push_back(std::move(shown));
     }
+    model_->show(std::move(columns), std::move(cells));
     // Every column as wide as its cells: the names stay whole and the table scrolls sideways.
-    table_->resizeColumnsToContents();
+    ui_.factsTable->resizeColumnsToContents();
     copy_->setEnabled(!rows.empty());
 }
 
 QString LiftFactsPanel::tableText() const {
-    QStringList header;
-    for (int column = 0; column < table_->columnCount(); ++column) {
-        header << table_->horizontalHeaderItem(column)->text();
-    }
-    QString text = header.join(u'\t') + u'\n';
-    for (int row = 0; row < table_->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < table_->columnCount(); ++column) {
-            cells << table_->item(row, column)->text();
-        }
-        text += cells.join(u'\t') + u'\n';
-    }
-    return text;
+    return model_->text();
 }

@@ -8,11 +8,13 @@
 #include "analysis/ProfileFacts.h"
 #include "analysis/ProfileReport.h"
 
+#include "ui_LiftFacts.h"
+
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QWidget>
 #include <cstddef>
 #include <optional>
@@ -39,6 +41,27 @@ using FactsChoice = profile::Expected<FactsSettings, QString>;
 
 // The source's report as the panel shows it, or why there is none, in the panel's words.
 using FactsShown = profile::Expected<profile::ProfileReport, QString>;
+
+// The facts as the panel's table shows them: a header and rows of cells.
+class FactsTableModel : public QAbstractTableModel {
+public:
+    explicit FactsTableModel(QObject* parent);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Shows `cells` under `header`, each row as many cells as the header.
+    void show(QStringList header, std::vector<QStringList> cells);
+    // The table as tab-separated lines, the header first, each ending with "\n".
+    QString text() const;
+
+private:
+    QStringList header_;
+    std::vector<QStringList> cells_;
+};
 
 // The facts panel beside the lift plot: fields for degrees per line, the start angle, the
 // checking heights, the smoothing window, the lift unit, the rocker ratio and lash, the degrees
@@ -86,14 +109,15 @@ private:
                   bool compared);
     void showNoFacts(const QString& reason);
 
-    // The controls, each with an object name: "stepField", "startField", "heightsField",
-    // "smoothingField", "unitChoice", "rockerField", "lashField", "degreesChoice", "reportChoice",
-    // "baseCircleField", "rollerField";
-    // "factsMessage" (why there are no facts), "comparisonSummary" (the line
-    // that sums up the comparison, or says why there is none), the table "factsTable",
-    // "resolutionWarning" (the line under the table that warns when the values' resolution
-    // drowns the accelerations), "tableAngles" (which angles the positions are) and
-    // "copyButton".
+    // The controls, from the form, each with an object name: "stepField", "startField",
+    // "heightsField", "smoothingField", "unitChoice", "rockerField", "lashField",
+    // "degreesChoice", "reportChoice", "baseCircleField", "rollerField"; "factsMessage" (why
+    // there are no facts), "comparisonSummary" (the line that sums up the comparison, or says why
+    // there is none), the table "factsTable", "resolutionWarning" (the line under the table that
+    // warns when the values' resolution drowns the accelerations, or that windows crowd),
+    // "tableAngles" (which angles the positions are) and "copyButton".
+    Ui::LiftFactsForm ui_;
+    FactsTableModel* model_;
     QLineEdit* step_;
     QLineEdit* start_;
     QLineEdit* heights_;
@@ -108,7 +132,6 @@ private:
     QLabel* message_;
     QLabel* comparison_;
     QString comparisonProblem_;
-    QTableWidget* table_;
     QLabel* resolution_;
     QLabel* angles_;
     QPushButton* copy_;
