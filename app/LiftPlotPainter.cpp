@@ -410,6 +410,20 @@ std::vector<double> distancesFromPeak(profile::RowAngles angles, std::size_t pea
     return distances;
 }
 
+// The closing half less the opening half interpolated at the same distance from the peak, each
+// half's values at the first of its rows' distances (the opening half ends a row before the
+// table's first).
+std::vector<double> flankDifferenceOnAngles(const LiftPlotData& data,
+                                            const std::vector<double>& opened,
+                                            const std::vector<double>& closed) {
+    const std::size_t opening = std::min(data.opening.size(), opened.size());
+    const std::size_t closing = std::min(data.closing.size(), closed.size());
+    return profile::deviationsOnAngles(
+               firstValues(data.closing, closing), profile::RowAngles(closed).first(closing),
+               firstValues(data.opening, opening), profile::RowAngles(opened).first(opening), 0, 0)
+        .values;
+}
+
 // What differs between the panes of a profile by line (or even degrees) and a table's on its
 // rows' own angles: the axes' words, the peak's, where the points lie, and the series that each
 // computes its own way.
@@ -548,31 +562,27 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
         angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, -1);
     const std::vector<double> closed =
         angles.empty() ? std::vector<double>{} : distancesFromPeak(angles, peak, 1);
-    PaneLayout layout{
-        QStringLiteral(" by angle, "),
-        data.peakValue && peakAngle
-            ? QStringLiteral("peak at %1 deg: %2")
-                  .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
-                       QString::fromStdString(profile::printLift(*data.peakValue)))
-            : QStringLiteral("no peak"),
-        QStringLiteral("Angle (%1, the table's)").arg(words.degrees),
-        capitalised(words.degrees) + QStringLiteral(" from the peak"),
-        words.unit + QStringLiteral(" per ") + words.degree +
-            smoothedText(options, QStringLiteral("rows")),
-        peak,
-        peakAngle,
-        0,
-        1,
-        [&](PlotSeries series) { return positioned(std::move(series), angles); },
-        [&](PlotSeries series) { return positioned(std::move(series), opened); },
-        [&](PlotSeries series) { return positioned(std::move(series), closed); },
-        // The closing half less the opening half interpolated at the same distance from the peak.
-        profile::deviationsOnAngles(firstValues(data.closing, closed.size()), closed,
-                                    firstValues(data.opening, opened.size()), opened, 0, 0)
-            .values,
-        profile::derivativeSeries(data.source, options, angles),
-        std::nullopt,
-        {}};
+    PaneLayout layout{QStringLiteral(" by angle, "),
+                      data.peakValue && peakAngle
+                          ? QStringLiteral("peak at %1 deg: %2")
+                                .arg(QString::fromStdString(profile::formatFact(*peakAngle)),
+                                     QString::fromStdString(profile::printLift(*data.peakValue)))
+                          : QStringLiteral("no peak"),
+                      QStringLiteral("Angle (%1, the table's)").arg(words.degrees),
+                      capitalised(words.degrees) + QStringLiteral(" from the peak"),
+                      words.unit + QStringLiteral(" per ") + words.degree +
+                          smoothedText(options, QStringLiteral("rows")),
+                      peak,
+                      peakAngle,
+                      0,
+                      1,
+                      [&](PlotSeries series) { return positioned(std::move(series), angles); },
+                      [&](PlotSeries series) { return positioned(std::move(series), opened); },
+                      [&](PlotSeries series) { return positioned(std::move(series), closed); },
+                      flankDifferenceOnAngles(data, opened, closed),
+                      profile::derivativeSeries(data.source, options, angles),
+                      std::nullopt,
+                      {}};
     if (reference && !angles.empty()) {
         // The reference's lines at the options' step and start, moved so that the peaks meet.
         const std::vector<double> referenceAngles =

@@ -968,10 +968,17 @@ TEST(LiftSplit, ABatchReplacesEveryPairWithinALowOpenFileLimit) {
 }
 
 TEST(LiftSplit, NoHandleLeftIsSaidSo) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' runtime opens descriptors of its own to check memory, and takes a refusal
+    // for a fault of the program.
+    GTEST_SKIP() << "not under the sanitizers";
+#endif
     TempDir dir;
     dir.write("p.txt", kTriangle);
-    // Every descriptor but one taken: the program starts, and then can read or create no more.
-    const int status = runBash(dir, "ulimit -n 64; for fd in $(seq 3 62); do eval \"exec "
+    ASSERT_EQ(runCommand(dir, "-q -d . p.txt").status, 0);
+    // Every descriptor but three taken: the program (and a sanitizer's runtime) starts and reads
+    // the profile, and then cannot hold both halves it replaces, two handles each.
+    const int status = runBash(dir, "ulimit -n 64; for fd in $(seq 3 60); do eval \"exec "
                                     "$fd</dev/null\"; done; \"$LIFT\" -d . p.txt");
     EXPECT_EQ(status, 1);
     const std::string err = dir.read(".err");
