@@ -183,6 +183,24 @@ void tableFacts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The same facts smoothed over range(1) rows on a hostile table: steps taking turns at a
+// millionth of a degree and a whole one, so that every window crowds beside long steps and its
+// fit needs the double-double solve (or is out of reach).
+void crowdedTableFacts(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::vector<double> angles{0};
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        angles.push_back(angles.back() + (i % 2 == 0 ? 1e-6 : 1.0));
+    }
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::FactsOptions options{
+        std::nullopt, 0, {0.1, 1}, static_cast<int>(state.range(1))};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::tableFacts(values, angles, peak, options));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 // A profile of range(0) lines against a reference 0.9 times as high and 1,000 lines later, facts
 // included: the source's facts, then the comparison with the reference's facts.
 void compareProfiles(benchmark::State& state) {
@@ -235,6 +253,7 @@ BENCHMARK(printLift)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(toChars)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(profileFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
 BENCHMARK(tableFacts)->Args({300000, 0})->Args({300000, 101})->Unit(benchmark::kMillisecond);
+BENCHMARK(crowdedTableFacts)->Args({30000, 5})->Args({30000, 101})->Unit(benchmark::kMillisecond);
 BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
