@@ -95,6 +95,8 @@ QString unitOf(profile::Dimension dimension, const QString& lift, const QString&
     switch (dimension.kind) {
     case profile::Dimension::Kind::Angle:
         return positions;
+    case profile::Dimension::Kind::Degrees:
+        return QStringLiteral("deg");
     case profile::Dimension::Kind::Length:
         break;
     case profile::Dimension::Kind::Number:
@@ -115,56 +117,11 @@ std::vector<LiftFactsPanel::Row> factRows(const profile::FactTable& facts,
                                           const QString& positions) {
     const QString lift = liftUnitWord(conventions);
     std::vector<LiftFactsPanel::Row> rows;
-    const std::vector<profile::FactCells> cells = profile::tableCells(facts);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const profile::FactCells& cell = cells[i];
+    for (const profile::FactCells& cell : profile::tableCells(facts)) {
         rows.push_back({QString::fromStdString(cell.fact), QString::fromStdString(cell.value),
-                        unitOf(facts.rows[i].dimension, lift, positions),
-                        QString::fromStdString(cell.at), QString::fromStdString(cell.reference),
+                        unitOf(cell.dimension, lift, positions), QString::fromStdString(cell.at),
+                        QString::fromStdString(cell.reference),
                         QString::fromStdString(cell.difference)});
-    }
-    return rows;
-}
-
-// A check's answer: yes, no, or unknown where nothing could be checked.
-QString yesOrNo(std::optional<bool> yes) {
-    if (!yes) {
-        return QStringLiteral("unknown");
-    }
-    return *yes ? QStringLiteral("yes") : QStringLiteral("no");
-}
-
-// The follower's rows after the facts: what it is, each flank's checks, the face width
-// (flat-faced), whether the cam is undercut and (roller) whether the pressure angle passes 30
-// degrees.
-std::vector<LiftFactsPanel::Row> followerRows(const profile::FollowerChecks& checks,
-                                              const profile::Conventions& conventions) {
-    const QString lift = liftUnitWord(conventions);
-    const profile::Follower& follower = checks.follower;
-    std::vector<LiftFactsPanel::Row> rows;
-    rows.push_back({QStringLiteral("Follower"),
-                    (follower.roller ? QStringLiteral("roller %1").arg(number(*follower.roller))
-                                     : QStringLiteral("flat-faced")) +
-                        QStringLiteral(", base circle %1").arg(number(follower.baseCircle)),
-                    lift});
-    for (const auto& [name, flank] : {std::pair{QStringLiteral("Opening "), &checks.opening},
-                                      std::pair{QStringLiteral("Closing "), &checks.closing}}) {
-        for (const profile::FollowerFact& fact : profile::followerFacts(*flank, follower)) {
-            rows.push_back({name + qtText(fact.words),
-                            fact.value ? number(fact.value->value) : QStringLiteral("none"),
-                            fact.angle ? QStringLiteral("deg") : lift,
-                            fact.value ? number(fact.value->at) : QString()});
-        }
-    }
-    if (!follower.roller) {
-        rows.push_back({QStringLiteral("Face width"),
-                        checks.faceWidth ? number(*checks.faceWidth) : QStringLiteral("none"),
-                        lift});
-    }
-    rows.push_back({QStringLiteral("Undercut"), yesOrNo(checks.undercut)});
-    if (follower.roller) {
-        rows.push_back(
-            {QStringLiteral("Pressure angle over 30 deg"), yesOrNo(checks.pressureOver30)});
     }
     return rows;
 }
@@ -370,20 +327,17 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
     } else if (comparison) {
         comparison_->setText(comparisonSummary(referenceName, *comparison));
     }
-    const profile::FactTable factTable =
-        profile::factTable(facts, comparison ? &*comparison : nullptr);
+    profile::FactTable factTable = profile::factTable(facts, comparison ? &*comparison : nullptr);
+    if (report->follower) {
+        profile::addFollowerRows(factTable, *report->follower);
+    }
     const bool declared = !profile::conventionsText(conventions).empty();
     const QString positions =
         !declared ? QString()
         : !facts.tableAngles && !report->options.step
             ? QStringLiteral("line")
             : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
-    std::vector<Row> rows = factRows(factTable, conventions, positions);
-    if (report->follower) {
-        const std::vector<Row> checks = followerRows(*report->follower, conventions);
-        rows.insert(rows.end(), checks.begin(), checks.end());
-    }
-    showRows(rows, declared, positions, factTable.compared);
+    showRows(factRows(factTable, conventions, positions), declared, positions, factTable.compared);
     const profile::Resolution& resolution = report->resolution;
     QString notes =
         resolution.warning

@@ -115,6 +115,9 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
         return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedRowText) +
                "\n";
     case FactSection::FlankDifference:
+    case FactSection::Follower: // the follower's lines are followerText's
+    case FactSection::OpeningFollower:
+    case FactSection::ClosingFollower:
         break;
     }
     return "  " + first.words + ": " + locatedRowText(first) + " from the peak\n";
@@ -133,36 +136,57 @@ std::string differenceLine(const LineRows& rows) {
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
     case FactSection::FlankDifference:
+    case FactSection::Follower: // none differ
+    case FactSection::OpeningFollower:
+    case FactSection::ClosingFollower:
         break;
     }
     return "  difference of " + flankName(first.section) +
            " flank: " + factsOnLine(rows, difference) + "\n";
 }
 
-// The follower's lines: what it is, each flank's checks, and a warning per failed check.
-std::string followerText(const profile::FollowerChecks& checks) {
-    const profile::Follower& follower = checks.follower;
-    std::string text =
-        "  follower: " +
-        (follower.roller ? "roller " + profile::formatFact(*follower.roller) : "flat-faced") +
-        ", base circle " + profile::formatFact(follower.baseCircle) +
-        (checks.faceWidth ? ", face width " + profile::formatFact(*checks.faceWidth) : "") + "\n";
-    for (const auto& [name, flank] :
-         {std::pair{"opening", &checks.opening}, std::pair{"closing", &checks.closing}}) {
-        std::string line;
-        for (const profile::FollowerFact& fact : profile::followerFacts(*flank, follower)) {
-            line += (line.empty() ? "" : ", ") + std::string(fact.words) + " " +
-                    locatedText(fact.value);
-        }
-        text += "  " + std::string(name) + " flank follower: " + line + "\n";
+// Whether `row` is one of the follower's.
+bool followerRow(const FactRow& row) {
+    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
+           row.section == FactSection::ClosingFollower;
+}
+
+bool notFollowerRow(const FactRow& row) {
+    return !followerRow(row);
+}
+
+// The follower's lines from its rows: what it is, each flank's checks, and a warning per failed
+// check; nothing without them.
+std::string followerText(const profile::FactTable& table) {
+    const FactRow* type = profile::rowById(table, "follower.type");
+    if (type == nullptr) {
+        return {};
     }
-    if (checks.undercut.value_or(false)) {
+    const FactRow* roller = profile::rowById(table, "follower.roller_radius");
+    const FactRow* base = profile::rowById(table, "follower.base_circle");
+    const FactRow* face = profile::rowById(table, "follower.face_width");
+    std::string text =
+        "  follower: " + type->word +
+        (roller->value ? " " + profile::formatFact(*roller->value) : std::string()) + ", " +
+        base->words + " " + profile::formatFact(*base->value) +
+        (face->value ? ", " + face->words + " " + profile::formatFact(*face->value) : "") + "\n";
+    for (const FactSection section : {FactSection::OpeningFollower, FactSection::ClosingFollower}) {
+        forEachLine(
+            table.rows, [&](const FactRow& row) { return row.section == section; },
+            [&](const LineRows& rows) {
+                text +=
+                    "  " +
+                    std::string(section == FactSection::OpeningFollower ? "opening" : "closing") +
+                    " flank follower: " + factsOnLine(rows, locatedRowText) + "\n";
+            });
+    }
+    if (profile::rowById(table, "follower.undercut")->answer.value_or(false)) {
         text +=
-            follower.roller
+            roller->applies
                 ? "  warning: undercut: the pitch curve's radius falls to the roller's or less\n"
                 : "  warning: undercut: the radius of curvature falls to 0 or less\n";
     }
-    if (checks.pressureOver30.value_or(false)) {
+    if (profile::rowById(table, "follower.pressure_over_30")->answer.value_or(false)) {
         text += "  warning: the pressure angle passes 30 degrees\n";
     }
     return text;
@@ -237,6 +261,10 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
         case FactSection::FlankDifference:
             sections.flankDifference = value(first);
             return;
+        case FactSection::Follower: // followerJson's
+        case FactSection::OpeningFollower:
+        case FactSection::ClosingFollower:
+            return;
         case FactSection::Event:
             section = &sections.events.emplace_back(Json{{"height", jsonNumber(first.height)}});
             break;
@@ -268,6 +296,9 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
                    : Json(nullptr);
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
+    case FactSection::Follower:
+    case FactSection::OpeningFollower:
+    case FactSection::ClosingFollower:
         break;
     }
     return locatedJson(locatedOf(row));
@@ -292,36 +323,41 @@ Json liftJson(const profile::Conventions& conventions) {
             {"lash", jsonNumber(conventions.lash)}};
 }
 
-// The follower's checks, or null without them.
-Json followerJson(const profile::FollowerChecks* checks) {
-    if (checks == nullptr) {
-        return nullptr;
+// A follower row's JSON: a word, a yes or no (null where unknown), a number or where it occurs.
+Json followerRowJson(const FactRow& row) {
+    switch (row.kind) {
+    case profile::FactKind::Word:
+        return row.jsonWord;
+    case profile::FactKind::Answer:
+        return jsonValue(row.answer);
+    case profile::FactKind::Number:
+        break;
     }
-    const profile::Follower& follower = checks->follower;
-    const auto flank = [&](const profile::FollowerFlank& facts) {
-        Json object = Json::object();
-        for (const profile::FollowerFact& fact : profile::followerFacts(facts, follower)) {
-            object[std::string(fact.key)] = locatedJson(fact.value);
+    return row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
+}
+
+// The follower's checks from their rows, each flank's in its own object; null without them.
+Json followerJson(const profile::FactTable& table) {
+    Json object;
+    for (const FactRow& row : table.rows) {
+        if (row.section == FactSection::Follower) {
+            object[row.key] = followerRowJson(row);
+        } else if (row.section == FactSection::OpeningFollower) {
+            object["opening"][row.key] = followerRowJson(row);
+        } else if (row.section == FactSection::ClosingFollower) {
+            object["closing"][row.key] = followerRowJson(row);
         }
-        return object;
-    };
-    return {{"type", follower.roller ? "roller" : "flat"},
-            {"base_circle", jsonNumber(follower.baseCircle)},
-            {"roller_radius", jsonValue(follower.roller)},
-            {"opening", flank(checks->opening)},
-            {"closing", flank(checks->closing)},
-            {"face_width", jsonValue(checks->faceWidth)},
-            {"undercut", jsonValue(checks->undercut)},
-            {"pressure_over_30", jsonValue(checks->pressureOver30)}};
+    }
+    return object;
 }
 
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).
 Json factsObject(const FactsSource& source, const profile::FactTable& table) {
     const profile::ProfileFacts& facts = source.facts;
     const profile::Resolution& resolution = source.resolution;
-    JsonSections sections = jsonSections(
-        table.rows, [](const FactRow&) { return true; },
-        [&](const FactRow& row) { return factJson(row, table.peakLine); });
+    JsonSections sections = jsonSections(table.rows, notFollowerRow, [&](const FactRow& row) {
+        return factJson(row, table.peakLine);
+    });
     return {{"file", source.file},
             {"lines", facts.lines},
             {"peak", std::move(sections.peak)},
@@ -337,7 +373,7 @@ Json factsObject(const FactsSource& source, const profile::FactTable& table) {
             {"opening", std::move(sections.opening)},
             {"closing", std::move(sections.closing)},
             {"flank_difference", std::move(sections.flankDifference)},
-            {"follower", followerJson(source.follower)},
+            {"follower", followerJson(table)},
             {"resolution",
              {{"lift", jsonNumber(resolution.lift)},
               {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
@@ -366,24 +402,32 @@ std::string oneLine(const Json& object) {
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Every row of a profile's report: its facts, with a reference's values and the differences, and
+// its follower's checks.
+profile::FactTable reportTable(const FactsSource& source, const ReferenceReport* reference) {
+    profile::FactTable table =
+        profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
+    if (source.follower != nullptr) {
+        profile::addFollowerRows(table, *source.follower);
+    }
+    return table;
+}
+
 } // namespace
 
 std::string factsText(const FactsSource& source, const ReferenceReport* reference) {
     const profile::ProfileFacts& facts = source.facts;
-    const profile::FactTable table =
-        profile::factTable(facts, reference ? &reference->comparison : nullptr);
+    const profile::FactTable table = reportTable(source, reference);
     const std::string conventions = profile::conventionsText(source.conventions);
     std::string text = source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) +
                        (conventions.empty() ? "" : ", " + conventions) + "\n";
-    forEachLine(
-        table.rows, [](const FactRow&) { return true; },
-        [&](const LineRows& rows) { text += factLine(table.peakLine, facts.tableAngles, rows); });
+    forEachLine(table.rows, notFollowerRow, [&](const LineRows& rows) {
+        text += factLine(table.peakLine, facts.tableAngles, rows);
+    });
     if (const std::string crowded = profile::crowdedText(facts); !crowded.empty()) {
         text += "  smoothing: " + crowded + "\n";
     }
-    if (source.follower != nullptr) {
-        text += followerText(*source.follower);
-    }
+    text += followerText(table);
     if (source.resolution.warning) {
         text += "  resolution: lift in steps of " + profile::formatFact(source.resolution.lift) +
                 " can fake accelerations of " +
@@ -394,8 +438,7 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
 }
 
 std::string factsJson(const FactsSource& source, const ReferenceReport* reference) {
-    const profile::FactTable table =
-        profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
+    const profile::FactTable table = reportTable(source, reference);
     Json object = factsObject(source, table);
     if (reference) {
         object["reference"] =

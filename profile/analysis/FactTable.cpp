@@ -151,15 +151,134 @@ std::string shownFact(const std::optional<double>& value, bool lift) {
     return lift && std::isfinite(*value) ? printLift(*value) : formatFact(*value);
 }
 
+namespace {
+
+// Whether `row` is one of the follower's.
+bool followerRow(const FactRow& row) {
+    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
+           row.section == FactSection::ClosingFollower;
+}
+
+// An answer as people read it.
+std::string answerText(const std::optional<bool>& answer) {
+    return !answer ? "unknown" : *answer ? "yes" : "no";
+}
+
+// The follower as the panel's first row of it says: "roller 5, base circle 15".
+std::string followerSummary(const FactTable& table) {
+    const FactRow* type = rowById(table, "follower.type");
+    const FactRow* roller = rowById(table, "follower.roller_radius");
+    const FactRow* base = rowById(table, "follower.base_circle");
+    return type->word + (roller->value ? " " + formatFact(*roller->value) : std::string()) +
+           ", base circle " + formatFact(*base->value);
+}
+
+} // namespace
+
 std::vector<FactCells> tableCells(const FactTable& table) {
     std::vector<FactCells> cells;
     for (const FactRow& row : table.rows) {
-        cells.push_back({row.label, shownFact(row.value, row.lift),
-                         row.located && row.value ? formatFact(*row.at) : std::string(),
-                         table.compared ? shownFact(row.reference, row.lift) : std::string(),
-                         row.differs ? shownFact(row.difference) : std::string()});
+        if (!followerRow(row)) {
+            cells.push_back({row.dimension, row.label, shownFact(row.value, row.lift),
+                             row.located && row.value ? formatFact(*row.at) : std::string(),
+                             table.compared ? shownFact(row.reference, row.lift) : std::string(),
+                             row.differs ? shownFact(row.difference) : std::string()});
+        } else if (row.kind == FactKind::Word) {
+            cells.push_back({kLength, row.label, followerSummary(table), {}, {}, {}});
+        } else if (row.kind == FactKind::Answer && row.applies) {
+            cells.push_back({row.dimension, row.label, answerText(row.answer), {}, {}, {}});
+        } else if (row.applies && row.section != FactSection::Follower) {
+            cells.push_back({row.dimension,
+                             row.label,
+                             shownFact(row.value),
+                             row.value ? formatFact(*row.at) : std::string(),
+                             {},
+                             {}});
+        } else if (row.applies && row.id == "follower.face_width") {
+            cells.push_back({row.dimension, row.label, shownFact(row.value), {}, {}, {}});
+        }
     }
     return cells;
+}
+
+const FactRow* rowById(const FactTable& table, std::string_view id) {
+    for (const FactRow& row : table.rows) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// One of a flank's follower checks: its JSON key, its words, its dimension and its value.
+struct FlankCheck {
+    const char* key;
+    const char* words;
+    Dimension dimension;
+    std::optional<LocatedValue> value;
+};
+
+} // namespace
+
+void addFollowerRows(FactTable& table, const FollowerChecks& checks) {
+    const Follower& follower = checks.follower;
+    const bool roller = follower.roller.has_value();
+    const auto add = [&](std::string id, FactSection section, std::string key, std::string words,
+                         std::string label) -> FactRow& {
+        FactRow& row = table.rows.emplace_back(newRow(std::move(id), section));
+        row.key = std::move(key);
+        row.words = std::move(words);
+        row.label = std::move(label);
+        return row;
+    };
+    FactRow& type = add("follower.type", FactSection::Follower, "type", "follower", "Follower");
+    type.kind = FactKind::Word;
+    type.word = roller ? "roller" : "flat-faced";
+    type.jsonWord = roller ? "roller" : "flat";
+    FactRow& base = add("follower.base_circle", FactSection::Follower, "base_circle", "base circle",
+                        "Base circle");
+    base.dimension = kLength;
+    base.value = follower.baseCircle;
+    FactRow& radius = add("follower.roller_radius", FactSection::Follower, "roller_radius",
+                          "roller", "Roller radius");
+    radius.dimension = kLength;
+    radius.value = follower.roller;
+    radius.applies = roller;
+    for (const auto& [section, flank, name, prefix] :
+         {std::tuple{FactSection::OpeningFollower, &checks.opening, "Opening ",
+                     "follower.opening."},
+          std::tuple{FactSection::ClosingFollower, &checks.closing, "Closing ",
+                     "follower.closing."}}) {
+        // The smallest radius, then the contact offset (flat-faced) or the pressure angle.
+        const FlankCheck radiusMin{"radius_min", "radius min", kLength, flank->radiusMin};
+        const FlankCheck second =
+            roller ? FlankCheck{"pressure_angle", "pressure angle", kDegrees, flank->pressureAngle}
+                   : FlankCheck{"contact_offset", "contact offset", kLength, flank->contactOffset};
+        for (const FlankCheck& check : {radiusMin, second}) {
+            FactRow& row = add(prefix + std::string(check.key), section, check.key, check.words,
+                               name + std::string(check.words));
+            row.dimension = check.dimension;
+            row.located = true;
+            row.value = valueOf(check.value);
+            row.at = positionOf(check.value);
+        }
+    }
+    FactRow& face =
+        add("follower.face_width", FactSection::Follower, "face_width", "face width", "Face width");
+    face.dimension = kLength;
+    face.value = checks.faceWidth;
+    face.applies = !roller;
+    FactRow& undercut =
+        add("follower.undercut", FactSection::Follower, "undercut", "undercut", "Undercut");
+    undercut.kind = FactKind::Answer;
+    undercut.answer = checks.undercut;
+    FactRow& pressure = add("follower.pressure_over_30", FactSection::Follower, "pressure_over_30",
+                            "pressure angle over 30 degrees", "Pressure angle over 30 deg");
+    pressure.kind = FactKind::Answer;
+    pressure.answer = checks.pressureOver30;
+    pressure.applies = roller;
 }
 
 } // namespace profile

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "analysis/Follower.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The facts of a profile, and of a comparison, as one table of rows: the one place that says which
@@ -14,13 +16,26 @@
 namespace profile {
 
 // The part of the facts a row belongs to; the text block gives each part one line, JSON one member.
-enum class FactSection { Peak, Event, OpeningFlank, ClosingFlank, FlankDifference };
+enum class FactSection {
+    Peak,
+    Event,
+    OpeningFlank,
+    ClosingFlank,
+    FlankDifference,
+    Follower,        // what the follower is, and what it meets on the whole cam
+    OpeningFollower, // its checks on each flank
+    ClosingFollower,
+};
+
+// What a row's value is: a number (with `value`, and `at` where located), a yes or no (`answer`,
+// none where unknown), or words (`word`).
+enum class FactKind { Number, Answer, Word };
 
 // What a fact measures, from which each rendering takes its unit: a length in the lift unit, per
 // angle to the power `perAngle` (a velocity 1, an acceleration 2, a jerk 3); an angle, in the
 // positions' unit; or a pure number.
 struct Dimension {
-    enum class Kind { Number, Length, Angle };
+    enum class Kind { Number, Length, Angle, Degrees }; // Angle: a position; Degrees: plain
     Kind kind = Kind::Number;
     int perAngle = 0; // for lengths
 
@@ -29,6 +44,7 @@ struct Dimension {
 
 inline constexpr Dimension kLength{Dimension::Kind::Length, 0};
 inline constexpr Dimension kAngle{Dimension::Kind::Angle, 0};
+inline constexpr Dimension kDegrees{Dimension::Kind::Degrees, 0};
 // The lift's k-th derivative by the angle.
 constexpr Dimension liftPerAngle(int k) {
     return {Dimension::Kind::Length, k};
@@ -45,7 +61,12 @@ struct FactRow {
     std::string label;     // its name in the panel: "Height 0.1: opens", "Opening jerk", ...
     bool lift = false;     // a lift, shown with ten decimals in text and panel
     Dimension dimension;   // of its value (and its reference's and difference)
-    bool located = false;  // has a position where it occurs ("at")
+    FactKind kind = FactKind::Number;
+    std::optional<bool> answer;  // an Answer row's
+    std::string word;            // a Word row's, as people read it: "flat-faced", "roller"
+    std::string jsonWord;        // the same as JSON says it: "flat", "roller"
+    bool applies = true;         // whether the fact applies (a roller has no face width)
+    bool located = false;        // has a position where it occurs ("at")
     std::optional<double> value; // none: the fact does not exist
     std::optional<double> at;    // for located facts that exist
     // With a comparison: the reference's value of the same fact, and whether a difference is
@@ -73,6 +94,7 @@ FactTable factTable(const ProfileFacts& facts, const Comparison* comparison = nu
 // (empty where it has no position); with a comparison, the reference's value and the difference
 // (empty where none is defined).
 struct FactCells {
+    Dimension dimension; // the row's
     std::string fact;
     std::string value;
     std::string at;
@@ -80,8 +102,18 @@ struct FactCells {
     std::string difference;
 };
 
-// Every row of `table` as cells, in order.
+// Every row of `table` as cells, in order; the follower's as the panel shows them: what it is and
+// its base circle on one row, then the checks that apply to it.
 std::vector<FactCells> tableCells(const FactTable& table);
+
+// Adds the follower's checks to `table` as rows after the facts: its type, base circle and roller
+// radius; each flank's smallest radius and contact offset (flat-faced) or pressure angle (roller),
+// at their positions; the face width (flat-faced), whether the cam is undercut and whether the
+// pressure angle passes 30 degrees (roller). They differ from no reference.
+void addFollowerRows(FactTable& table, const FollowerChecks& checks);
+
+// The row of `table` whose id is `id`; none when it has none.
+const FactRow* rowById(const FactTable& table, std::string_view id);
 
 // How a fact's number is shown to people: formatFact, or printLift for a lift; "none" for none.
 std::string shownFact(const std::optional<double>& value, bool lift = false);

@@ -220,14 +220,6 @@ CamFollower camFollower(std::span<const double> lifts, std::size_t peak,
     return {checksOf(lifts, peak, motion, follower), outlineOf(lifts, motion, follower)};
 }
 
-std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower) {
-    const FollowerFact radius{"radius_min", "radius min", false, flank.radiusMin};
-    if (follower.roller) {
-        return {radius, {"pressure_angle", "pressure angle", true, flank.pressureAngle}};
-    }
-    return {radius, {"contact_offset", "contact offset", false, flank.contactOffset}};
-}
-
 std::string outlineCsv(const std::vector<OutlinePoint>& outline) {
     std::string text = "x,y\n";
     for (const OutlinePoint& point : outline) {

@@ -59,19 +59,6 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                               const FactsOptions& options, RowAngles angles,
                               const Conventions& conventions, const Follower& follower);
 
-// One check of a flank as the reports name it: its JSON key, its words on a text line and in the
-// panel, whether it is an angle in degrees (else a length), and its value.
-struct FollowerFact {
-    std::string_view key;   // "radius_min", "contact_offset", "pressure_angle"
-    std::string_view words; // "radius min", "contact offset", "pressure angle"
-    bool angle = false;
-    std::optional<LocatedValue> value;
-};
-
-// The checks of `flank` in the order reports show them: the smallest radius, then the contact
-// offset (flat-faced) or the pressure angle (roller).
-std::vector<FollowerFact> followerFacts(const FollowerFlank& flank, const Follower& follower);
-
 // A point of the cam's outline in the cam's frame, in the lift unit: the line it comes from, and
 // whether the cam is undercut there (as FollowerChecks::undercut finds it).
 struct OutlinePoint {
