@@ -327,10 +327,7 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
     } else if (comparison) {
         comparison_->setText(comparisonSummary(referenceName, *comparison));
     }
-    profile::FactTable factTable = profile::factTable(facts, comparison ? &*comparison : nullptr);
-    if (report->follower) {
-        profile::addFollowerRows(factTable, *report->follower);
-    }
+    const profile::FactTable& factTable = report->table;
     const bool declared = !profile::conventionsText(conventions).empty();
     const QString positions =
         !declared ? QString()

@@ -111,7 +111,8 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
                              report->resolution,
                              columnsOf(splitter, options),
                              options.conventions,
-                             report->follower ? &*report->follower : nullptr};
+                             report->follower ? &*report->follower : nullptr,
+                             &report->table};
     std::optional<ReferenceReport> compared;
     if (report->comparison) {
         compared.emplace(

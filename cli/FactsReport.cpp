@@ -405,6 +405,9 @@ std::string oneLine(const Json& object) {
 // Every row of a profile's report: its facts, with a reference's values and the differences, and
 // its follower's checks.
 profile::FactTable reportTable(const FactsSource& source, const ReferenceReport* reference) {
+    if (source.table != nullptr) {
+        return *source.table;
+    }
     profile::FactTable table =
         profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
     if (source.follower != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/FactTable.h"
 #include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
@@ -23,6 +24,9 @@ struct FactsSource {
     std::optional<profile::TableColumns> columns;
     profile::Conventions conventions{};
     const profile::FollowerChecks* follower = nullptr;
+    // Its facts as rows, as its report holds them; without, built from the facts, the comparison
+    // and the follower's checks.
+    const profile::FactTable* table = nullptr;
 };
 
 // A file compared with a reference profile: the reference (its facts on the file's axis) and the

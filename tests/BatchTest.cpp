@@ -1,6 +1,7 @@
 // The batch run in the same process, on every platform.
 
 #include "BatchSplit.h"
+#include "ExtraFact.h"
 #include "FactsReport.h"
 #include "FactsSchema.h"
 #include "Failures.h"
@@ -574,3 +575,19 @@ TEST(SplitFiles, ABatchKilledAtAStepLeavesEachPairOldOrNewAndTheNextRunLeavesNot
     }
 }
 #endif
+
+TEST(FactsReport, AFactDeclaredAsARowIsInTheTextAndTheJson) {
+    const std::vector<double> values{0, 1, 3, 1, 0};
+    const profile::ProfileFacts facts = profile::profileFacts(values, 2, {1.0, 0, {0.5}, {}});
+    const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
+    profile::FactTable table = profile::factTable(facts);
+    declareSnap(table);
+    const batch::FactsSource source{"cam.txt", facts, resolution, {}, {}, nullptr, &table};
+    const std::string text = batch::factsText(source);
+    EXPECT_NE(text.find("  opening flank: velocity 1.5 at 1, acceleration max 1 at 1, min -4 at 2, "
+                        "jerk 0 at 2, snap 1.5 at 2\n"),
+              std::string::npos)
+        << text;
+    const facts_schema::Json object = facts_schema::Json::parse(batch::factsJson(source));
+    EXPECT_EQ(object["opening"]["snap"], (facts_schema::Json{{"value", 1.5}, {"at", 2.0}}));
+}

@@ -1,6 +1,7 @@
 #include "LiftPlot.h"
 #include "Application.h"
 #include "ErrorBox.h"
+#include "ExtraFact.h"
 #include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
@@ -97,6 +98,7 @@ private slots:
     void aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink();
     void theConventionsFieldsReadACamCardsValveLift();
     void theFollowerFieldsGiveChecksAndTheOutline();
+    void aFactDeclaredAsARowIsInThePanel();
 
 private:
     LiftPlotWindow& openPlot();
@@ -621,6 +623,23 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     QCOMPARE(ui.canvas->outline().problem,
              QStringLiteral("No outline: too few lines for a velocity (or for the smoothing "
                             "window)."));
+}
+
+void LiftPlotTest::aFactDeclaredAsARowIsInThePanel() {
+    const std::vector<double> values{0, 1, 3, 1, 0};
+    profile::ReportOptions options;
+    options.facts = {1.0, 0, {0.5}, {}};
+    options.conventions.unit = profile::LiftUnit::Millimetre;
+    profile::Result<profile::ProfileReport> report =
+        profile::profileReport({values, {}, {}, 2, 0}, options);
+    QVERIFY(report);
+    declareSnap(report->table);
+    LiftFactsPanel panel;
+    panel.showFacts(*report, options.conventions);
+    const QString text = panel.tableText();
+    QVERIFY2(text.contains(QStringLiteral("\nOpening jerk\t0\tmm/cam deg\u00b3\t2\n"
+                                          "Opening snap\t1.5\tmm/cam deg\u2074\t2\n")),
+             qPrintable(text));
 }
 
 int main(int argc, char** argv) {

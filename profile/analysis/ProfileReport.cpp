@@ -62,6 +62,10 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
             report.comparison = std::move(comparison);
         }
     }
+    report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
+    if (report.follower) {
+        addFollowerRows(report.table, *report.follower);
+    }
     return report;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProfileError.h"
+#include "analysis/FactTable.h"
 #include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
@@ -58,6 +59,9 @@ struct ProfileReport {
     // With a reference: the comparison, none where the two share no angle.
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;
+    // Every fact as a row, what each front renders: the facts (with the reference's values and
+    // the differences), then the follower's checks.
+    FactTable table;
 };
 
 // Why a table's angles cannot be used under `options`: they no longer increase in the reported
