@@ -910,12 +910,16 @@ TEST(LiftSplit, AnOutlineWithoutAPointIsAFailure) {
 
 TEST(LiftSplit, FollowerChecksOfAProfileTooShortForThemAreUnknown) {
     TempDir dir;
+    // Shorter than the smoothing window, and two lines, which have no velocity at all.
     dir.write("short.txt", "0\n1\n2\n1\n0\n");
+    dir.write("two.txt", "0\n1\n");
     for (const char* arguments :
-         {"--smooth 7 --base-circle 10 --roller 2", "--smooth 7 --base-circle 10"}) {
+         {"--smooth 7 --base-circle 10 --roller 2 short.txt",
+          "--smooth 7 --base-circle 10 short.txt", "--base-circle 10 --roller 2 two.txt",
+          "--base-circle 10 two.txt"}) {
         SCOPED_TRACE(arguments);
-        const CommandRun run = runCommand(dir, std::string("-d . --facts --json --step 1 ") +
-                                                   arguments + " short.txt");
+        const CommandRun run =
+            runCommand(dir, std::string("-d . --facts --json --step 1 ") + arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         const facts_schema::Json object = facts_schema::Json::parse(run.out);
         EXPECT_EQ(facts_schema::problem(object), "");
