@@ -62,24 +62,32 @@ QString extensionOf(PlotFormat format) {
 
 // The source's report under the panel's settings (the cam's outline with the follower's checks),
 // or why there is none, as the panel says it: a wrong field, a source that does not split, a
-// table's angles that no longer increase in the degrees chosen.
-FactsShown sourceReport(const LiftPlotData& read, const profile::ReadProfile& source,
-                        const FactsChoice& settings, const QString& tableName,
-                        const std::optional<profile::ReferenceRead>& reference,
-                        profile::Alignment alignment) {
+// table's angles that no longer increase in the degrees chosen; the last also on its own
+// ("tiny.tsv: line 3: ..."), which the outline's place says too.
+struct SourceReport {
+    FactsShown shown;
+    std::optional<QString> anglesRefused;
+};
+
+SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& source,
+                          const FactsChoice& settings, const QString& tableName,
+                          const std::optional<profile::ReferenceRead>& reference,
+                          profile::Alignment alignment) {
+    const auto none = [](QString why) {
+        return SourceReport{profile::Unexpected{std::move(why)}, std::nullopt};
+    };
     if (!settings) {
-        return profile::Unexpected{settings.error()};
+        return none(settings.error());
     }
     const std::size_t unread = read.unreadSource;
     if (unread > 0) {
-        return profile::Unexpected{
-            unread == 1 ? QStringLiteral("No facts: 1 line of the source could not be read.")
+        return none(unread == 1
+                        ? QStringLiteral("No facts: 1 line of the source could not be read.")
                         : QStringLiteral("No facts: %1 lines of the source could not be read.")
-                              .arg(unread)};
+                              .arg(unread));
     }
     if (!read.sourcePeak) {
-        return profile::Unexpected{
-            QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage))};
+        return none(QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage)));
     }
     const bool angled = !source.angles.empty() || settings->options.step;
     const profile::ReportOptions options{settings->options, settings->conventions,
@@ -88,24 +96,26 @@ FactsShown sourceReport(const LiftPlotData& read, const profile::ReadProfile& so
     profile::Result<profile::ProfileReport> report =
         profile::profileReport(source, options, reference ? &*reference : nullptr);
     if (!report) {
-        return profile::Unexpected{
-            QStringLiteral("No facts: ") + tableName + QStringLiteral(": ") +
-            QString::fromStdString(profile::withFullStop(report.error().what()))};
+        const QString refused =
+            tableName + QStringLiteral(": ") +
+            QString::fromStdString(profile::withFullStop(report.error().what()));
+        return {profile::Unexpected{QStringLiteral("No facts: ") + refused}, refused};
     }
-    return *std::move(report);
+    return {*std::move(report), std::nullopt};
 }
 
 // The cam's outline from the source's report, or why there is none.
 OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& settings,
-                      const FactsShown& report) {
+                      const SourceReport& source) {
+    const FactsShown& report = source.shown;
     const auto none = [](const QString& why) {
         return OutlineView{.problem = QStringLiteral("No outline: ") + why};
     };
     if (!settings) {
         return none(QStringLiteral("a field of the facts panel is wrong."));
     }
-    if (!report && read.unreadSource == 0 && read.sourcePeak) {
-        return none(report.error().mid(QStringLiteral("No facts: ").size()));
+    if (source.anglesRefused) {
+        return none(*source.anglesRefused);
     }
     if (!settings->follower) {
         return none(QStringLiteral("give a base circle (and a roller's radius for a roller) in the "
@@ -278,7 +288,7 @@ void LiftPlotWindow::refresh() {
             {reference_->values, {}, {}, reference_->peak, 0},
             {chosen.options, conventions, std::nullopt, alignment(), false});
     }
-    const FactsShown report = sourceReport(
+    const SourceReport report = sourceReport(
         read,
         {read.source, tableAngles, tableLines, read.sourcePeak.value_or(0), read.sourcePlaces},
         settings, table_ ? table_->name : QString(), referenceRead, alignment());
@@ -308,7 +318,7 @@ void LiftPlotWindow::refresh() {
     if (table_) {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
     }
-    facts_->showFacts(report, conventions, reference_ ? reference_->name : QString(), table);
+    facts_->showFacts(report.shown, conventions, reference_ ? reference_->name : QString(), table);
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));

@@ -298,12 +298,10 @@ BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::os
         err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
         return BatchResult::SomeFailed;
     }
-    const profile::ReportOptions cam{
-        *options.facts,
-        {options.conventions.unit, 1, 0, options.conventions.input, profile::DegreeKind::Cam},
-        options.follower};
+    // The outline is drawn on cam degrees.
     if (profile::Failure failure =
-            profile::convertedAnglesFailure(readOf(splitter, *peak), cam, false)) {
+            profile::anglesStillIncrease(splitter.angles(), splitter.rowLines(),
+                                         options.conventions.input, profile::DegreeKind::Cam)) {
         err << "lift-split: " << file << ": " << profile::withFullStop(failure->what()) << "\n";
         return BatchResult::SomeFailed;
     }

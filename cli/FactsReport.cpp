@@ -145,14 +145,8 @@ std::string differenceLine(const LineRows& rows) {
            " flank: " + factsOnLine(rows, difference) + "\n";
 }
 
-// Whether `row` is one of the follower's.
-bool followerRow(const FactRow& row) {
-    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
-           row.section == FactSection::ClosingFollower;
-}
-
 bool notFollowerRow(const FactRow& row) {
-    return !followerRow(row);
+    return !profile::isFollowerRow(row);
 }
 
 // The follower's lines from its rows: what it is, each flank's checks, and a warning per failed

@@ -581,7 +581,7 @@ TEST(FactsReport, AFactDeclaredAsARowIsInTheTextAndTheJson) {
     const profile::ProfileFacts facts = profile::profileFacts(values, 2, {1.0, 0, {0.5}, {}});
     const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
     profile::FactTable table = profile::factTable(facts);
-    declareSnap(table);
+    ASSERT_TRUE(declareSnap(table));
     const batch::FactsSource source{"cam.txt", facts, resolution, {}, {}, nullptr, &table};
     const std::string text = batch::factsText(source);
     EXPECT_NE(text.find("  opening flank: velocity 1.5 at 1, acceleration max 1 at 1, min -4 at 2, "

@@ -633,7 +633,7 @@ void LiftPlotTest::aFactDeclaredAsARowIsInThePanel() {
     profile::Result<profile::ProfileReport> report =
         profile::profileReport({values, {}, {}, 2, 0}, options);
     QVERIFY(report);
-    declareSnap(report->table);
+    QVERIFY(declareSnap(report->table));
     LiftFactsPanel panel;
     panel.showFacts(*report, options.conventions);
     const QString text = panel.tableText();

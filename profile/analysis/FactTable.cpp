@@ -153,12 +153,6 @@ std::string shownFact(const std::optional<double>& value, bool lift) {
 
 namespace {
 
-// Whether `row` is one of the follower's.
-bool followerRow(const FactRow& row) {
-    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
-           row.section == FactSection::ClosingFollower;
-}
-
 // An answer as people read it.
 std::string answerText(const std::optional<bool>& answer) {
     return !answer ? "unknown" : *answer ? "yes" : "no";
@@ -178,7 +172,7 @@ std::string followerSummary(const FactTable& table) {
 std::vector<FactCells> tableCells(const FactTable& table) {
     std::vector<FactCells> cells;
     for (const FactRow& row : table.rows) {
-        if (!followerRow(row)) {
+        if (!isFollowerRow(row)) {
             cells.push_back({row.dimension, row.label, shownFact(row.value, row.lift),
                              row.located && row.value ? formatFact(*row.at) : std::string(),
                              table.compared ? shownFact(row.reference, row.lift) : std::string(),
@@ -199,6 +193,11 @@ std::vector<FactCells> tableCells(const FactTable& table) {
         }
     }
     return cells;
+}
+
+bool isFollowerRow(const FactRow& row) {
+    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
+           row.section == FactSection::ClosingFollower;
 }
 
 const FactRow* rowById(const FactTable& table, std::string_view id) {

@@ -106,6 +106,9 @@ struct FactCells {
 // its base circle on one row, then the checks that apply to it.
 std::vector<FactCells> tableCells(const FactTable& table);
 
+// Whether `row` is one of the follower's (FactSection::Follower and its flanks').
+bool isFollowerRow(const FactRow& row);
+
 // Adds the follower's checks to `table` as rows after the facts: its type, base circle and roller
 // radius; each flank's smallest radius and contact offset (flat-faced) or pressure angle (roller),
 // at their positions; the face width (flat-faced), whether the cam is undercut and whether the

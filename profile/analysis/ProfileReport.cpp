@@ -2,6 +2,10 @@
 
 namespace profile {
 
+namespace {
+
+// Why a table's angles cannot be used under `options`: they no longer increase in the reported
+// degrees, or (with a follower) in cam degrees (anglesStillIncrease); none when they can.
 Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
                                bool withFollower) {
     const Conventions& conventions = options.conventions;
@@ -13,6 +17,8 @@ Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& 
     }
     return withFollower && options.follower ? check(DegreeKind::Cam) : std::nullopt;
 }
+
+} // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
     if (Failure failure = convertedAnglesFailure(profile, options, false)) {

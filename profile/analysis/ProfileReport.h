@@ -64,11 +64,6 @@ struct ProfileReport {
     FactTable table;
 };
 
-// Why a table's angles cannot be used under `options`: they no longer increase in the reported
-// degrees, or (with a follower) in cam degrees (anglesStillIncrease); none when they can.
-Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
-                               bool withFollower);
-
 // `profile` read as a reference is: under the conventions, without a follower.
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options);
 
