@@ -90,7 +90,7 @@ QString superscript(int power) {
 }
 
 // The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
-// `positions`, and a derivative by the angle as "in/crank deg²".
+// `positions`, a derivative by the angle as "in/crank deg²" and an area as "in·crank deg".
 QString unitOf(profile::Dimension dimension, const QString& lift, const QString& positions) {
     switch (dimension.kind) {
     case profile::Dimension::Kind::Angle:
@@ -102,7 +102,11 @@ QString unitOf(profile::Dimension dimension, const QString& lift, const QString&
     case profile::Dimension::Kind::Number:
         return QString();
     }
-    if (dimension.perAngle <= 0) {
+    if (dimension.perAngle < 0) {
+        return lift + u'\u00b7' + positions +
+               (dimension.perAngle == -1 ? QString() : superscript(-dimension.perAngle));
+    }
+    if (dimension.perAngle == 0) {
         return lift;
     }
     return lift + u'/' + positions +

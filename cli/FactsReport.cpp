@@ -114,6 +114,10 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
     case FactSection::ClosingFlank:
         return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedRowText) +
                "\n";
+    case FactSection::Area:
+        return "  area: " +
+               factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
+               "\n";
     case FactSection::FlankDifference:
     case FactSection::Follower: // the follower's lines are followerText's
     case FactSection::OpeningFollower:
@@ -133,6 +137,8 @@ std::string differenceLine(const LineRows& rows) {
     case FactSection::Event:
         return "  difference at height " + profile::formatFact(first.height) + ": " +
                factsOnLine(rows, difference) + "\n";
+    case FactSection::Area:
+        return "  difference of area: " + factsOnLine(rows, difference) + "\n";
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
     case FactSection::FlankDifference:
@@ -239,6 +245,7 @@ struct JsonSections {
     Json opening = Json::object();
     Json closing = Json::object();
     Json flankDifference;
+    Json area = Json::object();
 };
 
 JsonSections jsonSections(const std::vector<FactRow>& rows,
@@ -268,6 +275,9 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
         case FactSection::ClosingFlank:
             section = &sections.closing;
             break;
+        case FactSection::Area:
+            section = &sections.area;
+            break;
         }
         for (const FactRow* row : line) {
             (*section)[row->key] = value(*row);
@@ -283,6 +293,7 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
         return {
             {"index", peakLine}, {"position", jsonNumber(*row.at)}, {"lift", jsonValue(row.value)}};
     case FactSection::Event:
+    case FactSection::Area:
         return jsonValue(row.value);
     case FactSection::FlankDifference:
         return row.value
@@ -367,6 +378,7 @@ Json factsObject(const FactsSource& source, const profile::FactTable& table) {
             {"opening", std::move(sections.opening)},
             {"closing", std::move(sections.closing)},
             {"flank_difference", std::move(sections.flankDifference)},
+            {"area", std::move(sections.area)},
             {"follower", followerJson(table)},
             {"resolution",
              {{"lift", jsonNumber(resolution.lift)},
@@ -389,7 +401,8 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
          {{"peak_lift", std::move(differences.peak)},
           {"events", std::move(differences.events)},
           {"opening", std::move(differences.opening)},
-          {"closing", std::move(differences.closing)}}}};
+          {"closing", std::move(differences.closing)},
+          {"area", std::move(differences.area)}}}};
 }
 
 std::string oneLine(const Json& object) {

@@ -9,6 +9,7 @@
 #include "OutputNames.h"
 #include "TempDir.h"
 #include "analysis/FactTable.h"
+#include "analysis/LiftArea.h"
 #include "commands/ProfileSplit.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -301,6 +302,15 @@ std::vector<FactPlace> factPlaces() {
     }
     places.push_back(
         {"Flank difference", "  flank difference: ", "", "/flank_difference/value", "", ""});
+    for (const auto& [label, words, key] : {std::tuple{"Lift area opening", "opening", "opening"},
+                                            std::tuple{"Lift area closing", "closing", "closing"},
+                                            std::tuple{"Lift area", "total", "total"},
+                                            std::tuple{"Mean lift", "mean lift", "mean_lift"},
+                                            std::tuple{"Fullness", "fullness", "fullness"}}) {
+        places.push_back(
+            {label, "  area: ", words, "/area/" + std::string(key),
+             "  difference of area: ", "/comparison/differences/area/" + std::string(key)});
+    }
     return places;
 }
 
@@ -368,11 +378,14 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
             SCOPED_TRACE(std::string(profiles[i].name) + ", step '" + hostile.step + "'");
             profile::FactsOptions options = factsOptions(hostile);
             options.heights = {0.3, 1};
-            const profile::ProfileFacts facts = profile::profileFacts(values, peak, options);
+            profile::ProfileFacts facts = profile::profileFacts(values, peak, options);
+            const profile::Positions positions = profile::positionsOf(options, {});
+            facts.area = profile::liftArea(values, positions, peak);
             const profile::Resolution resolution = profile::resolutionOf(values, options, 0);
-            const profile::Comparison comparison = profile::compareProfiles(
-                values, facts, reference, profile::findPeak(reference).value_or(0), options,
-                profile::Alignment::Peaks);
+            const std::size_t referencePeak = profile::findPeak(reference).value_or(0);
+            profile::Comparison comparison = profile::compareProfiles(
+                values, facts, reference, referencePeak, options, profile::Alignment::Peaks);
+            comparison.reference.area = profile::liftArea(reference, positions, referencePeak);
             const batch::ReferenceReport report{{"ref.txt", comparison.reference, resolution, {}},
                                                 comparison};
             const std::string text = batch::factsText({"cam.txt", facts, resolution, {}}, &report);

@@ -263,6 +263,7 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
               "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
               "jerk 1 at 5\n"
               "  flank difference: 0 at 0 from the peak\n"
+              "  area: opening 8, closing 8, total 16, mean lift 2, fullness 0.5\n"
               "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
               "largest; --smooth helps\n"
               "a.dat: 1 line, positions in lines\n"
@@ -273,7 +274,8 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
               "offset none\n"
               "  opening flank: velocity none, acceleration max none, min none, jerk none\n"
               "  closing flank: velocity none, acceleration max none, min none, jerk none\n"
-              "  flank difference: none from the peak\n");
+              "  flank difference: none from the peak\n"
+              "  area: opening 0, closing 0, total 0, mean lift none, fullness none\n");
     EXPECT_EQ(run.err, "lift-split: a.txt: '1,5' is not a valid floating point value.\n");
     // Nothing is written, so files that would share their halves are no clash.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt", "tri.txt"}));
@@ -311,6 +313,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
                     "acceleration_min": {"value": -8, "at": 12},
                     "jerk": {"value": 8, "at": 12.5}},
         "flank_difference": {"value": 0, "from_peak": 0},
+        "area": {"opening": 4, "closing": 4, "total": 8, "mean_lift": 2, "fullness": 0.5},
         "follower": null,
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
@@ -569,7 +572,9 @@ TEST(LiftSplit, FactsComparedWithAReference) {
             "opening": {"velocity": 0.5, "acceleration_max": 0.0, "acceleration_min": -2.0,
                         "jerk": 1.5},
             "closing": {"velocity": -0.5, "acceleration_max": 1.0, "acceleration_min": -2.0,
-                        "jerk": 0.0}}})"));
+                        "jerk": 0.0},
+            "area": {"opening": 0.5, "closing": 0.5, "total": 1.0, "mean_lift": 0.25,
+                     "fullness": -0.08333333333333331}}})"));
 
     const CommandRun text = runCommand(
         dir, "-d . --facts --step 0.5 --heights 0.5,2.5 --reference ref.txt --align lines "
@@ -586,7 +591,9 @@ TEST(LiftSplit, FactsComparedWithAReference) {
               "  difference at height 2.5: opens none, closes none, duration none, centre none, "
               "offset none\n"
               "  difference of opening flank: velocity 1, acceleration max 0, min -8, jerk 12\n"
-              "  difference of closing flank: velocity -1, acceleration max 4, min -8, jerk 0\n");
+              "  difference of closing flank: velocity -1, acceleration max 4, min -8, jerk 0\n"
+              "  difference of area: opening 0.25, closing 0.25, total 0.5, mean lift 0.25, "
+              "fullness -0.0833333\n");
 }
 
 TEST(LiftSplit, AReferenceThatFailsStopsTheBatchBeforeItStarts) {
@@ -714,6 +721,7 @@ TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
               "  closing flank: velocity -2 at 5.5, acceleration max 0 at 5.5, min -2.4 at 4, "
               "jerk 0.8 at 5.5\n"
               "  flank difference: -3 at 3 from the peak\n"
+              "  area: opening 8, closing 4, total 12, mean lift 2, fullness 0.5\n"
               "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
               "largest; --smooth helps\n");
     const CommandRun json =
@@ -816,6 +824,8 @@ TEST(LiftSplit, FollowerChecksAndTheOutline) {
     const CommandRun flat = runCommand(dir, "-d . --facts --step 0.1 --base-circle 15 lobe.txt");
     EXPECT_EQ(flat.status, 0) << flat.err;
     EXPECT_NE(flat.out.find("  flank difference: 0 at 0 from the peak\n"
+                            "  area: opening 360, closing 360, total 720, mean lift 4, fullness "
+                            "0.5\n"
                             "  follower: flat-faced, base circle 15, face width 16\n"
                             "  opening flank follower: radius min 7 at 90, contact offset 7.99998 "
                             "at 45\n"

@@ -46,6 +46,10 @@ inline std::string numbersProblem(const Json& object, const std::vector<std::str
     return {};
 }
 
+// The lift area's members, each a number or null.
+inline const std::vector<std::string> kAreaKeys{"opening", "closing", "total", "mean_lift",
+                                                "fullness"};
+
 // A located fact: null, or a value and where.
 inline std::string locatedProblem(const Json& fact, const char* position,
                                   const std::string& where) {
@@ -111,8 +115,8 @@ inline std::string comparisonProblem(const Json& comparison) {
         return found;
     }
     const Json& differences = comparison["differences"];
-    if (std::string found =
-            keysProblem(differences, {"peak_lift", "events", "opening", "closing"}, "differences");
+    if (std::string found = keysProblem(
+            differences, {"peak_lift", "events", "opening", "closing", "area"}, "differences");
         !found.empty()) {
         return found;
     }
@@ -131,7 +135,7 @@ inline std::string comparisonProblem(const Json& comparison) {
             return found;
         }
     }
-    return {};
+    return numbersProblem(differences["area"], kAreaKeys, true, "differences.area");
 }
 
 // A table's columns (from 1) and step range, or null.
@@ -225,9 +229,9 @@ inline std::string followerProblem(const Json& follower) {
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
     std::vector<std::string> keys{
-        "file",      "lines",   "peak",   "step",    "start",   "smoothing",        "table",
-        "lift",      "degrees", "events", "opening", "closing", "flank_difference", "follower",
-        "resolution"};
+        "file",     "lines",     "peak",   "step",    "start",   "smoothing",        "table",
+        "lift",     "degrees",   "events", "opening", "closing", "flank_difference", "area",
+        "follower", "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }
@@ -267,6 +271,10 @@ inline std::string problem(const Json& facts, bool compared = false) {
         return found;
     }
     if (std::string found = followerProblem(facts["follower"]); !found.empty()) {
+        return found;
+    }
+    if (std::string found = numbersProblem(facts["area"], kAreaKeys, true, "area");
+        !found.empty()) {
         return found;
     }
     const Json& resolution = facts["resolution"];

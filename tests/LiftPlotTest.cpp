@@ -369,7 +369,12 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
                        "Closing acceleration max\t0\t12.5\n"
                        "Closing acceleration min\t-8\t12\n"
                        "Closing jerk\t8\t12.5\n"
-                       "Flank difference\t0\t0\n");
+                       "Flank difference\t0\t0\n"
+                       "Lift area opening\t4\t\n"
+                       "Lift area closing\t4\t\n"
+                       "Lift area\t8\t\n"
+                       "Mean lift\t2\t\n"
+                       "Fullness\t0.5\t\n");
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
@@ -460,6 +465,12 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     // The flank difference is a lift difference, no derivative.
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nFlank difference\t[^\t]*\tin\t"))),
              qPrintable(text));
+    // The area from where the valve leaves its seat, 0.0105 / 0.16 of the first step in, to the
+    // peak, a lift times crank degrees; the mean lift over the 24 - 2 x 0.065625 x 4 crank degrees
+    // off the seat, a lift.
+    QVERIFY2(text.contains(QStringLiteral("\nLift area opening\t2.78738\tin\u00b7crank deg\t")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\nMean lift\t0.237476\tin\t")), qPrintable(text));
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), text);
@@ -779,7 +790,12 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
                                             "Closing acceleration max\t1\t3\t0\t1\n"
                                             "Closing acceleration min\t-4\t2\t-2\t-2\n"
                                             "Closing jerk\t0\t2\t0\t0\n"
-                                            "Flank difference\t0\t0\t0\t\n");
+                                            "Flank difference\t0\t0\t0\t\n"
+                                            "Lift area opening\t2.5\t\t2\t0.5\n"
+                                            "Lift area closing\t2.5\t\t2\t0.5\n"
+                                            "Lift area\t5\t\t4\t1\n"
+                                            "Mean lift\t1.25\t\t1\t0.25\n"
+                                            "Fullness\t0.416667\t\t0.5\t-0.0833333\n");
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);

@@ -32,6 +32,15 @@ constexpr std::array<FactNames, 4> kFlankFacts{
      {"acceleration_min", "min", "acceleration min"},
      {"jerk", "jerk", "jerk"}}};
 
+// The lift area's facts, and what each measures.
+constexpr std::array<FactNames, 5> kAreaFacts{{{"opening", "opening", "Lift area opening"},
+                                               {"closing", "closing", "Lift area closing"},
+                                               {"total", "total", "Lift area"},
+                                               {"mean_lift", "mean lift", "Mean lift"},
+                                               {"fullness", "fullness", "Fullness"}}};
+constexpr std::array<Dimension, 5> kAreaDimensions{liftPerAngle(-1), liftPerAngle(-1),
+                                                   liftPerAngle(-1), kLength, Dimension{}};
+
 // Which derivative of the lift each flank fact is.
 constexpr std::array<int, 4> kFlankDerivatives{1, 2, 2, 3};
 
@@ -41,6 +50,13 @@ std::array<std::optional<double>, 5> eventValues(const ValveEvent& event) {
 
 std::array<std::optional<LocatedValue>, 4> flankValues(const FlankFacts& flank) {
     return {flank.velocity, flank.accelerationMax, flank.accelerationMin, flank.jerk};
+}
+
+std::array<std::optional<double>, 5> areaValues(const std::optional<LiftArea>& area) {
+    if (!area) {
+        return {};
+    }
+    return {area->opening, area->closing, area->total, area->meanLift, area->fullness};
 }
 
 std::optional<double> valueOf(const std::optional<LocatedValue>& located) {
@@ -115,6 +131,16 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     difference.value = valueOf(facts.flankDifference);
     difference.at = positionOf(facts.flankDifference);
     rows.push_back(difference);
+    const std::array<std::optional<double>, 5> areas = areaValues(facts.area);
+    for (std::size_t f = 0; f < kAreaFacts.size(); ++f) {
+        FactRow row = newRow("area." + std::string(kAreaFacts[f].key), FactSection::Area);
+        row.key = kAreaFacts[f].key;
+        row.words = kAreaFacts[f].words;
+        row.label = kAreaFacts[f].label;
+        row.dimension = kAreaDimensions[f];
+        row.value = areas[f];
+        rows.push_back(row);
+    }
     return rows;
 }
 

@@ -22,6 +22,7 @@ enum class FactSection {
     OpeningFlank,
     ClosingFlank,
     FlankDifference,
+    Area,            // the lift area while the valve is off its seat
     Follower,        // what the follower is, and what it meets on the whole cam
     OpeningFollower, // its checks on each flank
     ClosingFollower,
@@ -32,8 +33,8 @@ enum class FactSection {
 enum class FactKind { Number, Answer, Word };
 
 // What a fact measures, from which each rendering takes its unit: a length in the lift unit, per
-// angle to the power `perAngle` (a velocity 1, an acceleration 2, a jerk 3); an angle, in the
-// positions' unit; or a pure number.
+// angle to the power `perAngle` (a velocity 1, an acceleration 2, a jerk 3; an area, a length
+// times an angle, -1); an angle, in the positions' unit; or a pure number.
 struct Dimension {
     enum class Kind { Number, Length, Angle, Degrees }; // Angle: a position; Degrees: plain
     Kind kind = Kind::Number;
@@ -86,7 +87,8 @@ struct FactTable {
 
 // The rows of `facts`: the peak lift at its position; opens, closes, duration, centre and centre
 // offset per checking height; velocity, acceleration max, acceleration min and jerk per flank, at
-// their positions; the flank difference at its distance from the peak. With `comparison`, each
+// their positions; the flank difference at its distance from the peak; the lift area's opening,
+// closing and total, its mean lift and fullness. With `comparison`, each
 // row also holds the reference's value and the difference.
 FactTable factTable(const ProfileFacts& facts, const Comparison* comparison = nullptr);
 

@@ -1,5 +1,6 @@
 #include "analysis/ProfileFacts.h"
 
+#include "analysis/Crossings.h"
 #include "analysis/Derivatives.h"
 #include "analysis/Extreme.h"
 #include "analysis/LiftUnits.h"
@@ -42,45 +43,6 @@ FlankFacts flankFacts(const Derivatives& derivatives, std::size_t first, std::si
         jerk.offer(derivatives.jerk[i], positions.at(i));
     }
     return {velocity.best(), accelerationMax.best(), accelerationMin.best(), jerk.best()};
-}
-
-// Where the lift crosses a height between row `row` and the next, `fraction` of the way.
-struct Crossing {
-    std::size_t row;
-    double fraction;
-
-    double index() const { return static_cast<double>(row) + fraction; }
-};
-
-// Where the lift rises through `h` before the peak.
-std::optional<Crossing> openingCrossing(std::span<const double> v, std::size_t peak, double h) {
-    for (std::size_t i = peak; i-- > 0;) {
-        if (v[i] < h) {
-            return Crossing{i, (h - v[i]) / (v[i + 1] - v[i])};
-        }
-    }
-    return std::nullopt;
-}
-
-// Where the lift falls through `h` after the peak.
-std::optional<Crossing> closingCrossing(std::span<const double> v, std::size_t peak, double h) {
-    for (std::size_t j = peak + 1; j < v.size(); ++j) {
-        if (v[j] < h) {
-            return Crossing{j - 1, (v[j - 1] - h) / (v[j - 1] - v[j])};
-        }
-    }
-    return std::nullopt;
-}
-
-// A crossing's position: along the even axis by its fractional index, or between its rows'
-// angles.
-double positionOf(const Crossing& crossing, const Positions& positions) {
-    if (positions.even()) {
-        return positions.start + crossing.index() * positions.step;
-    }
-    const RowAngles t = positions.angles;
-    const std::size_t i = crossing.row;
-    return t[i] + positions.offset + crossing.fraction * (t[i + 1] - t[i]);
 }
 
 // The duration, centre and centre offset of an event that opens and closes.

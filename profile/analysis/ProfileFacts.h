@@ -59,6 +59,17 @@ struct FlankFacts {
     std::optional<LocatedValue> jerk; // the largest in magnitude, its sign kept
 };
 
+// The area under the valve lift while it is off its seat, in lift times degrees (lines): from
+// where it leaves its seat to the peak, and from the peak to where it meets it again.
+struct LiftArea {
+    double opening = 0;
+    double closing = 0;
+    double total = 0;
+    std::optional<double>
+        meanLift; // total / the seat duration, where the valve seats on both sides
+    std::optional<double> fullness; // meanLift / the peak valve lift
+};
+
 // Each row's own angle in degrees, strictly increasing, as a lift table gives them.
 using RowAngles = std::span<const double>;
 
@@ -95,6 +106,9 @@ struct ProfileFacts {
     // no velocity, acceleration or jerk.
     std::size_t crowdedRows = 0;
     double firstCrowded = 0;
+    // The lift area, where the report finds it from the lobe lifts (liftArea); none where the
+    // valve never lifts.
+    std::optional<LiftArea> area;
 };
 
 // Why a flank's derivatives are none where its rows' windows crowd.

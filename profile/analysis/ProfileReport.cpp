@@ -1,5 +1,7 @@
 #include "analysis/ProfileReport.h"
 
+#include "analysis/LiftArea.h"
+
 namespace profile {
 
 namespace {
@@ -18,6 +20,13 @@ Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& 
     return withFollower && options.follower ? check(DegreeKind::Cam) : std::nullopt;
 }
 
+// The lift area of `profile` as read under `read`, in the reported degrees.
+std::optional<LiftArea> areaOf(const ReadProfile& profile, const ConventionalProfile& read,
+                               const Conventions& conventions) {
+    return liftArea(seatLifts(profile.lifts, conventions), positionsOf(read.options, read.angles),
+                    profile.peak);
+}
+
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
@@ -27,7 +36,9 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
     ReferenceRead reference{
         underConventions(profile.lifts, profile.angles, options.facts, options.conventions),
         profile.peak,
+        {},
         {}};
+    reference.area = areaOf(profile, reference.read, options.conventions);
     reference.resolution =
         resolutionOf(reference.read.lifts, reference.read.options, profile.places,
                      reference.read.angles, options.conventions.rocker);
@@ -46,6 +57,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     ProfileReport report;
     report.facts = profile.angles.empty() ? profileFacts(lifts, profile.peak, read.options)
                                           : tableFacts(lifts, angles, profile.peak, read.options);
+    report.facts.area = areaOf(profile, read, options.conventions);
     report.resolution =
         resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);
     report.options = read.options;
@@ -65,6 +77,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         if (comparison.overlap == 0) {
             report.noAngleInCommon = true;
         } else {
+            comparison.reference.area = reference->area;
             report.comparison = std::move(comparison);
         }
     }

@@ -41,11 +41,12 @@ struct ReportOptions {
 };
 
 // A reference read once for every profile compared with it: its valve lifts and positions in the
-// reported degrees, its peak, and the resolution of its lines.
+// reported degrees, its peak, the resolution of its lines and its lift area.
 struct ReferenceRead {
     ConventionalProfile read;
     std::size_t peak = 0;
     Resolution resolution;
+    std::optional<LiftArea> area;
 };
 
 // A profile's report. `options` are the facts options in the reported degrees (the step and
