@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Expected.h"
+#include "analysis/LiftUnits.h"
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The camshaft as a pair: an intake and an exhaust lobe phased on the crank, and the cam card a
+// designer reads of them. Card figures are crank degrees: the events before or after top and
+// bottom dead centre at each checking height, the centrelines, the lobe separation and the
+// overlap.
+namespace profile {
+
+// One lobe as read: its lobe lifts, a table's angles (empty: one column, placed by the card's step
+// and start), the split's peak, and the rocker ratio and lash that make its valve lift.
+struct CardLobe {
+    std::span<const double> lifts;
+    RowAngles angles;
+    std::size_t peak = 0;
+    double rocker = 1;
+    double lash = 0;
+};
+
+// Phasing by centrelines, in crank degrees: the intake's after TDC, and either the lobe separation
+// angle or the exhaust's before TDC.
+struct Centrelines {
+    double icl = 0;
+    std::optional<double> lsa; // one of these two
+    std::optional<double> ecl;
+};
+
+// Phasing by one axis: both lobes' angles on one crank (or cam) axis, on which `tdc` is the
+// overlap TDC, in the lobes' degrees.
+struct OverlapTdc {
+    double tdc = 0;
+};
+
+using Phasing = std::variant<Centrelines, OverlapTdc>;
+
+// How a card reads its lobes: the step and start of one-column lobes (a step is needed without
+// a table) and the checking heights, what the lobes' angles measure, the height whose crossings
+// centre each lobe (none: the first checking height), and the phasing.
+struct CardOptions {
+    FactsOptions facts;
+    DegreeKind degrees = DegreeKind::Cam;
+    std::optional<double> centreHeight;
+    Phasing phasing = Centrelines{};
+};
+
+// The events at one height, in crank degrees as cards print them (negative when the event falls on
+// the other side of its dead centre); none where a lobe does not fall below the height on a side.
+struct CardEvents {
+    std::optional<double> height; // none: the seat, where the valve leaves and meets it
+    std::optional<double> ivo;    // before TDC
+    std::optional<double> ivc;    // after BDC
+    std::optional<double> evo;    // before BDC
+    std::optional<double> evc;    // after TDC
+    std::optional<double> intakeDuration;
+    std::optional<double> exhaustDuration;
+    std::optional<double> overlap; // IVO + EVC; negative for a gap
+};
+
+// The card of a pair of lobes.
+struct CamCard {
+    double centreHeight = 0;
+    double icl = 0; // after TDC
+    double ecl = 0; // before TDC
+    double lsa = 0;
+    double advance = 0;     // LSA - ICL: positive when the intake is advanced
+    double intakePeak = 0;  // the intake's peak, after TDC
+    double exhaustPeak = 0; // the exhaust's peak, before TDC
+    // Each valve's lift at the overlap TDC, interpolated linearly; none outside its rows.
+    std::optional<double> intakeLiftAtTdc;
+    std::optional<double> exhaustLiftAtTdc;
+    std::vector<CardEvents> events;      // the seat, then each checking height in order
+    std::optional<LiftArea> intakeArea;  // in lift times crank degrees; none for a valve that
+    std::optional<LiftArea> exhaustArea; // never lifts
+};
+
+// Which lobe a card could not be made of.
+enum class CardValve { Intake, Exhaust };
+
+// Why: a lobe that does not cross its centre height on a side cannot be phased.
+struct CardFailure {
+    CardValve valve;
+    std::string why;
+};
+
+// The card of `intake` and `exhaust` under `options`. Crossings are the facts' (valveEvent) on
+// each valve lift max(0, R s - L), the seat's on R s - L (seatCrossings); the centre of a lobe is
+// the midpoint of its crossings at the centre height. Computed in double as written.
+Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& exhaust,
+                                       const CardOptions& options);
+
+} // namespace profile
