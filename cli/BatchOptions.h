@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/CamCard.h"
 #include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
@@ -11,6 +12,19 @@
 #include <vector>
 
 namespace batch {
+
+// What --card and --check-card ask for: the lobes (both or neither), how they are read and phased,
+// and a typed card to check within a tolerance in crank degrees.
+struct CardRun {
+    std::optional<std::string> intake;
+    std::optional<std::string> exhaust;
+    profile::CardOptions options; // its facts options are the batch's
+    bool phased = false;          // a phasing was given; else the typed card's centrelines
+    double intakeRocker = 1, intakeLash = 0;
+    double exhaustRocker = 1, exhaustLash = 0;
+    std::optional<std::string> checkCard;
+    double tolerance = 0.5;
+};
 
 // What one run of the command does.
 struct BatchOptions {
@@ -31,6 +45,8 @@ struct BatchOptions {
     // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
     // are set).
     bool outline = false;
+    // Print the cam card of two lobes, or check a typed card, instead of splitting files.
+    std::optional<CardRun> card;
     bool json = false;
     // With `facts`: each file compared with this profile as well, aligned as `alignment` says.
     std::optional<std::string> reference;

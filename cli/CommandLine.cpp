@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -23,6 +24,8 @@ ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
         << "Usage: lift-split [OPTIONS] FILE...\n"
         << "   or: lift-split [-d SEP] --join NAME\n"
         << "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
+        << "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
+        << "   or: lift-split [OPTIONS] --check-card CARD\n"
         << "Try 'lift-split --help' for more information.\n";
     return {std::nullopt, std::nullopt, kUsageError};
 }
@@ -47,39 +50,52 @@ struct FactsArguments {
     std::optional<std::string> outline; // the file whose cam outline to print
 };
 
-// Adds the options that say how the facts read the lifts and angles, and the follower's.
-void addConventionOptions(CLI::App& app, FactsArguments& facts) {
-    const struct {
-        const char* name;
-        std::optional<std::string>* value;
-        const char* type;
-        const char* help;
-    } options[] = {
-        {"--unit", &facts.unit, "mm|in|m",
-         "The unit of the lifts, declared (never guessed): mm, in or m; heights and the lash may "
-         "then carry a unit suffix (0.050in, 1mm, 0.0001m)"},
-        {"--rocker", &facts.rocker, "R",
-         "The rocker ratio R (greater than 0, default 1): the facts describe the valve lift "
-         "max(0, R x lift - lash)"},
-        {"--lash", &facts.lash, "L",
-         "The lash at the valve (0 or more, default 0), in the lift unit or with a unit suffix"},
-        {"--degrees", &facts.degrees, "cam|crank",
-         "What the angles (--step and --start, or a table's) measure: cam (default) or crank "
-         "degrees"},
-        {"--report", &facts.report, "cam|crank",
-         "The degrees the facts report in: cam or crank (default: as --degrees)"},
-        {"--base-circle", &facts.baseCircle, "RB",
-         "Check the follower on a cam of base circle radius RB (greater than 0, in the lift unit "
-         "or with a unit suffix; needs --step or --table): radius of curvature, contact offset "
-         "and face width for a flat-faced follower, pressure angle and the pitch curve's radius "
-         "for a roller, undercuts"},
-        {"--roller", &facts.roller, "RR",
-         "The follower is a roller of radius RR (greater than 0, a length as RB); without it, "
-         "flat-faced"},
-    };
-    for (const auto& option : options) {
+// An option that takes one word, kept as written.
+struct WordOption {
+    const char* name;
+    std::optional<std::string>* value;
+    const char* type;
+    const char* help;
+};
+
+// Adds each of `options` to `app`.
+void addWordOptions(CLI::App& app, std::initializer_list<WordOption> options) {
+    for (const WordOption& option : options) {
         app.add_option(option.name, *option.value, option.help)->type_name(option.type);
     }
+}
+
+// Adds the options that say how the facts read the lifts and angles, and the follower's.
+void addConventionOptions(CLI::App& app, FactsArguments& facts) {
+    addWordOptions(
+        app,
+        {
+            {"--unit", &facts.unit, "mm|in|m",
+             "The unit of the lifts, declared (never guessed): mm, in or m; heights and the lash "
+             "may "
+             "then carry a unit suffix (0.050in, 1mm, 0.0001m)"},
+            {"--rocker", &facts.rocker, "R",
+             "The rocker ratio R (greater than 0, default 1): the facts describe the valve lift "
+             "max(0, R x lift - lash)"},
+            {"--lash", &facts.lash, "L",
+             "The lash at the valve (0 or more, default 0), in the lift unit or with a unit "
+             "suffix"},
+            {"--degrees", &facts.degrees, "cam|crank",
+             "What the angles (--step and --start, or a table's) measure: cam (default) or crank "
+             "degrees"},
+            {"--report", &facts.report, "cam|crank",
+             "The degrees the facts report in: cam or crank (default: as --degrees)"},
+            {"--base-circle", &facts.baseCircle, "RB",
+             "Check the follower on a cam of base circle radius RB (greater than 0, in the lift "
+             "unit "
+             "or with a unit suffix; needs --step or --table): radius of curvature, contact offset "
+             "and face width for a flat-faced follower, pressure angle and the pitch curve's "
+             "radius "
+             "for a roller, undercuts"},
+            {"--roller", &facts.roller, "RR",
+             "The follower is a roller of radius RR (greater than 0, a length as RB); without it, "
+             "flat-faced"},
+        });
     app.get_option("--roller")->needs("--base-circle");
 }
 
@@ -101,15 +117,16 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
     app.add_option("--heights", facts.heights,
                    "Checking heights, each greater than 0, in the order reported")
         ->type_name("H[,H...]")
-        ->default_str(profile::heightsText(profile::FactsOptions{}.heights))
-        ->needs(wanted);
+        ->default_str(profile::heightsText(profile::FactsOptions{}.heights));
     app.add_option("--smooth", facts.smoothing,
                    "Velocity, acceleration and jerk from a cubic fitted to each W lines (odd, " +
                        profile::smoothingLimits() +
                        "; lines, not degrees), for measured profiles whose few decimals drown "
                        "the differences")
         ->type_name("W");
-    app.add_flag("--json", facts.json, "Facts as JSON Lines: one object per file")->needs(wanted);
+    app.add_flag("--json", facts.json,
+                 "Facts as JSON Lines: one object per file; with --card or --check-card, the card "
+                 "and its check as one object");
     CLI::Option* reference =
         app.add_option("--reference", facts.reference,
                        "Compare each file with the profile REF, read once: the deviation of the "
@@ -124,6 +141,65 @@ CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
         ->needs(reference);
     addConventionOptions(app, facts);
     return wanted;
+}
+
+// The card options as written, checked once parsing is done.
+struct CardArguments {
+    bool wanted = false;
+    std::optional<std::string> intake;
+    std::optional<std::string> exhaust;
+    std::optional<std::string> icl;
+    std::optional<std::string> lsa;
+    std::optional<std::string> ecl;
+    std::optional<std::string> tdc;
+    std::optional<std::string> centreHeight;
+    std::optional<std::string> checkCard;
+    std::optional<std::string> tolerance;
+};
+
+// Adds --card, --check-card and the options that go with them; returns --card and --check-card.
+std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArguments& card) {
+    CLI::Option* wanted = app.add_flag(
+        "--card", card.wanted,
+        "Print the cam card of the lobes --intake and --exhaust, phased on the crank by --icl "
+        "with --lsa or --ecl, or by --tdc: each valve's events at its seat and at each checking "
+        "height (IVO before TDC, IVC after BDC, EVO before BDC, EVC after TDC, negative on the "
+        "other side), the durations and overlap, ICL, ECL, LSA and advance, the lifts at TDC and "
+        "the lift areas, in crank degrees; --rocker and --lash may give the intake's and the "
+        "exhaust's values as A/B. Needs --step or --table");
+    addWordOptions(
+        app,
+        {
+            {"--intake", &card.intake, "FILE", "The intake lobe, read as --facts reads a file"},
+            {"--exhaust", &card.exhaust, "FILE", "The exhaust lobe, read as --facts reads a file"},
+            {"--icl", &card.icl, "DEG", "The intake centreline, crank degrees after TDC"},
+            {"--lsa", &card.lsa, "DEG", "The lobe separation angle, crank degrees (with --icl)"},
+            {"--ecl", &card.ecl, "DEG",
+             "The exhaust centreline, crank degrees before TDC (with --icl)"},
+            {"--tdc", &card.tdc, "DEG",
+             "Both lobes' angles lie on one axis on which DEG is the overlap TDC"},
+            {"--centre-height", &card.centreHeight, "H",
+             "The height whose crossings centre each lobe (default: the first checking height), a "
+             "length as the heights take"},
+        });
+    for (const char* name :
+         {"--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height"}) {
+        app.get_option(name)->needs(wanted);
+    }
+    CLI::Option* check =
+        app.add_option("--check-card", card.checkCard,
+                       "Check the typed card CARD ('#' comments; one item a line: height H, "
+                       "intake IVO IVC, exhaust EVO EVC, duration I E, icl A, ecl A, lsa A, "
+                       "overlap A): what it prints against its own events, and with --card its "
+                       "events against the lobes' at its height (phased by the given phasing, "
+                       "else by the centrelines it prints, else by those its events give). Exit "
+                       "status 1 when any figure is off by more than the tolerance")
+            ->type_name("CARD");
+    app.add_option("--tolerance", card.tolerance,
+                   "How far a checked figure may be off, in crank degrees (default: 0.5)")
+        ->type_name("DEG")
+        ->needs(check);
+    return {wanted, check};
 }
 
 // The table options as written, checked once parsing is done.
@@ -235,6 +311,7 @@ struct Arguments {
     unsigned jobs = 1;
     FactsArguments facts;
     TableArguments table;
+    CardArguments card;
 };
 
 // Defines lift-split's options on `app`, each read into `arguments`.
@@ -299,6 +376,16 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             ->excludes("--output-dir");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
     join->excludes(outline);
+    const auto [card, checkCard] = addCardOptions(app, arguments.card);
+    for (CLI::Option* mode : {card, checkCard}) {
+        for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, join}) {
+            mode->excludes(other);
+        }
+        for (const char* other :
+             {"--output-dir", "--reference", "--report", "--base-circle", "--roller"}) {
+            mode->excludes(other);
+        }
+    }
     for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period"}) {
         join->excludes(tableOption);
     }
@@ -384,10 +471,25 @@ std::optional<std::string> checkFollower(const FactsArguments& facts,
     return std::nullopt;
 }
 
-// The options that read the lifts and angles, for --facts or --outline, put into `options`; or
-// what is wrong with them, such as one given without either.
-std::optional<std::string> checkReading(const FactsArguments& facts, batch::BatchOptions& options) {
-    if (!facts.wanted && !facts.outline) {
+// Whether --card or --check-card was given.
+bool cardMode(const CardArguments& card) {
+    return card.wanted || card.checkCard.has_value();
+}
+
+// The options that read the lifts and angles, for --facts, --outline or a card, put into
+// `options`; or what is wrong with them, such as one given without any of them.
+std::optional<std::string> checkReading(const FactsArguments& facts, const CardArguments& card,
+                                        batch::BatchOptions& options) {
+    const bool carded = cardMode(card);
+    if (!facts.wanted && !carded) {
+        if (facts.json) {
+            return "--json requires --facts, --card or --check-card";
+        }
+        if (facts.heights) {
+            return "--heights requires --facts or --card";
+        }
+    }
+    if (!facts.wanted && !facts.outline && !carded) {
         for (const auto& [text, name] :
              {std::pair{&facts.step, "--step"}, std::pair{&facts.smoothing, "--smooth"},
               std::pair{&facts.unit, "--unit"}, std::pair{&facts.rocker, "--rocker"},
@@ -395,10 +497,17 @@ std::optional<std::string> checkReading(const FactsArguments& facts, batch::Batc
               std::pair{&facts.report, "--report"}, std::pair{&facts.baseCircle, "--base-circle"},
               std::pair{&facts.roller, "--roller"}}) {
             if (*text) {
-                return std::string(name) + " requires --facts or --outline";
+                return std::string(name) + " requires --facts, --outline or --card";
             }
         }
         return std::nullopt;
+    }
+    if (carded) {
+        // Each lobe's rocker ratio and lash are the card's own.
+        FactsArguments shared = facts;
+        shared.rocker.reset();
+        shared.lash.reset();
+        return checkFacts(shared, options);
     }
     if (std::optional<std::string> problem = checkFacts(facts, options)) {
         return problem;
@@ -410,10 +519,129 @@ std::optional<std::string> checkReading(const FactsArguments& facts, batch::Batc
     return checkFollower(facts, options);
 }
 
+// The intake's and the exhaust's parts of "A/B", or of "A" for both.
+std::pair<std::optional<std::string>, std::optional<std::string>>
+lobeParts(const std::optional<std::string>& text) {
+    if (!text) {
+        return {};
+    }
+    const std::size_t slash = text->find('/');
+    if (slash == std::string::npos) {
+        return {text, text};
+    }
+    return {text->substr(0, slash), text->substr(slash + 1)};
+}
+
+// Each lobe's rocker ratio and lash put into `run`, or what is wrong with them.
+std::optional<std::string> checkLobeConventions(const FactsArguments& facts,
+                                                const batch::BatchOptions& options,
+                                                batch::CardRun& run) {
+    const auto [intakeRocker, exhaustRocker] = lobeParts(facts.rocker);
+    const auto [intakeLash, exhaustLash] = lobeParts(facts.lash);
+    const std::optional<std::string_view> unit =
+        options.conventions.unit ? std::optional(profile::unitWord(*options.conventions.unit))
+                                 : std::nullopt;
+    for (const auto& [rocker, lash, ratio, gap] :
+         {std::tuple{&intakeRocker, &intakeLash, &run.intakeRocker, &run.intakeLash},
+          std::tuple{&exhaustRocker, &exhaustLash, &run.exhaustRocker, &run.exhaustLash}}) {
+        const auto conventions = profile::parseConventions({.unit = unit,
+                                                            .rocker = given(*rocker),
+                                                            .lash = given(*lash),
+                                                            .degrees = std::nullopt,
+                                                            .report = std::nullopt});
+        if (!conventions) {
+            return conventionProblem(conventions.error()) +
+                   "; with --card, one value for both lobes or the intake's/the exhaust's";
+        }
+        *ratio = conventions->rocker;
+        *gap = conventions->lash;
+    }
+    return std::nullopt;
+}
+
+// The phasing of `card` put into `run`, or what is wrong with it: --icl with --lsa or --ecl, or
+// --tdc, each a number.
+std::optional<std::string> checkPhasing(const CardArguments& card, batch::CardRun& run) {
+    if (card.tdc && (card.icl || card.lsa || card.ecl)) {
+        return "--tdc does not go with --icl, --lsa or --ecl: one phasing";
+    }
+    if (card.lsa && card.ecl) {
+        return "--lsa and --ecl do not go together: the one follows from the other";
+    }
+    if ((card.lsa || card.ecl) && !card.icl) {
+        return std::string(card.lsa ? "--lsa" : "--ecl") + " needs --icl";
+    }
+    if (card.icl && !card.lsa && !card.ecl) {
+        return "--icl needs --lsa or --ecl";
+    }
+    std::optional<double> numbers[4];
+    const std::pair<const std::optional<std::string>*, const char*> texts[] = {
+        {&card.icl, "--icl"}, {&card.lsa, "--lsa"}, {&card.ecl, "--ecl"}, {&card.tdc, "--tdc"}};
+    for (std::size_t k = 0; k < std::size(texts); ++k) {
+        if (*texts[k].first) {
+            numbers[k] = profile::parseFactNumber(**texts[k].first, false);
+            if (!numbers[k]) {
+                return std::string(texts[k].second) + " takes a number, written with a full stop";
+            }
+        }
+    }
+    if (numbers[3]) {
+        run.options.phasing = profile::OverlapTdc{*numbers[3]};
+    } else if (numbers[0]) {
+        run.options.phasing = profile::Centrelines{*numbers[0], numbers[1], numbers[2]};
+    }
+    run.phased = numbers[0] || numbers[3];
+    return std::nullopt;
+}
+
+// The card of `arguments` put into `options`, or what is wrong with it.
+std::optional<std::string> checkCard(const Arguments& arguments, batch::BatchOptions& options) {
+    const CardArguments& card = arguments.card;
+    batch::CardRun run;
+    if (card.wanted && (!card.intake || !card.exhaust)) {
+        return "--card needs --intake and --exhaust";
+    }
+    run.intake = card.intake;
+    run.exhaust = card.exhaust;
+    run.checkCard = card.checkCard;
+    if (std::optional<std::string> problem = checkPhasing(card, run)) {
+        return problem;
+    }
+    if (card.wanted && !run.phased && !card.checkCard) {
+        return "--card needs a phasing: --icl with --lsa or --ecl, or --tdc";
+    }
+    if (card.wanted && !options.facts->step && !options.table) {
+        return "--card needs angles: --step or --table";
+    }
+    if (card.centreHeight) {
+        run.options.centreHeight =
+            profile::parseLength(*card.centreHeight, options.conventions.unit, true);
+        if (!run.options.centreHeight) {
+            return "--centre-height takes a length greater than 0, written with a full stop, a "
+                   "unit suffix only with --unit";
+        }
+    }
+    if (card.tolerance) {
+        const std::optional<double> tolerance = profile::parseFactNumber(*card.tolerance, false);
+        if (!tolerance || *tolerance < 0) {
+            return "--tolerance takes a number of 0 or more, written with a full stop";
+        }
+        run.tolerance = *tolerance;
+    }
+    if (std::optional<std::string> problem = checkLobeConventions(arguments.facts, options, run)) {
+        return problem;
+    }
+    run.options.facts = *options.facts;
+    run.options.degrees = options.conventions.input;
+    options.card = std::move(run);
+    return std::nullopt;
+}
+
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
 // text encoding has, valid facts options, and files that would not write the same halves.
 Checked checkArguments(const Arguments& arguments) {
-    if (!arguments.join && !arguments.facts.outline && arguments.files.empty()) {
+    if (!arguments.join && !arguments.facts.outline && !cardMode(arguments.card) &&
+        arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     // --join reads halves as they are written, with a full stop, whatever the locale.
@@ -439,8 +667,15 @@ Checked checkArguments(const Arguments& arguments) {
             checkTable(arguments.table, arguments.facts, options)) {
         return Checked::failure(*problem);
     }
-    if (std::optional<std::string> problem = checkReading(arguments.facts, options)) {
+    if (std::optional<std::string> problem =
+            checkReading(arguments.facts, arguments.card, options)) {
         return Checked::failure(*problem);
+    }
+    if (cardMode(arguments.card)) {
+        if (std::optional<std::string> problem = checkCard(arguments, options)) {
+            return Checked::failure(*problem);
+        }
+        return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted};
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =

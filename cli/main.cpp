@@ -2,6 +2,7 @@
 // the window does, for whole folders of files.
 
 #include "BatchSplit.h"
+#include "CardReport.h"
 #include "CommandLine.h"
 #include "ProfileError.h"
 #include "StandardOutput.h"
@@ -56,6 +57,9 @@ int run(int argc, char** argv, std::ostream& out) {
     }
     if (!parsed.options) {
         return parsed.exitStatus;
+    }
+    if (parsed.options->card) {
+        return exitStatus(batch::printCard(*parsed.options, out, std::cerr));
     }
     if (parsed.options->outline) {
         return exitStatus(batch::printOutline(*parsed.options, out, std::cerr));

@@ -179,13 +179,13 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
          "lift-split: --start takes a number, written with a full stop"},
         {"--facts --heights 0.1,-1 a.txt", kHeightsMessage},
         {"--facts --heights 0.1, a.txt", kHeightsMessage},
-        {"--json a.txt", "lift-split: --json requires --facts"},
+        {"--json a.txt", "lift-split: --json requires --facts, --card or --check-card"},
         {"--facts --start 5 a.txt", "lift-split: --start requires --step"},
         {"--facts --check a.txt", "lift-split: --check excludes --facts"},
         {"-j 4 a.txt a.dat",
          "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
         {"-j 0 a.txt", "lift-split: --jobs: Value 0 not in range 1 to 1024"},
-        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts or --outline"},
+        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts, --outline or --card"},
         {"--facts --smooth 4 a.txt", kSmoothMessage},
         {"--facts --smooth 1003 a.txt", kSmoothMessage},
         {"--facts --smooth 7.5 a.txt", kSmoothMessage},
@@ -208,7 +208,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--table --period 0 a.txt",
          "lift-split: --period takes a number greater than 0, written with a full stop"},
         {"--join a --table", "lift-split: --join excludes --table"},
-        {"--unit in a.txt", "lift-split: --unit requires --facts or --outline"},
+        {"--unit in a.txt", "lift-split: --unit requires --facts, --outline or --card"},
         {"--facts --unit cm a.txt", "lift-split: --unit takes mm, in or m"},
         {"--facts --heights 0.050in a.txt", kHeightsMessage},
         {"--facts --unit mm --heights 0.050ft a.txt", kHeightsMessage},
@@ -221,7 +221,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
          "suffix only with --unit"},
         {"--facts --degrees crankshaft a.txt", "lift-split: --degrees takes cam or crank"},
         {"--facts --report Crank a.txt", "lift-split: --report takes cam or crank"},
-        {"--step 1 --base-circle 15 a.txt", "lift-split: --step requires --facts or --outline"},
+        {"--step 1 --base-circle 15 a.txt",
+         "lift-split: --step requires --facts, --outline or --card"},
         {"--facts --roller 5 a.txt", "lift-split: --roller requires --base-circle"},
         {"--facts --base-circle 15 a.txt",
          "lift-split: --base-circle needs angles: --step or --table"},
@@ -234,7 +235,42 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--outline a.txt --step 1 --base-circle 1 a.dat", "lift-split: FILE excludes --outline"},
         {"--outline a.txt --facts --step 1 --base-circle 1",
          "lift-split: --facts excludes --outline"},
-        {"--outline a.txt --base-circle 1 --heights 1", "lift-split: --heights requires --facts"},
+        {"--outline a.txt --base-circle 1 --heights 1",
+         "lift-split: --heights requires --facts or --card"},
+        {"--card --intake a.txt --exhaust a.dat --step 1",
+         "lift-split: --card needs a phasing: --icl with --lsa or --ecl, or --tdc"},
+        {"--card --intake a.txt --step 1 --tdc 0",
+         "lift-split: --card needs --intake and --exhaust"},
+        {"--card --intake a.txt --exhaust a.dat --icl 106 --lsa 110",
+         "lift-split: --card needs angles: --step or --table"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --icl 106 --tdc 0",
+         "lift-split: --tdc does not go with --icl, --lsa or --ecl: one phasing"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --icl 106 --lsa 110 --ecl 114",
+         "lift-split: --lsa and --ecl do not go together: the one follows from the other"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --icl 106",
+         "lift-split: --icl needs --lsa or --ecl"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --lsa 110",
+         "lift-split: --lsa needs --icl"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 1,5",
+         "lift-split: --tdc takes a number, written with a full stop"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 0 a.txt",
+         "lift-split: FILE excludes --card"},
+        {"--card --facts --intake a.txt --exhaust a.dat --step 1 --tdc 0",
+         "lift-split: --facts excludes --card"},
+        {"--intake a.txt --exhaust a.dat --step 1 --tdc 0", "lift-split: --intake requires --card"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 0 --report crank",
+         "lift-split: --report excludes --card"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 0 --rocker 1.5/0",
+         "lift-split: --rocker takes a number greater than 0, written with a full stop; with "
+         "--card, one value for both lobes or the intake's/the exhaust's"},
+        {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 0 --centre-height 0",
+         "lift-split: --centre-height takes a length greater than 0, written with a full stop, "
+         "a unit suffix only with --unit"},
+        {"--check-card a.txt --tolerance -1",
+         "lift-split: --tolerance takes a number of 0 or more, written with a full stop"},
+        {"--tolerance 1 a.txt", "lift-split: --tolerance requires --check-card"},
+        {"--facts --step 1 --rocker 1.5/1.6 a.txt",
+         "lift-split: --rocker takes a number greater than 0, written with a full stop"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -1055,4 +1091,195 @@ TEST(LiftSplit, AWindowCrowdedBesideALongStepSaysWhyItHasNoDerivatives) {
     // Nor do the follower's checks know that line: unknown, not passed.
     EXPECT_EQ(object["follower"]["opening"]["radius_min"], nullptr);
     EXPECT_EQ(object["follower"]["undercut"], nullptr);
+}
+
+namespace {
+
+// A lobe max(0, 0.300 (1 - |k| / lines)) in inches, a line per 0.2 cam degree from k = -(lines
+// + 100) to lines + 100, written to ten decimals: `lines` 336 reaches the seat 67.2 degrees from
+// the peak, 345 at 69.
+std::string triangleLobeText(int lines) {
+    std::string text;
+    for (int k = -lines - 100; k <= lines + 100; ++k) {
+        char number[40];
+        const double lift = std::max(0.0, 0.3 * (1 - std::abs(k) / static_cast<double>(lines)));
+        const auto end =
+            std::to_chars(std::begin(number), std::end(number), lift, std::chars_format::fixed, 10);
+        text += std::string(number, end.ptr) + "\n";
+    }
+    return text;
+}
+
+// The same lobe as a table of crank degrees, a row per 0.4 around `centre`, each angle written
+// within 0 to 720: a lobe across the cycle's end falls back once.
+std::string triangleTableText(int lines, int centre) {
+    std::string text = "crank lift\n";
+    for (int k = -lines - 100; k <= lines + 100; ++k) {
+        const int tenths = ((centre * 10 + 4 * k) % 7200 + 7200) % 7200;
+        char number[40];
+        const double lift = std::max(0.0, 0.3 * (1 - std::abs(k) / static_cast<double>(lines)));
+        const auto end =
+            std::to_chars(std::begin(number), std::end(number), lift, std::chars_format::fixed, 10);
+        text += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " +
+                std::string(number, end.ptr) + "\n";
+    }
+    return text;
+}
+
+// The value of a card's figure at `pointer`, or NaN where it is not a number.
+double figureAt(const nlohmann::json& object, const std::string& pointer) {
+    const nlohmann::json& value = object.at(nlohmann::json::json_pointer(pointer));
+    return value.is_number() ? value.get<double>() : std::nan("");
+}
+
+} // namespace
+
+// The lobes of a card ground on ICL 106 and LSA 110, read as the facts read them: the card as a
+// designer reads it, and as JSON whose figures are the closed forms' within the ten decimals.
+TEST(LiftSplit, TheCamCardOfTwoLobes) {
+    TempDir dir;
+    dir.write("in.txt", triangleLobeText(336));
+    dir.write("ex.txt", triangleLobeText(345));
+    const std::string lobes = "-d . --card --intake in.txt --exhaust ex.txt --step 0.2 --unit in "
+                              "--heights 0.050in --icl 106 --lsa 110";
+    const CommandRun text = runCommand(dir, lobes);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out,
+              "camshaft: intake in.txt, exhaust ex.txt, crank degrees (from cam), lift in in\n"
+              "  centred at 0.05, ICL 106, ECL 114, LSA 110, advance 4\n"
+              "  height  IVO BTDC  IVC ABDC  EVO BBDC  EVC ATDC  intake  exhaust  overlap\n"
+              "  seat        28.4      60.4        72        24   268.8      276     52.4\n"
+              "  0.05           6        38        49         1     224      230        7\n"
+              "  peaks: intake 106, exhaust 114\n"
+              "  lift at TDC: intake 0.0633929, exhaust 0.0521739\n"
+              "  intake area: opening 20.16, closing 20.16, total 40.32, mean lift 0.15, "
+              "fullness 0.5\n"
+              "  exhaust area: opening 20.7, closing 20.7, total 41.4, mean lift 0.15, "
+              "fullness 0.5\n");
+
+    const CommandRun json = runCommand(dir, lobes + " --json");
+    EXPECT_EQ(json.status, 0) << json.err;
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(object["check"].is_null());
+    const nlohmann::json& card = object["card"];
+    EXPECT_EQ(card["intake"], "in.txt");
+    EXPECT_EQ(card["events"][0]["height"], "seat");
+    EXPECT_EQ(card["events"][1]["height"], 0.05);
+    const std::pair<const char*, double> figures[] = {
+        {"/centre_height", 0.05},
+        {"/icl", 106},
+        {"/ecl", 114},
+        {"/lsa", 110},
+        {"/advance", 4},
+        {"/intake_peak", 106},
+        {"/exhaust_peak", 114},
+        {"/lift_at_tdc/intake", 0.3 * 14.2 / 67.2},
+        {"/lift_at_tdc/exhaust", 0.3 * 12 / 69},
+        {"/events/0/ivo", 28.4},
+        {"/events/0/ivc", 60.4},
+        {"/events/0/evo", 72},
+        {"/events/0/evc", 24},
+        {"/events/0/overlap", 52.4},
+        {"/events/1/ivo", 6},
+        {"/events/1/ivc", 38},
+        {"/events/1/evo", 49},
+        {"/events/1/evc", 1},
+        {"/events/1/intake_duration", 224},
+        {"/events/1/exhaust_duration", 230},
+        {"/events/1/overlap", 7},
+        {"/area/intake/total", 40.32},
+        {"/area/intake/fullness", 0.5},
+        {"/area/exhaust/mean_lift", 0.15},
+    };
+    for (const auto& [pointer, expected] : figures) {
+        EXPECT_NEAR(figureAt(card, pointer), expected, 1e-8) << pointer;
+    }
+    // The intake's lash, 0.020 in, moves its seat to 0.020 of lobe lift, 62.72 degrees from the
+    // peak; its centre at 0.050 stays on the peak.
+    const CommandRun lashed = runCommand(dir, lobes + " --json --lash 0.020in/0");
+    ASSERT_EQ(lashed.status, 0) << lashed.err;
+    const nlohmann::json seated = nlohmann::json::parse(lashed.out)["card"];
+    EXPECT_NEAR(figureAt(seated, "/events/0/ivo"), 2 * 62.72 - 106, 1e-8);
+    EXPECT_NEAR(figureAt(seated, "/events/0/ivc"), 106 + 2 * 62.72 - 180, 1e-8);
+    EXPECT_NEAR(figureAt(seated, "/events/0/evo"), 72, 1e-8);
+    EXPECT_NEAR(figureAt(seated, "/icl"), 106, 1e-8);
+
+    // Crank-degree tables on one axis whose overlap TDC is 10, both across the cycle's end: the
+    // intake centred at 116 starts at 661.6, the exhaust centred at 616 (114 before the next
+    // TDC) ends at 34.4.
+    dir.write("in.tab", triangleTableText(336, 116));
+    dir.write("ex.tab", triangleTableText(345, 616));
+    const CommandRun crank = runCommand(dir, "-d . --card --intake in.tab --exhaust ex.tab "
+                                             "--table --period 720 --degrees crank --heights 0.05 "
+                                             "--tdc 10 --json");
+    ASSERT_EQ(crank.status, 0) << crank.err;
+    const nlohmann::json axis = nlohmann::json::parse(crank.out)["card"];
+    for (const auto& [pointer, expected] :
+         {std::pair{"/icl", 106.0}, std::pair{"/ecl", 114.0}, std::pair{"/events/1/ivo", 6.0},
+          std::pair{"/events/1/ivc", 38.0}, std::pair{"/events/1/evo", 49.0},
+          std::pair{"/events/1/evc", 1.0}, std::pair{"/area/intake/total", 40.32}}) {
+        EXPECT_NEAR(figureAt(axis, pointer), expected, 1e-8) << pointer;
+    }
+}
+
+// A typed card checked against itself and against the lobes, the exit status telling whether
+// every figure is within the tolerance; a line that is not an item is named.
+TEST(LiftSplit, ATypedCardChecked) {
+    TempDir dir;
+    dir.write("in.txt", triangleLobeText(336));
+    dir.write("ex.txt", triangleLobeText(345));
+    dir.write("good.card", "# as ground\nheight 0.050in\nintake 6 38\nexhaust 49 1\n"
+                           "duration 224 230\nicl 106\nlsa 110\noverlap 7\n");
+    dir.write("off.card", "intake 6 38\nexhaust 51 1\nduration 224 230\n");
+    dir.write("bad.card", "intake 6 38\nexhaust 49 1\nlobe 280\n");
+    const std::string lobes =
+        "-d . --card --intake in.txt --exhaust ex.txt --step 0.2 --unit in --heights 0.050in ";
+    const CommandRun good = runCommand(dir, lobes + "--check-card good.card --json");
+    EXPECT_EQ(good.status, 0) << good.err;
+    const nlohmann::json check = nlohmann::json::parse(good.out)["check"];
+    EXPECT_EQ(check["height"], 0.05);
+    EXPECT_EQ(check["tolerance"], 0.5);
+    ASSERT_EQ(check["items"].size(), 9u);
+    EXPECT_EQ(check["items"][5]["name"], "ivo");
+    EXPECT_EQ(check["items"][5]["card"], 6.0);
+    for (const nlohmann::json& item : check["items"]) {
+        EXPECT_EQ(item["within"], true) << item.dump();
+    }
+
+    // The card's own arithmetic alone: 51 + 180 + 1 is not 230.
+    const CommandRun alone = runCommand(dir, "--check-card off.card");
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "");
+    EXPECT_EQ(alone.out, "check of off.card at height 0.1, tolerance 0.5 deg\n"
+                         "  intake_duration: card 224, ours 224, difference 0, within\n"
+                         "  exhaust_duration: card 230, ours 232, difference 2, OFF\n"
+                         "  1 figure off by more than the tolerance\n");
+    // Phased by its own centrelines (ICL 106, ECL 115), the lobes' exhaust opens 1 degree
+    // earlier than the card says and closes 1 later; within a tolerance of 1.
+    const CommandRun phased = runCommand(dir, lobes + "--check-card off.card --tolerance 1");
+    EXPECT_EQ(phased.status, 1);
+    EXPECT_NE(phased.out.find("  evo: card 51, ours 50, difference -1, within\n"
+                              "  evc: card 1, ours 0, difference -1, within\n"),
+              std::string::npos)
+        << phased.out;
+
+    const CommandRun bad = runCommand(dir, "--check-card bad.card");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "lift-split: bad.card: line 3: 'lobe' is not an item: height, intake, "
+                       "exhaust, duration, icl, ecl, lsa or overlap.\n");
+}
+
+// A lobe that does not fall below the centre height after its peak cannot be phased.
+TEST(LiftSplit, ALobeThatCannotBePhasedIsNamed) {
+    TempDir dir;
+    dir.write("in.txt", triangleLobeText(336));
+    dir.write("half.txt", "0\n0.1\n0.2\n0.3\n");
+    const CommandRun run = runCommand(dir, "-d . --card --intake in.txt --exhaust half.txt "
+                                           "--step 0.2 --heights 0.05 --tdc 0");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "lift-split: half.txt: the valve lift does not fall below the centre "
+                       "height 0.05 after its peak, so the lobe cannot be phased.\n");
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace profile {
 
@@ -111,8 +112,9 @@ CardEvents cardEvents(std::optional<double> height, const LobeCrossings& intake,
                       const LobeCrossings& exhaust, const CrankAxes& axes) {
     CardEvents events;
     events.height = height;
+    // 0 - x rather than -x: an event exactly at a dead centre is 0, not -0.
     const auto minus = [](const std::optional<double>& value) {
-        return value ? std::optional(-*value) : std::nullopt;
+        return value ? std::optional(0.0 - *value) : std::nullopt;
     };
     const auto afterBdc = [](const std::optional<double>& value) {
         return value ? std::optional(*value - 180) : std::nullopt;
@@ -196,6 +198,117 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
     card.intakeArea = crankArea(in, factor);
     card.exhaustArea = crankArea(ex, factor);
     return card;
+}
+
+CardTable cardTable(const CamCard& card) {
+    CardTable table;
+    const auto add = [&](std::string path, std::string line, std::string words, std::string label,
+                         Dimension dimension, std::optional<double> value) {
+        table.figures.push_back({std::move(path), std::move(line), std::move(words),
+                                 std::move(label), dimension, value});
+    };
+    add("centre_height", "", "centred at", "Centre height", kLength, card.centreHeight);
+    add("icl", "", "ICL", "ICL (ATDC)", kDegrees, card.icl);
+    add("ecl", "", "ECL", "ECL (BTDC)", kDegrees, card.ecl);
+    add("lsa", "", "LSA", "LSA", kDegrees, card.lsa);
+    add("advance", "", "advance", "Advance", kDegrees, card.advance);
+    add("intake_peak", "peaks", "intake", "Intake peak (ATDC)", kDegrees, card.intakePeak);
+    add("exhaust_peak", "peaks", "exhaust", "Exhaust peak (BTDC)", kDegrees, card.exhaustPeak);
+    add("lift_at_tdc/intake", "lift at TDC", "intake", "Intake lift at TDC", kLength,
+        card.intakeLiftAtTdc);
+    add("lift_at_tdc/exhaust", "lift at TDC", "exhaust", "Exhaust lift at TDC", kLength,
+        card.exhaustLiftAtTdc);
+    for (const auto& [name, label, area] : {std::tuple{"intake", "Intake", &card.intakeArea},
+                                            std::tuple{"exhaust", "Exhaust", &card.exhaustArea}}) {
+        const std::string path = "area/" + std::string(name) + "/";
+        const std::string line = std::string(name) + " area";
+        const std::optional<LiftArea>& a = *area;
+        const auto part = [&](double LiftArea::*member) {
+            return a ? std::optional(*a.*member) : std::nullopt;
+        };
+        const auto ratio = [&](std::optional<double> LiftArea::*member) {
+            return a ? *a.*member : std::nullopt;
+        };
+        add(path + "opening", line, "opening", std::string(label) + " area opening",
+            liftPerAngle(-1), part(&LiftArea::opening));
+        add(path + "closing", line, "closing", std::string(label) + " area closing",
+            liftPerAngle(-1), part(&LiftArea::closing));
+        add(path + "total", line, "total", std::string(label) + " area", liftPerAngle(-1),
+            part(&LiftArea::total));
+        add(path + "mean_lift", line, "mean lift", std::string(label) + " mean lift", kLength,
+            ratio(&LiftArea::meanLift));
+        add(path + "fullness", line, "fullness", std::string(label) + " fullness", Dimension{},
+            ratio(&LiftArea::fullness));
+    }
+    for (const CardEvents& events : card.events) {
+        table.events.push_back({events.height,
+                                {events.ivo, events.ivc, events.evo, events.evc,
+                                 events.intakeDuration, events.exhaustDuration, events.overlap}});
+    }
+    return table;
+}
+
+std::string cardHeightText(const std::optional<double>& height) {
+    return height ? formatFact(*height) : std::string("seat");
+}
+
+namespace {
+
+// `text` right-aligned in `width` columns.
+std::string padded(const std::string& text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+// The events as columns under their headings, the heights first.
+std::string eventColumns(const CardTable& table) {
+    std::size_t first = 6; // "height"
+    for (const CardTable::EventRow& row : table.events) {
+        first = std::max(first, cardHeightText(row.height).size());
+    }
+    std::array<std::size_t, 7> widths{};
+    std::string text = "  " + std::string("height") + std::string(first - 6, ' ');
+    for (std::size_t k = 0; k < widths.size(); ++k) {
+        widths[k] = kCardEventHeadings[k].size();
+        for (const CardTable::EventRow& row : table.events) {
+            widths[k] = std::max(widths[k], shownFact(row.values[k]).size());
+        }
+        text += "  " + padded(std::string(kCardEventHeadings[k]), widths[k]);
+    }
+    text += "\n";
+    for (const CardTable::EventRow& row : table.events) {
+        const std::string height = cardHeightText(row.height);
+        text += "  " + height + std::string(first - height.size(), ' ');
+        for (std::size_t k = 0; k < widths.size(); ++k) {
+            text += "  " + padded(shownFact(row.values[k]), widths[k]);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The figures of each text line, "words value" joined by ", ", after the line's name.
+std::string figureLines(const CardTable& table, bool first) {
+    std::string text;
+    for (std::size_t k = 0; k < table.figures.size(); ++k) {
+        const CardFigure& figure = table.figures[k];
+        if (figure.line.empty() != first) {
+            continue;
+        }
+        const bool opens = k == 0 || table.figures[k - 1].line != figure.line;
+        text += opens ? "  " + (figure.line.empty() ? std::string() : figure.line + ": ")
+                      : std::string(", ");
+        text += figure.words + " " + shownFact(figure.value);
+        if (k + 1 == table.figures.size() || table.figures[k + 1].line != figure.line) {
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::string cardText(const CardTable& table) {
+    return figureLines(table, true) + eventColumns(table) + figureLines(table, false);
 }
 
 } // namespace profile

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Expected.h"
+#include "analysis/FactTable.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -97,5 +99,43 @@ struct CardFailure {
 // the midpoint of its crossings at the centre height. Computed in double as written.
 Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& exhaust,
                                        const CardOptions& options);
+
+// One figure of a card beside its events: its JSON path in the card's object ("icl",
+// "lift_at_tdc/intake", "area/intake/total"), the text line it stands on (empty: the first) and
+// its words there, its name in the window, what it measures and its value.
+struct CardFigure {
+    std::string path;
+    std::string line;
+    std::string words;
+    std::string label;
+    Dimension dimension;
+    std::optional<double> value;
+};
+
+// The events' columns: their JSON names and their headings.
+inline constexpr std::array<std::string_view, 7> kCardEventKeys{
+    "ivo", "ivc", "evo", "evc", "intake_duration", "exhaust_duration", "overlap"};
+inline constexpr std::array<std::string_view, 7> kCardEventHeadings{
+    "IVO BTDC", "IVC ABDC", "EVO BBDC", "EVC ATDC", "intake", "exhaust", "overlap"};
+
+// The card as every front shows it: its figures in order, and a row of events per height.
+struct CardTable {
+    std::vector<CardFigure> figures;
+    struct EventRow {
+        std::optional<double> height; // none: the seat
+        std::array<std::optional<double>, 7> values;
+    };
+    std::vector<EventRow> events;
+};
+
+CardTable cardTable(const CamCard& card);
+
+// How a card's height is shown: "seat", or the height as facts are shown.
+std::string cardHeightText(const std::optional<double>& height);
+
+// The card as a designer reads it, each line indented by two spaces and ended by "\n": the
+// centrelines, the peaks, the events in columns (a row per height, the seat first), the lifts at
+// TDC and each lobe's area; "none" for a figure that does not exist.
+std::string cardText(const CardTable& table);
 
 } // namespace profile

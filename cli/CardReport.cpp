@@ -1,0 +1,216 @@
+#include "CardReport.h"
+
+#include "ProfileError.h"
+#include "analysis/CardCheck.h"
+#include "commands/FileSplitter.h"
+#include "platform/Platform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <ostream>
+
+namespace batch {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The largest typed card read.
+constexpr std::size_t kLargestCard = std::size_t{1} << 20;
+
+// A lobe split and read for its card; its splitter holds the values the card reads.
+struct SplitLobe {
+    profile::FileSplitter splitter;
+    std::size_t peak = 0;
+};
+
+profile::Result<std::size_t> splitLobe(SplitLobe& lobe, const std::string& file,
+                                       const BatchOptions& options) {
+    return lobe.splitter.split(file, options.decimalSeparator,
+                               options.table ? &*options.table : nullptr,
+                               profile::TableParts::Angles);
+}
+
+profile::CardLobe cardLobe(const SplitLobe& lobe, double rocker, double lash) {
+    return {lobe.splitter.values(), lobe.splitter.angles(), lobe.peak, rocker, lash};
+}
+
+// What a run prints, once everything is read.
+struct CardOutput {
+    std::optional<profile::CamCard> card;
+    std::optional<profile::CardCheck> check;
+};
+
+// A number, or beyond the range of double the word for it.
+Json jsonNumber(const std::optional<double>& value) {
+    if (!value) {
+        return nullptr;
+    }
+    return std::isfinite(*value) ? Json(*value) : Json(profile::overflowWord(*value));
+}
+
+// The card's object: its lobes, its figures at their paths with the events before the areas.
+Json cardJson(const CardRun& run, const profile::CamCard& card) {
+    const profile::CardTable table = profile::cardTable(card);
+    Json object{{"intake", *run.intake}, {"exhaust", *run.exhaust}};
+    Json events = Json::array();
+    for (const profile::CardTable::EventRow& row : table.events) {
+        Json& each =
+            events.emplace_back(Json{{"height", row.height ? Json(*row.height) : Json("seat")}});
+        for (std::size_t k = 0; k < row.values.size(); ++k) {
+            each[std::string(profile::kCardEventKeys[k])] = jsonNumber(row.values[k]);
+        }
+    }
+    for (const profile::CardFigure& figure : table.figures) {
+        if (figure.path.starts_with("area/") && !object.contains("events")) {
+            object["events"] = std::move(events);
+        }
+        object[Json::json_pointer("/" + figure.path)] = jsonNumber(figure.value);
+    }
+    return object;
+}
+
+Json checkJson(const profile::CardCheck& check) {
+    Json items = Json::array();
+    for (const profile::CheckedFigure& figure : check.figures) {
+        items.push_back({{"name", figure.name},
+                         {"card", jsonNumber(figure.card)},
+                         {"ours", jsonNumber(figure.ours)},
+                         {"difference", jsonNumber(figure.difference)},
+                         {"within", figure.within}});
+    }
+    return {{"height", jsonNumber(check.height)},
+            {"tolerance", jsonNumber(check.tolerance)},
+            {"items", std::move(items)}};
+}
+
+// What one lobe's valve lift is, where it is not its lobe lift: "intake: valve lift = 1.6 x lobe
+// lift - 0.02 in".
+std::string lobeConventions(const char* name, const BatchOptions& options, double rocker,
+                            double lash) {
+    profile::Conventions conventions{std::nullopt, rocker, lash};
+    if (rocker == 1 && lash == 0) {
+        return {};
+    }
+    conventions.unit = options.conventions.unit;
+    std::string text = profile::conventionsText(conventions);
+    // Only the valve lift: the unit and degrees stand on the card's first line.
+    const std::size_t valve = text.find("valve lift");
+    text = text.substr(valve, text.find(", ", valve) - valve);
+    return "  " + std::string(name) + ": " + text + "\n";
+}
+
+std::string cardText(const BatchOptions& options, const profile::CamCard& card) {
+    const CardRun& run = *options.card;
+    std::string text = "camshaft: intake " + *run.intake + ", exhaust " + *run.exhaust +
+                       ", crank degrees" +
+                       (run.options.degrees == profile::DegreeKind::Cam ? " (from cam)" : "");
+    if (options.conventions.unit) {
+        text += ", lift in " + std::string(profile::unitWord(*options.conventions.unit));
+    }
+    text += "\n";
+    text += lobeConventions("intake", options, run.intakeRocker, run.intakeLash);
+    text += lobeConventions("exhaust", options, run.exhaustRocker, run.exhaustLash);
+    return text + profile::cardText(profile::cardTable(card));
+}
+
+std::string checkText(const CardRun& run, const profile::CardCheck& check) {
+    std::string text = "check of " + *run.checkCard + " at height " +
+                       profile::formatFact(check.height) + ", tolerance " +
+                       profile::formatFact(check.tolerance) + " deg\n";
+    std::size_t off = 0;
+    for (const profile::CheckedFigure& figure : check.figures) {
+        text += "  " + figure.name + ": card " + profile::formatFact(figure.card) + ", ours " +
+                profile::shownFact(figure.ours) + ", difference " +
+                profile::shownFact(figure.difference) + (figure.within ? ", within" : ", OFF") +
+                "\n";
+        off += figure.within ? 0 : 1;
+    }
+    return text + (off == 0 ? "  all within\n"
+                            : "  " + std::to_string(off) + (off == 1 ? " figure" : " figures") +
+                                  " off by more than the tolerance\n");
+}
+
+// Prints `why` about `file` and fails.
+BatchResult failed(std::ostream& err, const std::string& file, const std::string& why) {
+    err << "lift-split: " << file << ": " << profile::withFullStop(why) << "\n";
+    return BatchResult::SomeFailed;
+}
+
+} // namespace
+
+BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    const CardRun& run = *options.card;
+    std::optional<profile::TypedCard> typed;
+    if (run.checkCard) {
+        const profile::Result<std::string> text =
+            profile::readTextFile(*run.checkCard, kLargestCard);
+        if (!text) {
+            return failed(err, *run.checkCard, text.error().what());
+        }
+        const auto parsed = profile::parseTypedCard(*text, options.conventions.unit);
+        if (!parsed) {
+            const profile::CardTextFailure& failure = parsed.error();
+            return failed(err, *run.checkCard,
+                          failure.line == 0
+                              ? failure.why
+                              : "line " + std::to_string(failure.line) + ": " + failure.why);
+        }
+        typed = *parsed;
+    }
+    CardOutput output;
+    if (run.intake) {
+        SplitLobe intake;
+        SplitLobe exhaust;
+        for (const auto& [lobe, file] :
+             {std::pair{&intake, &*run.intake}, std::pair{&exhaust, &*run.exhaust}}) {
+            const profile::Result<std::size_t> peak = splitLobe(*lobe, *file, options);
+            if (!peak) {
+                return failed(err, *file, peak.error().what());
+            }
+            lobe->peak = *peak;
+        }
+        profile::CardOptions cardOptions = run.options;
+        if (!run.phased) {
+            cardOptions.phasing = profile::cardCentrelines(*typed);
+        }
+        const profile::CardLobe in = cardLobe(intake, run.intakeRocker, run.intakeLash);
+        const profile::CardLobe ex = cardLobe(exhaust, run.exhaustRocker, run.exhaustLash);
+        auto card = profile::camCard(in, ex, cardOptions);
+        if (!card) {
+            const bool intakeFailed = card.error().valve == profile::CardValve::Intake;
+            return failed(err, intakeFailed ? *run.intake : *run.exhaust, card.error().why);
+        }
+        output.card = *std::move(card);
+        if (typed) {
+            // The lobes' events at the card's own height, on the same centres.
+            const double height = typed->height.value_or(output.card->centreHeight);
+            cardOptions.facts.heights = {height};
+            cardOptions.centreHeight = output.card->centreHeight;
+            const auto atHeight = profile::camCard(in, ex, cardOptions);
+            output.check = profile::checkCard(*typed, height, run.tolerance,
+                                              atHeight ? &atHeight->events.back() : nullptr);
+        }
+    } else if (typed) {
+        const double height = typed->height.value_or(
+            run.options.centreHeight.value_or(run.options.facts.heights.front()));
+        output.check = profile::checkCard(*typed, height, run.tolerance, nullptr);
+    }
+    if (options.json) {
+        const Json object{{"card", output.card ? cardJson(run, *output.card) : Json(nullptr)},
+                          {"check", output.check ? checkJson(*output.check) : Json(nullptr)}};
+        out << object.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    } else {
+        if (output.card) {
+            out << cardText(options, *output.card);
+        }
+        if (output.check) {
+            out << checkText(run, *output.check);
+        }
+    }
+    return output.check && !profile::allWithin(*output.check) ? BatchResult::SomeFailed
+                                                              : BatchResult::AllConverted;
+}
+
+} // namespace batch
