@@ -10,6 +10,7 @@
 #include "PresetFileDialog.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
+#include "analysis/CamCard.h"
 #include "analysis/Follower.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -243,6 +244,25 @@ void camOutline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The cam card of two lobes of range(0) lines a turn (the second 0.95 times the first), phased by
+// centrelines, at the seat and two heights, with a rocker ratio and lash.
+void camCard(benchmark::State& state) {
+    const std::vector<double> intake = profileValues(static_cast<int>(state.range(0)));
+    std::vector<double> exhaust;
+    for (const double value : intake) {
+        exhaust.push_back(0.95 * value);
+    }
+    profile::CardOptions options;
+    options.facts = {360.0 / static_cast<double>(intake.size()), 0, {0.1, 1}, {}};
+    options.phasing = profile::Centrelines{106, 110, std::nullopt};
+    const profile::CardLobe in{intake, {}, *profile::findPeak(intake), 1.5, 0.01};
+    const profile::CardLobe ex{exhaust, {}, *profile::findPeak(exhaust), 1.5, 0.01};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::camCard(in, ex, options));
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * std::ssize(intake));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -257,6 +277,7 @@ BENCHMARK(crowdedTableFacts)->Args({30000, 5})->Args({30000, 101})->Unit(benchma
 BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

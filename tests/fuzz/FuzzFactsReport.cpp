@@ -1,17 +1,23 @@
 // The profile facts and their report for any profile and options the split and the fields let
 // through, alone and compared with its lines backwards, with the follower's checks when there
 // are a base circle and a step: the JSON parses strictly and fits its schema, the text never
-// prints nan or inf, and the cam's outline has a CSV row per point, never nan or inf either.
+// prints nan or inf, and the cam's outline has a CSV row per point, never nan or inf either. The
+// lines as an intake lobe and backwards as an exhaust lobe make a cam card, whose figures are
+// numbers or none (finite wherever the input is of ordinary size), and whose text never prints
+// nan or inf.
 // Input: the step, the start, the heights and the smoothing window on the first four lines (as
-// the fields take them; wrong ones fall back to the defaults), the conventions and the follower
-// on the fifth (the words unit, rocker ratio, lash, input and report degrees, base circle and
-// roller radius, as the command takes them; wrong or missing ones fall back too, the follower to
-// none), then the lift lines.
+// the fields take them; wrong ones fall back to the defaults), the conventions, the follower and
+// the card's phasing on the fifth (the words unit, rocker ratio, lash, input and report degrees,
+// base circle and roller radius, as the command takes them, then "tdc T", "lsa ICL LSA" or "ecl
+// ICL ECL"; wrong or missing ones fall back too, the follower to none, the phasing to ICL 106 and
+// LSA 110), then the lift lines.
 
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
+#include "analysis/CamCard.h"
 #include "analysis/Follower.h"
+#include "analysis/LiftArea.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -19,6 +25,7 @@
 #include "lift/LiftText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,9 +36,9 @@ namespace {
 
 constexpr std::size_t kOptionLines = 5;
 
-constexpr std::size_t kWords = 7;
+constexpr std::size_t kWords = 10;
 
-// The words of a line "UNIT R L INPUT REPORT RB RR", empty where missing.
+// The words of a line "UNIT R L INPUT REPORT RB RR PHASING A B", empty where missing.
 std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
     for (std::size_t from = 0; from <= line.size() && words.size() < kWords;) {
@@ -66,6 +73,63 @@ std::optional<profile::Follower> followerOf(const std::vector<std::string_view>&
 // Whether a report holds none of the words a number beyond the range of double must not print.
 bool withoutNanOrInf(const std::string& text) {
     return text.find("nan") == std::string::npos && text.find("inf") == std::string::npos;
+}
+
+// The card's phasing from the words, ICL 106 and LSA 110 where they give none.
+profile::Phasing phasingOf(const std::vector<std::string_view>& words) {
+    const std::optional<double> first = profile::parseFactNumber(words[8], false);
+    const std::optional<double> second = profile::parseFactNumber(words[9], false);
+    if (words[7] == "tdc" && first) {
+        return profile::OverlapTdc{*first};
+    }
+    if ((words[7] == "lsa" || words[7] == "ecl") && first && second) {
+        return words[7] == "lsa" ? profile::Centrelines{*first, second, std::nullopt}
+                                 : profile::Centrelines{*first, std::nullopt, second};
+    }
+    return profile::Centrelines{106, 110, std::nullopt};
+}
+
+// Whether every value of the input is of ordinary size, so that no figure of a card may overflow.
+bool ordinary(std::span<const double> lifts, const profile::FactsOptions& options,
+              const profile::Phasing& phasing, const profile::Conventions& conventions) {
+    const auto small = [](double value) { return std::fabs(value) <= 1e6; };
+    const auto* lines = std::get_if<profile::Centrelines>(&phasing);
+    const auto* tdc = std::get_if<profile::OverlapTdc>(&phasing);
+    return std::all_of(lifts.begin(), lifts.end(), small) && lifts.size() < 100000 &&
+           (!options.step || (*options.step >= 1e-3 && *options.step <= 1e3)) &&
+           small(options.start) && conventions.rocker >= 1e-3 && conventions.rocker <= 1e3 &&
+           small(conventions.lash) &&
+           std::all_of(options.heights.begin(), options.heights.end(), small) &&
+           (tdc ? small(tdc->tdc)
+                : small(lines->icl) && small(lines->lsa.value_or(0)) &&
+                      small(lines->ecl.value_or(0)));
+}
+
+// The card of `lifts` as the intake and the same lines backwards as the exhaust: every figure a
+// number or none, finite where `finite`; its text without nan or inf.
+void checkCard(std::span<const double> lifts, std::size_t peak,
+               const profile::FactsOptions& options, const profile::Conventions& conventions,
+               const profile::Phasing& phasing, bool finite) {
+    const std::vector<double> backwards(lifts.rbegin(), lifts.rend());
+    const std::size_t backPeak = *profile::findPeak(backwards);
+    profile::CardOptions card{options, conventions.input, std::nullopt, phasing};
+    const auto made = profile::camCard({lifts, {}, peak, conventions.rocker, conventions.lash},
+                                       {backwards, {}, backPeak, conventions.rocker, 0}, card);
+    if (!made) {
+        FUZZ_CHECK(!made.error().why.empty());
+        return;
+    }
+    FUZZ_CHECK(made->events.size() == options.heights.size() + 1);
+    const profile::CardTable table = profile::cardTable(*made);
+    for (const profile::CardFigure& figure : table.figures) {
+        FUZZ_CHECK(!finite || !figure.value || std::isfinite(*figure.value));
+    }
+    for (const profile::CardTable::EventRow& row : table.events) {
+        for (const std::optional<double>& value : row.values) {
+            FUZZ_CHECK(!finite || !value || std::isfinite(*value));
+        }
+    }
+    FUZZ_CHECK(withoutNanOrInf(profile::cardText(table)));
 }
 
 profile::FactsOptions optionsOf(const std::vector<std::string_view>& lines,
@@ -112,7 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         profile::underConventions(lifts, {}, given, conventions);
     const std::vector<double>& values = read.lifts;
     const profile::FactsOptions& options = read.options;
-    const profile::ProfileFacts facts = profile::profileFacts(values, *peak, options);
+    profile::ProfileFacts facts = profile::profileFacts(values, *peak, options);
+    facts.area = profile::liftArea(profile::seatLifts(lifts, conventions),
+                                   profile::positionsOf(options, {}), *peak);
     const profile::DerivativeSeries series = profile::derivativeSeries(values, options);
     FUZZ_CHECK(series.velocity.size() == values.size());
 
@@ -154,5 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!compared.is_discarded());
     FUZZ_CHECK(facts_schema::problem(compared, true).empty());
     FUZZ_CHECK(withoutNanOrInf(batch::factsText(source, &report)));
+
+    const profile::Phasing phasing = phasingOf(words);
+    checkCard(lifts, *peak, given, conventions, phasing,
+              ordinary(lifts, given, phasing, conventions));
     return 0;
 }
