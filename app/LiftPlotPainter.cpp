@@ -29,6 +29,7 @@ const QColor kAccelerationColour(0, 140, 150);
 const QColor kReferenceColour(200, 40, 120);
 const QColor kDeviationColour(90, 90, 20);
 const QColor kGridColour(225, 225, 225);
+const QColor kShadeColour(250, 235, 180);
 
 // The finite values seen; NaN and values beyond the range of double are not drawn.
 struct Range {
@@ -88,6 +89,9 @@ struct Extent {
     double first, last;
 };
 Extent paneExtent(const PlotPane& pane) {
+    if (pane.extent) {
+        return {pane.extent->from, pane.extent->to};
+    }
     std::optional<Extent> positioned;
     std::size_t longest = 0;
     for (const PlotSeries& series : pane.series) {
@@ -294,6 +298,19 @@ void paintPane(QPainter& painter, const QRectF& plot, const PlotPane& pane, cons
     drawAxes(painter, map, right, pane);
     painter.save();
     painter.setClipRect(map.plot);
+    if (pane.shaded) {
+        const double from = map.x(pane.shaded->from);
+        painter.fillRect(
+            QRectF(from, map.plot.top(), map.x(pane.shaded->to) - from, map.plot.height()),
+            kShadeColour);
+    }
+    const QFontMetricsF metrics(painter.font());
+    for (const PlotMark& mark : pane.marks) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        const double x = map.x(mark.x);
+        painter.drawLine(QPointF(x, map.plot.top()), QPointF(x, map.plot.bottom()));
+        painter.drawText(QPointF(x + 3, map.plot.top() + metrics.ascent() + 2), mark.name);
+    }
     if (pane.markedX) {
         painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
         painter.drawLine(QPointF(map.x(*pane.markedX), map.plot.top()),

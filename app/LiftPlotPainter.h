@@ -27,9 +27,22 @@ struct PlotSeries {
     std::vector<double> x{}; // the x of each y, increasing (a table's angles); empty: its index
 };
 
-// One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any. The
-// horizontal axis is labelled xStart + x * xStep (angles, or lines with 0 and 1; a table's angles
-// are their own x, with 0 and 1).
+// A named x on a pane, drawn as a dotted line with its name at the top ("TDC").
+struct PlotMark {
+    double x;
+    QString name;
+};
+
+// A stretch of x shaded behind a pane's lines.
+struct PlotSpan {
+    double from;
+    double to;
+};
+
+// One pane: a title, its horizontal axis's name and its lines; a marked x (the peak) if any,
+// named marks and a shaded span. The horizontal axis is labelled xStart + x * xStep (angles, or
+// lines with 0 and 1; a table's angles are their own x, with 0 and 1) and spans the series, or
+// `extent` where given.
 struct PlotPane {
     QString title;
     QString xLabel;
@@ -38,6 +51,9 @@ struct PlotPane {
     std::optional<double> markedX;
     double xStart = 0;
     double xStep = 1;
+    std::vector<PlotMark> marks{};
+    std::optional<PlotSpan> shaded{};
+    std::optional<PlotSpan> extent{};
 };
 
 // A reference profile to draw against the source: its values and the shift that pairs source

@@ -559,38 +559,43 @@ std::optional<std::string> checkLobeConventions(const FactsArguments& facts,
     return std::nullopt;
 }
 
-// The phasing of `card` put into `run`, or what is wrong with it: --icl with --lsa or --ecl, or
-// --tdc, each a number.
-std::optional<std::string> checkPhasing(const CardArguments& card, batch::CardRun& run) {
-    if (card.tdc && (card.icl || card.lsa || card.ecl)) {
+// What the command says of a wrong phasing.
+std::string phasingProblem(profile::PhasingProblem problem) {
+    switch (problem) {
+    case profile::PhasingProblem::TdcWithCentrelines:
         return "--tdc does not go with --icl, --lsa or --ecl: one phasing";
-    }
-    if (card.lsa && card.ecl) {
+    case profile::PhasingProblem::LsaWithEcl:
         return "--lsa and --ecl do not go together: the one follows from the other";
-    }
-    if ((card.lsa || card.ecl) && !card.icl) {
-        return std::string(card.lsa ? "--lsa" : "--ecl") + " needs --icl";
-    }
-    if (card.icl && !card.lsa && !card.ecl) {
+    case profile::PhasingProblem::NoIcl:
+        return "--lsa and --ecl need --icl";
+    case profile::PhasingProblem::IclAlone:
         return "--icl needs --lsa or --ecl";
+    case profile::PhasingProblem::Icl:
+        return "--icl takes a number, written with a full stop";
+    case profile::PhasingProblem::Lsa:
+        return "--lsa takes a number, written with a full stop";
+    case profile::PhasingProblem::Ecl:
+        return "--ecl takes a number, written with a full stop";
+    case profile::PhasingProblem::Tdc:
+    case profile::PhasingProblem::None:
+        break;
     }
-    std::optional<double> numbers[4];
-    const std::pair<const std::optional<std::string>*, const char*> texts[] = {
-        {&card.icl, "--icl"}, {&card.lsa, "--lsa"}, {&card.ecl, "--ecl"}, {&card.tdc, "--tdc"}};
-    for (std::size_t k = 0; k < std::size(texts); ++k) {
-        if (*texts[k].first) {
-            numbers[k] = profile::parseFactNumber(**texts[k].first, false);
-            if (!numbers[k]) {
-                return std::string(texts[k].second) + " takes a number, written with a full stop";
-            }
-        }
+    return "--tdc takes a number, written with a full stop";
+}
+
+// The phasing of `card` put into `run`, or what is wrong with it.
+std::optional<std::string> checkPhasing(const CardArguments& card, batch::CardRun& run) {
+    const auto phasing = profile::parsePhasing({.icl = given(card.icl),
+                                                .lsa = given(card.lsa),
+                                                .ecl = given(card.ecl),
+                                                .tdc = given(card.tdc)});
+    if (!phasing) {
+        return phasingProblem(phasing.error());
     }
-    if (numbers[3]) {
-        run.options.phasing = profile::OverlapTdc{*numbers[3]};
-    } else if (numbers[0]) {
-        run.options.phasing = profile::Centrelines{*numbers[0], numbers[1], numbers[2]};
+    run.phased = phasing->has_value();
+    if (run.phased) {
+        run.options.phasing = **phasing;
     }
-    run.phased = numbers[0] || numbers[3];
     return std::nullopt;
 }
 

@@ -250,7 +250,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--card --intake a.txt --exhaust a.dat --step 1 --icl 106",
          "lift-split: --icl needs --lsa or --ecl"},
         {"--card --intake a.txt --exhaust a.dat --step 1 --lsa 110",
-         "lift-split: --lsa needs --icl"},
+         "lift-split: --lsa and --ecl need --icl"},
         {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 1,5",
          "lift-split: --tdc takes a number, written with a full stop"},
         {"--card --intake a.txt --exhaust a.dat --step 1 --tdc 0 a.txt",
@@ -276,7 +276,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         const CommandRun run = runCommand(dir, c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split")) << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split")) << c.arguments << ": " << run.err;
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }

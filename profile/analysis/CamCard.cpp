@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <tuple>
+#include <utility>
 
 namespace profile {
 
@@ -164,6 +166,43 @@ std::optional<LiftArea> crankArea(const ReadLobe& lobe, double factor) {
 }
 
 } // namespace
+
+Expected<std::optional<Phasing>, PhasingProblem> parsePhasing(const PhasingTexts& texts) {
+    using Parsed = Expected<std::optional<Phasing>, PhasingProblem>;
+    if (texts.tdc && (texts.icl || texts.lsa || texts.ecl)) {
+        return Parsed::failure(PhasingProblem::TdcWithCentrelines);
+    }
+    if (texts.lsa && texts.ecl) {
+        return Parsed::failure(PhasingProblem::LsaWithEcl);
+    }
+    if ((texts.lsa || texts.ecl) && !texts.icl) {
+        return Parsed::failure(PhasingProblem::NoIcl);
+    }
+    if (texts.icl && !texts.lsa && !texts.ecl) {
+        return Parsed::failure(PhasingProblem::IclAlone);
+    }
+    std::optional<double> numbers[4];
+    const std::pair<const std::optional<std::string_view>*, PhasingProblem> fields[] = {
+        {&texts.icl, PhasingProblem::Icl},
+        {&texts.lsa, PhasingProblem::Lsa},
+        {&texts.ecl, PhasingProblem::Ecl},
+        {&texts.tdc, PhasingProblem::Tdc}};
+    for (std::size_t k = 0; k < std::size(fields); ++k) {
+        if (*fields[k].first) {
+            numbers[k] = parseFactNumber(**fields[k].first, false);
+            if (!numbers[k]) {
+                return Parsed::failure(fields[k].second);
+            }
+        }
+    }
+    if (numbers[3]) {
+        return std::optional<Phasing>(OverlapTdc{*numbers[3]});
+    }
+    if (numbers[0]) {
+        return std::optional<Phasing>(Centrelines{*numbers[0], numbers[1], numbers[2]});
+    }
+    return std::optional<Phasing>();
+}
 
 Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& exhaust,
                                        const CardOptions& options) {

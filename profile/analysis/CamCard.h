@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,31 @@ struct OverlapTdc {
 };
 
 using Phasing = std::variant<Centrelines, OverlapTdc>;
+
+// A phasing as the user wrote it: each a number with a full stop, or none.
+struct PhasingTexts {
+    std::optional<std::string_view> icl;
+    std::optional<std::string_view> lsa;
+    std::optional<std::string_view> ecl;
+    std::optional<std::string_view> tdc;
+};
+
+// What is wrong with a phasing (None: nothing): a TDC beside centrelines, an LSA beside an ECL, an
+// LSA or ECL without an ICL, an ICL alone, or a field that is not a number.
+enum class PhasingProblem {
+    None,
+    TdcWithCentrelines,
+    LsaWithEcl,
+    NoIcl,
+    IclAlone,
+    Icl,
+    Lsa,
+    Ecl,
+    Tdc
+};
+
+// The phasing the texts give, none when they give none, or the first thing wrong.
+Expected<std::optional<Phasing>, PhasingProblem> parsePhasing(const PhasingTexts& texts);
 
 // How a card reads its lobes: the step and start of one-column lobes (a step is needed without
 // a table) and the checking heights, what the lobes' angles measure, the height whose crossings
