@@ -160,9 +160,14 @@ BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostre
         typed = *parsed;
     }
     CardOutput output;
+    profile::CardOptions cardOptions = run.options;
+    if (!run.phased && typed) {
+        cardOptions.phasing = profile::cardCentrelines(*typed);
+    }
+    SplitLobe intake;
+    SplitLobe exhaust;
+    std::optional<profile::CardLobes> lobes;
     if (run.intake) {
-        SplitLobe intake;
-        SplitLobe exhaust;
         for (const auto& [lobe, file] :
              {std::pair{&intake, &*run.intake}, std::pair{&exhaust, &*run.exhaust}}) {
             const profile::Result<std::size_t> peak = splitLobe(*lobe, *file, options);
@@ -171,31 +176,19 @@ BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostre
             }
             lobe->peak = *peak;
         }
-        profile::CardOptions cardOptions = run.options;
-        if (!run.phased) {
-            cardOptions.phasing = profile::cardCentrelines(*typed);
-        }
-        const profile::CardLobe in = cardLobe(intake, run.intakeRocker, run.intakeLash);
-        const profile::CardLobe ex = cardLobe(exhaust, run.exhaustRocker, run.exhaustLash);
-        auto card = profile::camCard(in, ex, cardOptions);
+        lobes = profile::CardLobes{cardLobe(intake, run.intakeRocker, run.intakeLash),
+                                   cardLobe(exhaust, run.exhaustRocker, run.exhaustLash)};
+        auto card = profile::camCard(lobes->intake, lobes->exhaust, cardOptions);
         if (!card) {
             const bool intakeFailed = card.error().valve == profile::CardValve::Intake;
             return failed(err, intakeFailed ? *run.intake : *run.exhaust, card.error().why);
         }
         output.card = *std::move(card);
-        if (typed) {
-            // The lobes' events at the card's own height, on the same centres.
-            const double height = typed->height.value_or(output.card->centreHeight);
-            cardOptions.facts.heights = {height};
-            cardOptions.centreHeight = output.card->centreHeight;
-            const auto atHeight = profile::camCard(in, ex, cardOptions);
-            output.check = profile::checkCard(*typed, height, run.tolerance,
-                                              atHeight ? &atHeight->events.back() : nullptr);
-        }
-    } else if (typed) {
-        const double height = typed->height.value_or(
-            run.options.centreHeight.value_or(run.options.facts.heights.front()));
-        output.check = profile::checkCard(*typed, height, run.tolerance, nullptr);
+    }
+    if (typed) {
+        output.check =
+            profile::checkTypedCard(*typed, run.tolerance, cardOptions, lobes ? &*lobes : nullptr,
+                                    output.card ? &*output.card : nullptr);
     }
     if (options.json) {
         const Json object{{"card", output.card ? cardJson(run, *output.card) : Json(nullptr)},

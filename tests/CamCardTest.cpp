@@ -306,3 +306,22 @@ TEST(CardCheck, LinesThatAreNotItemsAreNamed) {
         EXPECT_EQ(card.error().why, each.why);
     }
 }
+
+// Both lobes on one crank axis: the intake's nose at its centreline after TDC, the exhaust's at
+// its centreline before TDC (negative), each row two crank degrees per cam degree.
+TEST(CamCard, BothLobesOnOneCrankAxis) {
+    const TriangleLobe intake = triangleLobe(336, 336, 100);
+    const TriangleLobe exhaust = triangleLobe(345, 345, 100);
+    const CardOptions options = evenOptions(436, {0.05}, Centrelines{106, 110, std::nullopt});
+    const CamCard card = cardOf(cardLobe(intake), cardLobe(exhaust), options);
+    const profile::CrankCurve in =
+        profile::crankCurve(cardLobe(intake), options.facts, card, profile::CardValve::Intake);
+    const profile::CrankCurve ex =
+        profile::crankCurve(cardLobe(exhaust), options.facts, card, profile::CardValve::Exhaust);
+    ASSERT_EQ(in.angles.size(), intake.lifts.size());
+    EXPECT_NEAR(in.angles[intake.peak], 106, kBound);
+    EXPECT_NEAR(in.angles[intake.peak + 1] - in.angles[intake.peak], 0.4, kBound);
+    EXPECT_EQ(in.lifts[intake.peak], 0.3);
+    EXPECT_NEAR(ex.angles[exhaust.peak], -114, kBound);
+    EXPECT_NEAR(ex.angles[exhaust.peak + 1] - ex.angles[exhaust.peak], 0.4, kBound);
+}

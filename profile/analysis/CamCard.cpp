@@ -236,7 +236,24 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
     }
     card.intakeArea = crankArea(in, factor);
     card.exhaustArea = crankArea(ex, factor);
+    card.factor = factor;
+    card.intakeOffset = axes.intake.offset;
+    card.exhaustOffset = axes.exhaust.offset;
     return card;
+}
+
+CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const CamCard& card,
+                      CardValve valve) {
+    const ReadLobe read = readLobe(lobe, options);
+    CrankCurve curve{{}, read.valve};
+    curve.angles.reserve(read.valve.size());
+    const bool intake = valve == CardValve::Intake;
+    for (std::size_t i = 0; i < read.valve.size(); ++i) {
+        const double t = read.positions.at(i);
+        curve.angles.push_back(intake ? card.intakeOffset + card.factor * t
+                                      : card.factor * t - card.exhaustOffset);
+    }
+    return curve;
 }
 
 CardTable cardTable(const CamCard& card) {

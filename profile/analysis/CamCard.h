@@ -109,6 +109,11 @@ struct CamCard {
     std::vector<CardEvents> events;      // the seat, then each checking height in order
     std::optional<LiftArea> intakeArea;  // in lift times crank degrees; none for a valve that
     std::optional<LiftArea> exhaustArea; // never lifts
+    // The phasing as found: lobe angle t lies intakeOffset + factor t after TDC on the intake,
+    // exhaustOffset - factor t before TDC on the exhaust.
+    double factor = 2;
+    double intakeOffset = 0;
+    double exhaustOffset = 0;
 };
 
 // Which lobe a card could not be made of.
@@ -125,6 +130,15 @@ struct CardFailure {
 // the midpoint of its crossings at the centre height. Computed in double as written.
 Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& exhaust,
                                        const CardOptions& options);
+
+// A lobe's valve lift at each row's crank angle after TDC under a card's phasing (the exhaust's
+// angles before TDC negated): both lobes drawn on one crank axis, angles increasing.
+struct CrankCurve {
+    std::vector<double> angles;
+    std::vector<double> lifts;
+};
+CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const CamCard& card,
+                      CardValve valve);
 
 // One figure of a card beside its events: its JSON path in the card's object ("icl",
 // "lift_at_tdc/intake", "area/intake/total"), the text line it stands on (empty: the first) and

@@ -198,6 +198,21 @@ CardCheck checkCard(const TypedCard& card, double height, double tolerance,
     return check;
 }
 
+CardCheck checkTypedCard(const TypedCard& typed, double tolerance, const CardOptions& options,
+                         const CardLobes* lobes, const CamCard* made) {
+    const double centre =
+        made ? made->centreHeight : options.centreHeight.value_or(options.facts.heights.front());
+    const double height = typed.height.value_or(centre);
+    if (lobes == nullptr || made == nullptr) {
+        return checkCard(typed, height, tolerance, nullptr);
+    }
+    CardOptions atHeight = options;
+    atHeight.facts.heights = {height};
+    atHeight.centreHeight = made->centreHeight;
+    const auto events = camCard(lobes->intake, lobes->exhaust, atHeight);
+    return checkCard(typed, height, tolerance, events ? &events->events.back() : nullptr);
+}
+
 bool allWithin(const CardCheck& check) {
     for (const CheckedFigure& figure : check.figures) {
         if (!figure.within) {

@@ -75,6 +75,18 @@ struct CardCheck {
 CardCheck checkCard(const TypedCard& card, double height, double tolerance,
                     const CardEvents* lobes);
 
+// The pair of lobes a card is made of.
+struct CardLobes {
+    CardLobe intake;
+    CardLobe exhaust;
+};
+
+// `typed` checked within `tolerance` at its height (none: the centre height of `made`, else of
+// `options`): its arithmetic, and with `lobes` (of which `made` is the card under `options`) the
+// lobes' events at that height, each lobe centred as in `made`.
+CardCheck checkTypedCard(const TypedCard& typed, double tolerance, const CardOptions& options,
+                         const CardLobes* lobes = nullptr, const CamCard* made = nullptr);
+
 // Whether every figure is within the tolerance.
 bool allWithin(const CardCheck& check);
 
