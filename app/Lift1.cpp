@@ -85,12 +85,29 @@ void TForm1::showLiftPlot() {
         // A window of its own, which closes with the main window.
         liftPlot_->setParent(this, Qt::Window);
         liftPlot_->setTable(table_);
+        connect(liftPlot_.get(), &LiftPlotWindow::camshaftWanted, this,
+                [this] { runGuarded([this] { showCamshaft(); }); });
     } else {
         liftPlot_->refresh(); // a new window has just read the boxes
     }
     liftPlot_->show();
     liftPlot_->raise();
     liftPlot_->activateWindow();
+}
+
+void TForm1::showCamshaft() {
+    if (!camshaft_) {
+        // The source box's table, while the box holds its rows.
+        camshaft_ = std::make_unique<CamshaftWindow>(
+            *memo1, [this] { return table_; },
+            [] { return Application::instance().decimalSeparator(); });
+        camshaft_->setParent(this, Qt::Window);
+    } else {
+        camshaft_->refresh();
+    }
+    camshaft_->show();
+    camshaft_->raise();
+    camshaft_->activateWindow();
 }
 
 void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
@@ -100,6 +117,8 @@ void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
                    [this] { showLiftPlot(); });
     connectGuarded(menu->addAction(QStringLiteral("Open Table...")), &QAction::triggered, this,
                    [this] { openTable(); });
+    connectGuarded(menu->addAction(QStringLiteral("Show Camshaft")), &QAction::triggered, this,
+                   [this] { showCamshaft(); });
     menu->exec(box.mapToGlobal(position));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Camshaft.h"
 #include "ColumnChoice.h"
 #include "LiftPlot.h"
 #include "QtFileDialog.h"
@@ -39,6 +40,11 @@ public:
     void showLiftPlot();
     // The lift plot window once it was opened, else null.
     LiftPlotWindow* liftPlot() const { return liftPlot_.get(); }
+    // Opens the camshaft window, or raises it when it is open already ("Show Camshaft" in a box's
+    // context menu, or the lift plot's "Camshaft...").
+    void showCamshaft();
+    // The camshaft window once it was opened, else null.
+    CamshaftWindow* camshaft() const { return camshaft_.get(); }
     // "Open Table..." in a box's context menu: asks for a lift table (and its columns when it has
     // more than two), puts its lift cells into the source box and splits them as "Open File"
     // does; the plot and its facts then use the table's angles while the source box holds them.
@@ -60,6 +66,7 @@ private:
     QtTextList closingList_;
     bool frameFitted_ = false;
     std::unique_ptr<LiftPlotWindow> liftPlot_;
+    std::unique_ptr<CamshaftWindow> camshaft_;
     std::optional<PlotTable> table_;
 };
 

@@ -14,6 +14,18 @@
 
 namespace {
 
+// `power` (> 0) in superscript digits.
+QString superscript(int power) {
+    static constexpr std::array<char16_t, 10> kDigits{u'\u2070', u'\u00b9', u'\u00b2', u'\u00b3',
+                                                      u'\u2074', u'\u2075', u'\u2076', u'\u2077',
+                                                      u'\u2078', u'\u2079'};
+    QString digits;
+    for (const QChar digit : QString::number(power)) {
+        digits += QChar(kDigits[static_cast<std::size_t>(digit.digitValue())]);
+    }
+    return digits;
+}
+
 QString number(double value) {
     return QString::fromStdString(profile::formatFact(value));
 }
@@ -69,48 +81,6 @@ void addChoices(QComboBox& choice, std::initializer_list<std::pair<QString, QStr
     for (const auto& [text, word] : items) {
         choice.addItem(text, word);
     }
-}
-
-// The lift unit's word as the table says it: the declared unit, or the file's own "units".
-QString liftUnitWord(const profile::Conventions& conventions) {
-    return conventions.unit ? qtText(profile::unitWord(*conventions.unit))
-                            : QStringLiteral("units");
-}
-
-// `power` (> 0) in superscript digits.
-QString superscript(int power) {
-    static constexpr std::array<char16_t, 10> kDigits{u'\u2070', u'\u00b9', u'\u00b2', u'\u00b3',
-                                                      u'\u2074', u'\u2075', u'\u2076', u'\u2077',
-                                                      u'\u2078', u'\u2079'};
-    QString digits;
-    for (const QChar digit : QString::number(power)) {
-        digits += QChar(kDigits[static_cast<std::size_t>(digit.digitValue())]);
-    }
-    return digits;
-}
-
-// The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
-// `positions`, a derivative by the angle as "in/crank deg²" and an area as "in·crank deg".
-QString unitOf(profile::Dimension dimension, const QString& lift, const QString& positions) {
-    switch (dimension.kind) {
-    case profile::Dimension::Kind::Angle:
-        return positions;
-    case profile::Dimension::Kind::Degrees:
-        return QStringLiteral("deg");
-    case profile::Dimension::Kind::Length:
-        break;
-    case profile::Dimension::Kind::Number:
-        return QString();
-    }
-    if (dimension.perAngle < 0) {
-        return lift + u'\u00b7' + positions +
-               (dimension.perAngle == -1 ? QString() : superscript(-dimension.perAngle));
-    }
-    if (dimension.perAngle == 0) {
-        return lift;
-    }
-    return lift + u'/' + positions +
-           (dimension.perAngle == 1 ? QString() : superscript(dimension.perAngle));
 }
 
 // The rows of the facts, each with its unit under declared conventions: the lift unit, the
@@ -169,6 +139,36 @@ QString anglesText(const std::optional<FactsTable>& table) {
 }
 
 } // namespace
+
+// The lift unit's word as the table says it: the declared unit, or the file's own "units".
+QString liftUnitWord(const profile::Conventions& conventions) {
+    return conventions.unit ? qtText(profile::unitWord(*conventions.unit))
+                            : QStringLiteral("units");
+}
+
+// The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
+// `positions`, a derivative by the angle as "in/crank deg²" and an area as "in·crank deg".
+QString unitOf(profile::Dimension dimension, const QString& lift, const QString& positions) {
+    switch (dimension.kind) {
+    case profile::Dimension::Kind::Angle:
+        return positions;
+    case profile::Dimension::Kind::Degrees:
+        return QStringLiteral("deg");
+    case profile::Dimension::Kind::Length:
+        break;
+    case profile::Dimension::Kind::Number:
+        return QString();
+    }
+    if (dimension.perAngle < 0) {
+        return lift + u'\u00b7' + positions +
+               (dimension.perAngle == -1 ? QString() : superscript(-dimension.perAngle));
+    }
+    if (dimension.perAngle == 0) {
+        return lift;
+    }
+    return lift + u'/' + positions +
+           (dimension.perAngle == 1 ? QString() : superscript(dimension.perAngle));
+}
 
 FactsTableModel::FactsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 

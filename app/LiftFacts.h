@@ -42,6 +42,13 @@ using FactsChoice = profile::Expected<FactsSettings, QString>;
 // The source's report as the panel shows it, or why there is none, in the panel's words.
 using FactsShown = profile::Expected<profile::ProfileReport, QString>;
 
+// The lift unit's word as the panel's tables say it: the declared unit, or the file's own "units".
+QString liftUnitWord(const profile::Conventions& conventions);
+
+// The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
+// `positions`, a derivative by the angle as "in/crank deg²" and an area as "in·crank deg".
+QString unitOf(profile::Dimension dimension, const QString& lift, const QString& positions);
+
 // The facts as the panel's table shows them: a header and rows of cells.
 class FactsTableModel : public QAbstractTableModel {
 public:

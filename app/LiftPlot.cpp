@@ -153,7 +153,8 @@ PlotFile plotFile(const QString& chosen, PlotFormat filterFormat) {
     return {chosen, kHaveSvg ? format : PlotFormat::Png};
 }
 
-LiftPlotCanvas::LiftPlotCanvas(QWidget* parent) : QWidget(parent) {
+LiftPlotCanvas::LiftPlotCanvas(QWidget* parent, bool withOutline)
+    : QWidget(parent), withOutline_(withOutline) {
     setMinimumSize(320, 240);
 }
 
@@ -168,12 +169,12 @@ void LiftPlotCanvas::setOutline(OutlineView outline) {
 }
 
 double LiftPlotCanvas::panesWidth() const {
-    return std::max(1.0, outlineRect(QRectF(rect())).left());
+    return withOutline_ ? std::max(1.0, outlineRect(QRectF(rect())).left()) : std::max(1, width());
 }
 
 void LiftPlotCanvas::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    paintLiftPlot(painter, rect(), panes_, view_, &outline_);
+    paintLiftPlot(painter, rect(), panes_, view_, outline());
 }
 
 void LiftPlotCanvas::wheelEvent(QWheelEvent* event) {
@@ -214,7 +215,9 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
       save_(new QPushButton(QStringLiteral("Save Plot..."), this)),
       compare_(new QPushButton(QStringLiteral("Compare..."), this)),
       clearComparison_(new QPushButton(QStringLiteral("Clear comparison"), this)),
-      alignment_(new QComboBox(this)), compareDialog_(QtFileDialog::Purpose::Open, this),
+      alignment_(new QComboBox(this)),
+      camshaft_(new QPushButton(QStringLiteral("Camshaft..."), this)),
+      compareDialog_(QtFileDialog::Purpose::Open, this),
       saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setObjectNames({{canvas_, "canvas"},
@@ -223,7 +226,8 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
                     {save_, "savePlotButton"},
                     {compare_, "compareButton"},
                     {clearComparison_, "clearComparisonButton"},
-                    {alignment_, "alignmentChoice"}});
+                    {alignment_, "alignmentChoice"},
+                    {camshaft_, "camshaftButton"}});
     setAttribute(Qt::WA_DeleteOnClose, false);
     alignment_->addItems({QStringLiteral("Align peaks"), QStringLiteral("Align lines")});
     alignment_->setAccessibleName(QStringLiteral("Alignment of the reference"));
@@ -233,6 +237,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     bar->addWidget(compare_);
     bar->addWidget(alignment_);
     bar->addWidget(clearComparison_);
+    bar->addWidget(camshaft_);
     bar->addWidget(save_);
     auto* plotSide = new QVBoxLayout;
     plotSide->addWidget(canvas_, 1);
@@ -252,6 +257,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     }
     connect(facts_, &LiftFactsPanel::optionsEdited, &refreshSoon_, qOverload<>(&QTimer::start));
     connect(save_, &QPushButton::clicked, this, &LiftPlotWindow::askAndSavePlot);
+    connect(camshaft_, &QPushButton::clicked, this, &LiftPlotWindow::camshaftWanted);
     connect(compare_, &QPushButton::clicked, this, &LiftPlotWindow::askAndCompare);
     connect(clearComparison_, &QPushButton::clicked, this, &LiftPlotWindow::clearComparison);
     connect(alignment_, &QComboBox::currentIndexChanged, this, &LiftPlotWindow::refresh);
@@ -324,8 +330,10 @@ void LiftPlotWindow::refresh() {
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
 }
 
-std::optional<QByteArray> LiftPlotWindow::plotBytes([[maybe_unused]] PlotFormat format) const {
-    const QRect area(QPoint(0, 0), canvas_->size());
+std::optional<QByteArray> canvasPicture(const LiftPlotCanvas& canvas,
+                                        [[maybe_unused]] PlotFormat format,
+                                        [[maybe_unused]] const QString& title) {
+    const QRect area(QPoint(0, 0), canvas.size());
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
 #ifdef LIFT_PLOT_SVG
@@ -334,29 +342,30 @@ std::optional<QByteArray> LiftPlotWindow::plotBytes([[maybe_unused]] PlotFormat 
         svg.setOutputDevice(&bytes);
         svg.setSize(area.size());
         svg.setViewBox(area);
-        svg.setTitle(windowTitle());
+        svg.setTitle(title);
         QPainter painter;
         if (!painter.begin(&svg)) {
             return std::nullopt;
         }
-        paintLiftPlot(painter, area, canvas_->panes(), canvas_->view(), &canvas_->outline());
+        paintLiftPlot(painter, area, canvas.panes(), canvas.view(), canvas.outline());
         if (!painter.end()) {
             return std::nullopt;
         }
         return bytes.data();
     }
 #endif
-    const qreal ratio = canvas_->devicePixelRatioF();
+    const qreal ratio = canvas.devicePixelRatioF();
     QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
-    paintLiftPlot(painter, area, canvas_->panes(), canvas_->view(), &canvas_->outline());
+    paintLiftPlot(painter, area, canvas.panes(), canvas.view(), canvas.outline());
     painter.end();
     return image.save(&bytes, "PNG") ? std::optional(bytes.data()) : std::nullopt;
 }
 
-bool LiftPlotWindow::savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep) const {
-    const std::optional<QByteArray> bytes = plotBytes(file.format);
+bool saveCanvas(const LiftPlotCanvas& canvas, const PlotFile& file, const QString& title,
+                const profile::BeforeStep& beforeStep) {
+    const std::optional<QByteArray> bytes = canvasPicture(canvas, file.format, title);
     if (!bytes) {
         return false;
     }
@@ -365,6 +374,21 @@ bool LiftPlotWindow::savePlot(const PlotFile& file, const profile::BeforeStep& b
         profile::wholeText(
             std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())))};
     return !profile::replaceTextFiles({&picture, 1}, beforeStep);
+}
+
+QString askAndSaveCanvas(QtFileDialog& dialog, const LiftPlotCanvas& canvas, const QString& title) {
+    dialog.setFilter(kPlotFileFilter);
+    if (!dialog.execute()) {
+        return {};
+    }
+    const PlotFile file = plotFile(qtText(dialog.fileName()),
+                                   dialog.chosenFilter() == 1 ? PlotFormat::Svg : PlotFormat::Png);
+    return saveCanvas(canvas, file, title) ? QString()
+                                           : QStringLiteral("Could not write %1").arg(file.path);
+}
+
+bool LiftPlotWindow::savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep) const {
+    return saveCanvas(*canvas_, file, windowTitle(), beforeStep);
 }
 
 void LiftPlotWindow::compareWith(const std::string& path) {
@@ -406,14 +430,8 @@ void LiftPlotWindow::askAndCompare() {
 }
 
 void LiftPlotWindow::askAndSavePlot() {
-    saveDialog_.setFilter(kPlotFileFilter);
-    if (!saveDialog_.execute()) {
-        return;
-    }
-    const std::string chosen = saveDialog_.fileName();
-    const PlotFile file = plotFile(
-        qtText(chosen), saveDialog_.chosenFilter() == 1 ? PlotFormat::Svg : PlotFormat::Png);
-    if (!savePlot(file)) {
-        status_->setText(QStringLiteral("Could not write %1").arg(file.path));
+    const QString problem = askAndSaveCanvas(saveDialog_, *canvas_, windowTitle());
+    if (!problem.isEmpty()) {
+        status_->setText(problem);
     }
 }

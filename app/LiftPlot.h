@@ -48,12 +48,14 @@ struct PlotTable {
 class LiftPlotCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit LiftPlotCanvas(QWidget* parent = nullptr);
+    // `withOutline`: the outline's place beside the panes, else the panes alone.
+    explicit LiftPlotCanvas(QWidget* parent = nullptr, bool withOutline = true);
 
     void setPanes(std::vector<PlotPane> panes);
     void setOutline(OutlineView outline);
     const std::vector<PlotPane>& panes() const { return panes_; }
-    const OutlineView& outline() const { return outline_; }
+    // The outline, where the canvas has its place; else null.
+    const OutlineView* outline() const { return withOutline_ ? &outline_ : nullptr; }
     const PlotView& view() const { return view_; }
 
 protected:
@@ -68,11 +70,27 @@ private:
     double panesWidth() const;
 
     std::vector<PlotPane> panes_;
+    bool withOutline_;
     OutlineView outline_;
     PlotView view_;
     double dragStartX_ = 0;
     PlotView dragStartView_;
 };
+
+// The canvas's current view as a picture file's bytes, an SVG titled `title`; none when it cannot
+// be painted.
+std::optional<QByteArray> canvasPicture(const LiftPlotCanvas& canvas, PlotFormat format,
+                                        const QString& title);
+
+// Writes the canvas's current view to the file all or nothing, as the halves are saved
+// (`beforeStep` is for tests); false when it cannot be written, and then an old file stays as it
+// was.
+bool saveCanvas(const LiftPlotCanvas& canvas, const PlotFile& file, const QString& title,
+                const profile::BeforeStep& beforeStep = {});
+
+// Save Plot: asks in `dialog` for a picture file (PNG, or SVG where the build has it) and saves
+// the canvas there; what the status line says when it could not be written, else empty.
+QString askAndSaveCanvas(QtFileDialog& dialog, const LiftPlotCanvas& canvas, const QString& title);
 
 // The "Lift plot" window: the three boxes' current text drawn as lift against line (or angle), the
 // two flanks compared, the source's velocity and acceleration, the cam's outline on the facts
@@ -101,6 +119,10 @@ public:
     // The table the source box was opened from, or none; redraws.
     void setTable(std::optional<PlotTable> table);
 
+signals:
+    // "Camshaft..." was clicked: the camshaft window is wanted.
+    void camshaftWanted();
+
 private:
     // A reference profile as read when chosen.
     struct Reference {
@@ -110,8 +132,6 @@ private:
     };
 
     void askAndSavePlot();
-    // The current view as a picture file's bytes; none when it cannot be painted.
-    std::optional<QByteArray> plotBytes(PlotFormat format) const;
     void askAndCompare();
     profile::Alignment alignment() const;
 
@@ -121,7 +141,8 @@ private:
     std::function<std::string()> decimalSeparator_;
     LiftPlotData data_;
     // The controls, each with an object name: "canvas", "facts" (the facts panel), "status",
-    // "savePlotButton", "compareButton", "clearComparisonButton", "alignmentChoice".
+    // "savePlotButton", "compareButton", "clearComparisonButton", "alignmentChoice",
+    // "camshaftButton".
     LiftPlotCanvas* canvas_;
     LiftFactsPanel* facts_;
     QLabel* status_;
@@ -129,6 +150,7 @@ private:
     QPushButton* compare_;
     QPushButton* clearComparison_;
     QComboBox* alignment_;
+    QPushButton* camshaft_;
     QtFileDialog compareDialog_;
     QtFileDialog saveDialog_;
     std::optional<Reference> reference_;

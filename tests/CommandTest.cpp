@@ -276,7 +276,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         const CommandRun run = runCommand(dir, c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split")) << c.arguments << ": " << run.err;
+        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split"))
+            << c.arguments << ": " << run.err;
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }

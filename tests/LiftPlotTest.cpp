@@ -99,6 +99,7 @@ private slots:
     void theConventionsFieldsReadACamCardsValveLift();
     void theFollowerFieldsGiveChecksAndTheOutline();
     void aFactDeclaredAsARowIsInThePanel();
+    void theCamshaftWindowCardsTwoLobesAndChecksAPastedCard();
 
 private:
     LiftPlotWindow& openPlot();
@@ -187,8 +188,9 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
         });
         emit box->customContextMenuRequested(QPoint(5, 5));
         QVERIFY2(!entries.isEmpty(), "no context menu showed");
-        QCOMPARE(entries.mid(entries.size() - 2),
-                 (QStringList{QStringLiteral("Show Lift Plot"), QStringLiteral("Open Table...")}));
+        QCOMPARE(entries.mid(entries.size() - 3),
+                 (QStringList{QStringLiteral("Show Lift Plot"), QStringLiteral("Open Table..."),
+                              QStringLiteral("Show Camshaft")}));
         QVERIFY(entries.filter(QStringLiteral("Copy")).size() == 1); // the standard entries stay
         QVERIFY(form_->liftPlot()->isVisible());
         QCOMPARE(form_->liftPlot(), first); // one plot window at a time
@@ -536,7 +538,7 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
     QCOMPARE(ui.baseCircle->accessibleName(), QStringLiteral("Base circle"));
-    QCOMPARE(ui.canvas->outline().problem,
+    QCOMPARE(ui.canvas->outline()->problem,
              QStringLiteral("No outline: give a base circle (and a roller's radius for a roller) "
                             "in the facts panel."));
     const int panesWidth = ui.canvas->width();
@@ -552,7 +554,7 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
                                                       "Face width\t16\t\n"
                                                       "Undercut\tno\t\n")),
         qPrintable(ui.facts->tableText()));
-    const OutlineView& outline = ui.canvas->outline();
+    const OutlineView& outline = *ui.canvas->outline();
     QCOMPARE(outline.points.size(), 1799u);
     QCOMPARE(outline.nose, std::optional<std::size_t>(899));
     QCOMPARE(outline.follower.baseCircle, 15.0);
@@ -583,12 +585,12 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
         ui.facts->tableText().contains(QStringLiteral("Opening pressure angle\t18.6784\t40.2\n")));
     QVERIFY(ui.facts->tableText().endsWith(
         QStringLiteral("Undercut\tno\t\nPressure angle over 30 deg\tno\t\n")));
-    QCOMPARE(ui.canvas->outline().follower.roller, std::optional(5.0));
+    QCOMPARE(ui.canvas->outline()->follower.roller, std::optional(5.0));
 
     // Why there is no outline, in its place.
     ui.step->clear();
     plot.refresh();
-    QCOMPARE(ui.canvas->outline().problem,
+    QCOMPARE(ui.canvas->outline()->problem,
              QStringLiteral("No outline: the lines need angles: give degrees per line, or open a "
                             "table."));
     QVERIFY(!ui.facts->tableText().contains(QStringLiteral("Follower")));
@@ -599,12 +601,12 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
         ui.message->text(),
         QStringLiteral("Base circle: a length greater than 0 (with a full stop), a unit suffix "
                        "only with a lift unit; or empty for none."));
-    QCOMPARE(ui.canvas->outline().problem,
+    QCOMPARE(ui.canvas->outline()->problem,
              QStringLiteral("No outline: a field of the facts panel is wrong."));
     ui.unit->setCurrentText(QStringLiteral("mm"));
     plot.refresh();
     QCOMPARE(ui.message->text(), QString());
-    QCOMPARE(ui.canvas->outline().points.size(), 1799u);
+    QCOMPARE(ui.canvas->outline()->points.size(), 1799u);
 
     // A comparison's columns leave the panes their width.
     QVERIFY(compareWith(plot, lobe));
@@ -631,7 +633,7 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     QVERIFY2(unknown.contains(QStringLiteral("\nUndercut\tunknown")),
              qPrintable(unknown.right(300)));
     QVERIFY(unknown.contains(QStringLiteral("\nPressure angle over 30 deg\tunknown")));
-    QCOMPARE(ui.canvas->outline().problem,
+    QCOMPARE(ui.canvas->outline()->problem,
              QStringLiteral("No outline: too few lines for a velocity (or for the smoothing "
                             "window)."));
 }
@@ -651,6 +653,112 @@ void LiftPlotTest::aFactDeclaredAsARowIsInThePanel() {
     QVERIFY2(text.contains(QStringLiteral("\nOpening jerk\t0\tmm/cam deg\u00b3\t2\n"
                                           "Opening snap\t1.5\tmm/cam deg\u2074\t2\n")),
              qPrintable(text));
+}
+
+namespace {
+
+// A lobe max(0, 0.300 (1 - |k| / lines)) a line per 0.2 cam degree from k = -(lines + 100) to
+// lines + 100, to ten decimals: 336 lines reach the seat 67.2 degrees from the peak, 345 at 69.
+QByteArray triangleLobe(int lines) {
+    QByteArray text;
+    for (int k = -lines - 100; k <= lines + 100; ++k) {
+        const double lift = std::max(0.0, 0.3 * (1 - std::abs(k) / static_cast<double>(lines)));
+        text += QByteArray::number(lift, 'f', 10) + "\r\n";
+    }
+    return text;
+}
+
+// The text of the table `name` in `window`.
+QString tableText(const QWidget& window, const char* name) {
+    const auto* view = window.findChild<QTableView*>(QString::fromLatin1(name));
+    const auto* model = view ? dynamic_cast<const FactsTableModel*>(view->model()) : nullptr;
+    return model ? model->text() : QStringLiteral("no table %1").arg(QString::fromLatin1(name));
+}
+
+} // namespace
+
+// The window's profile as the intake and a file as the exhaust, ground on ICL 106 and LSA 110:
+// the card's figures and events, the overlap shaded between the seat's IVO and EVC, Copy as the
+// command prints the card, a pasted card's differences, and a phasing field that is wrong.
+void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
+    QVERIFY(openFile(triangleLobe(336)));
+    QFile exhaust(dir_->filePath(QStringLiteral("ex.txt")));
+    QVERIFY(exhaust.open(QIODevice::WriteOnly));
+    exhaust.write(triangleLobe(345));
+    exhaust.close();
+    LiftPlotWindow& plot = openPlot();
+    auto* open = plot.findChild<QPushButton*>(QStringLiteral("camshaftButton"));
+    QVERIFY(open != nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    CamshaftWindow* camshaft = form_->camshaft();
+    QVERIFY(camshaft != nullptr);
+    const auto field = [&](const char* name) {
+        return camshaft->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    for (const char* name :
+         {"stepField", "heightsField", "iclField", "lsaField", "eclField", "exhaustFile"}) {
+        QVERIFY2(field(name) != nullptr, name);
+    }
+    ModalScript script(camshaft);
+    script.chooseFile(exhaust.fileName());
+    QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("exhaustChoose")),
+                      Qt::LeftButton);
+    QVERIFY(script.finished());
+    QCOMPARE(field("exhaustFile")->text(), QStringLiteral("ex.txt"));
+    camshaft->findChild<QComboBox*>(QStringLiteral("unitChoice"))->setCurrentText("in");
+    field("stepField")->setText(QStringLiteral("0.2"));
+    field("heightsField")->setText(QStringLiteral("0.050in"));
+    field("iclField")->setText(QStringLiteral("106"));
+    field("lsaField")->setText(QStringLiteral("110"));
+    camshaft->refresh();
+    const auto* message = camshaft->findChild<QLabel*>(QStringLiteral("cardMessage"));
+    QCOMPARE(message->text(), QString());
+    QCOMPARE(tableText(*camshaft, "eventsTable"),
+             QStringLiteral("Height\tIVO BTDC\tIVC ABDC\tEVO BBDC\tEVC ATDC\tintake\texhaust\t"
+                            "overlap\n"
+                            "seat\t28.4\t60.4\t72\t24\t268.8\t276\t52.4\n"
+                            "0.05\t6\t38\t49\t1\t224\t230\t7\n"));
+    const QString figures = tableText(*camshaft, "figuresTable");
+    QVERIFY2(figures.contains(QStringLiteral("\nICL (ATDC)\t106\tdeg\n"
+                                             "ECL (BTDC)\t114\tdeg\n")),
+             qPrintable(figures));
+    QVERIFY2(figures.contains(QStringLiteral("\nIntake area\t40.32\tin\u00b7crank deg\n")),
+             qPrintable(figures));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("copyButton")),
+                      Qt::LeftButton);
+    QVERIFY(QApplication::clipboard()->text().startsWith(
+        QStringLiteral("  centred at 0.05, ICL 106, ECL 114, LSA 110, advance 4\n"
+                       "  height  IVO BTDC  IVC ABDC  EVO BBDC  EVC ATDC  intake  exhaust  "
+                       "overlap\n")));
+    const auto* canvas = camshaft->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"));
+    QCOMPARE(canvas->panes().size(), std::size_t{1});
+    const PlotPane& pane = canvas->panes().front();
+    QVERIFY(pane.shaded.has_value());
+    QVERIFY(std::abs(pane.shaded->from + 28.4) < 1e-8 && std::abs(pane.shaded->to - 24) < 1e-8);
+    QCOMPARE(pane.series.size(), std::size_t{2});
+    QVERIFY(std::abs(pane.series[1].x[445] + 114) < 1e-8); // the exhaust's nose before TDC
+
+    // A card whose exhaust opens 2 degrees late against the lobes, and so says 232 for 230.
+    camshaft->findChild<QPlainTextEdit*>(QStringLiteral("typedCard"))
+        ->setPlainText(QStringLiteral("height 0.050in\nintake 6 38\nexhaust 51 1\n"
+                                      "duration 224 230\n"));
+    camshaft->refresh();
+    QCOMPARE(camshaft->findChild<QLabel*>(QStringLiteral("checkMessage"))->text(),
+             QStringLiteral("Checked at height 0.05: 2 figures off by more than 0.5 deg."));
+    const QString check = tableText(*camshaft, "checkTable");
+    QVERIFY2(check.contains(QStringLiteral("\nexhaust_duration\t230\t232\t2\tOFF\n")),
+             qPrintable(check));
+    QVERIFY2(check.contains(QStringLiteral("\nevo\t51\t49\t-2\tOFF\n")), qPrintable(check));
+
+    const QString picture = dir_->filePath(QStringLiteral("card.png"));
+    QVERIFY(camshaft->savePlot({picture, PlotFormat::Png}));
+    QVERIFY(QFileInfo(picture).size() > 0);
+
+    field("lsaField")->clear();
+    camshaft->refresh();
+    QCOMPARE(message->text(), QStringLiteral("The centrelines need ICL with LSA or ECL."));
+    QCOMPARE(tableText(*camshaft, "eventsTable"), QStringLiteral("\n"));
 }
 
 int main(int argc, char** argv) {
@@ -717,7 +825,7 @@ void LiftPlotTest::drawsEveryHostileProfileUnderEveryFieldValue() {
             QVERIFY2(!ui.facts->tableText().contains(QStringLiteral("nan")), name.c_str());
             QPainter painter(&image);
             paintLiftPlot(painter, image.rect(), ui.canvas->panes(), ui.canvas->view(),
-                          &ui.canvas->outline());
+                          ui.canvas->outline());
             painter.end();
             ui.canvas->repaint();
         }
@@ -898,7 +1006,7 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
                                        "angle 0 on line 2 once crank degrees are turned into cam "
                                        "degrees.");
     QCOMPARE(ui.message->text(), QStringLiteral("No facts: ") + met);
-    QCOMPARE(ui.canvas->outline().problem, QStringLiteral("No outline: ") + met);
+    QCOMPARE(ui.canvas->outline()->problem, QStringLiteral("No outline: ") + met);
     ui.baseCircle->clear();
     plot.refresh();
     QCOMPARE(ui.message->text(), QString()); // reported in crank degrees, as read

@@ -66,12 +66,22 @@ QImage smoothingComparison(LiftPlotWindow& plot, const PlotControls& ui) {
     return image;
 }
 
+// A lobe max(0, 0.300 (1 - |k| / lines)) a line per 0.2 cam degree over a turn, to ten decimals.
+QString triangleLobe(int lines) {
+    QString text;
+    for (int k = -900; k < 900; ++k) {
+        const double lift = std::max(0.0, 0.3 * (1 - std::abs(k) / static_cast<double>(lines)));
+        text += QString::number(lift, 'f', 10) + u'\n';
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr,
-                     "usage: lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png [SMOOTHING.png]]\n");
+    if (argc < 2 || argc > 5) {
+        std::fprintf(stderr, "usage: lift_screenshot WINDOW.png [WINDOW_AND_PLOT.png "
+                             "[SMOOTHING.png [CAMSHAFT.png]]]\n");
         return 2;
     }
     int qtArgc = 1;
@@ -134,5 +144,39 @@ int main(int argc, char** argv) {
     form.open1.answerNextWith(*measured);
     form.Button1->click();
     ui.step->setText(QStringLiteral("0.5"));
-    return smoothingComparison(*form.liftPlot(), ui).save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    if (!smoothingComparison(*form.liftPlot(), ui).save(QString::fromLocal8Bit(argv[3]))) {
+        return 1;
+    }
+    if (argc == 4) {
+        return 0;
+    }
+    // Two lobes of 0.300 in on ICL 106 and LSA 110, at 0.2 cam degrees a line.
+    const std::optional<QString> intake = written(dir, QStringLiteral("in.txt"), triangleLobe(336));
+    const std::optional<QString> exhaust =
+        written(dir, QStringLiteral("ex.txt"), triangleLobe(345));
+    if (!intake || !exhaust) {
+        return 1;
+    }
+    form.showCamshaft();
+    CamshaftWindow& camshaft = *form.camshaft();
+    camshaft.setLobeFile(profile::CardValve::Intake, intake->toStdString());
+    camshaft.setLobeFile(profile::CardValve::Exhaust, exhaust->toStdString());
+    if (auto* unit = camshaft.findChild<QComboBox*>(QStringLiteral("unitChoice"))) {
+        unit->setCurrentText(QStringLiteral("in"));
+    }
+    for (const auto& [name, text] :
+         {std::pair{"stepField", "0.2"}, std::pair{"heightsField", "0.050in"},
+          std::pair{"iclField", "106"}, std::pair{"lsaField", "110"},
+          std::pair{"intakeLashField", "0.010in"}}) {
+        if (auto* field = camshaft.findChild<QLineEdit*>(QString::fromLatin1(name))) {
+            field->setText(QString::fromLatin1(text));
+        }
+    }
+    if (auto* card = camshaft.findChild<QPlainTextEdit*>(QStringLiteral("typedCard"))) {
+        card->setPlainText(QStringLiteral("# as printed\nheight 0.050in\nintake 6 38\n"
+                                          "exhaust 49 1\nduration 224 232\nicl 106\nlsa 110\n"));
+    }
+    camshaft.refresh();
+    QCoreApplication::processEvents();
+    return camshaft.grab().save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }

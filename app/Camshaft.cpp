@@ -1,0 +1,538 @@
+#include "Camshaft.h"
+
+#include "LiftPlotData.h"
+#include "ObjectNames.h"
+#include "ProfileError.h"
+#include "QtText.h"
+#include "commands/FileSplitter.h"
+#include "lift/LiftText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kRedrawDelayMs = 300; // after typing stops
+constexpr int kFieldsWidth = 460;
+const QSize kInitialSize(1280, 860);
+const QColor kIntakeColour(32, 96, 192);
+const QColor kExhaustColour(208, 96, 32);
+
+QString shown(const std::optional<double>& value, bool lift = false) {
+    return QString::fromStdString(profile::shownFact(value, lift));
+}
+
+std::optional<std::string> fieldText(const QLineEdit& field) {
+    const QString text = field.text().trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional(text.toStdString());
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// What the window says of a wrong phasing.
+QString phasingProblem(profile::PhasingProblem problem) {
+    switch (problem) {
+    case profile::PhasingProblem::TdcWithCentrelines:
+        return QStringLiteral("Give the overlap TDC or the centrelines, not both.");
+    case profile::PhasingProblem::LsaWithEcl:
+        return QStringLiteral("Give LSA or ECL, not both: the one follows from the other.");
+    case profile::PhasingProblem::NoIcl:
+    case profile::PhasingProblem::IclAlone:
+        return QStringLiteral("The centrelines need ICL with LSA or ECL.");
+    case profile::PhasingProblem::Icl:
+    case profile::PhasingProblem::Lsa:
+    case profile::PhasingProblem::Ecl:
+    case profile::PhasingProblem::Tdc:
+    case profile::PhasingProblem::None:
+        break;
+    }
+    return QStringLiteral("ICL, LSA, ECL and the overlap TDC: numbers (with a full stop).");
+}
+
+// The facts options' fields as the card reads them, or what is wrong.
+QString factsProblem(profile::FactsField field) {
+    switch (field) {
+    case profile::FactsField::Step:
+        return QStringLiteral("Degrees per line: a number greater than 0 (with a full stop).");
+    case profile::FactsField::Start:
+        return QStringLiteral("Start angle: a number (with a full stop).");
+    case profile::FactsField::Heights:
+    case profile::FactsField::Smoothing:
+    case profile::FactsField::None:
+        break;
+    }
+    return QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
+                          "suffix only with a lift unit.");
+}
+
+// The pane of both valve lifts on one crank axis, TDC and BDC marked, the overlap shaded.
+PlotPane crankPane(const profile::CamCard& card, const profile::CardOptions& options,
+                   const profile::CardLobes& lobes, const QString& lift) {
+    PlotPane pane;
+    pane.title =
+        QStringLiteral("Valve lift (%1) by crank angle after TDC; overlap shaded").arg(lift);
+    pane.xLabel = QStringLiteral("crank deg ATDC");
+    for (const auto& [valve, lobe, name, colour] :
+         {std::tuple{profile::CardValve::Intake, &lobes.intake, QStringLiteral("Intake"),
+                     kIntakeColour},
+          std::tuple{profile::CardValve::Exhaust, &lobes.exhaust, QStringLiteral("Exhaust"),
+                     kExhaustColour}}) {
+        profile::CrankCurve curve = profile::crankCurve(*lobe, options.facts, card, valve);
+        PlotSeries series{name, colour, std::move(curve.lifts)};
+        series.x = std::move(curve.angles);
+        pane.series.push_back(std::move(series));
+    }
+    pane.extent = PlotSpan{-360, 360};
+    pane.marks = {{-360, QStringLiteral("TDC")},
+                  {-180, QStringLiteral("BDC")},
+                  {0, QStringLiteral("TDC")},
+                  {180, QStringLiteral("BDC")},
+                  {360, QStringLiteral("TDC")}};
+    // Where both valves are off their seats: from the intake's opening to the exhaust's closing.
+    const profile::CardEvents& seat = card.events.front();
+    if (seat.overlap && *seat.overlap > 0) {
+        pane.shaded = PlotSpan{0.0 - *seat.ivo, *seat.evc};
+    }
+    return pane;
+}
+
+} // namespace
+
+CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
+                               std::function<std::optional<PlotTable>()> table,
+                               std::function<std::string()> decimalSeparator)
+    : source_(source), table_(std::move(table)), decimalSeparator_(std::move(decimalSeparator)),
+      intakeFile_(new QLineEdit(this)), exhaustFile_(new QLineEdit(this)),
+      tables_(new QCheckBox(QStringLiteral("Lobe files are tables (angle, lift)"), this)),
+      step_(new QLineEdit(this)), start_(new QLineEdit(this)), heights_(new QLineEdit(this)),
+      centreHeight_(new QLineEdit(this)), unit_(new QComboBox(this)), degrees_(new QComboBox(this)),
+      icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)), ecl_(new QLineEdit(this)),
+      tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
+      intakeLash_(new QLineEdit(this)), exhaustRocker_(new QLineEdit(this)),
+      exhaustLash_(new QLineEdit(this)), canvas_(new LiftPlotCanvas(this, false)),
+      message_(new QLabel(this)), figures_(new FactsTableModel(this)),
+      events_(new FactsTableModel(this)), typedCard_(new QPlainTextEdit(this)),
+      check_(new FactsTableModel(this)), checkMessage_(new QLabel(this)),
+      openDialog_(QtFileDialog::Purpose::Open, this),
+      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
+    setWindowTitle(QStringLiteral("Camshaft"));
+    auto* intakeChoose = new QPushButton(QStringLiteral("Intake..."), this);
+    auto* exhaustChoose = new QPushButton(QStringLiteral("Exhaust..."), this);
+    auto* intakeWindow = new QPushButton(QStringLiteral("Window's profile"), this);
+    auto* exhaustWindow = new QPushButton(QStringLiteral("Window's profile"), this);
+    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
+    auto* save = new QPushButton(QStringLiteral("Save Plot..."), this);
+    auto* figuresTable = new QTableView(this);
+    auto* eventsTable = new QTableView(this);
+    auto* checkTable = new QTableView(this);
+    setObjectNames({{intakeFile_, "intakeFile"},
+                    {exhaustFile_, "exhaustFile"},
+                    {intakeChoose, "intakeChoose"},
+                    {exhaustChoose, "exhaustChoose"},
+                    {intakeWindow, "intakeWindow"},
+                    {exhaustWindow, "exhaustWindow"},
+                    {tables_, "tablesChoice"},
+                    {step_, "stepField"},
+                    {start_, "startField"},
+                    {heights_, "heightsField"},
+                    {centreHeight_, "centreHeightField"},
+                    {unit_, "unitChoice"},
+                    {degrees_, "degreesChoice"},
+                    {icl_, "iclField"},
+                    {lsa_, "lsaField"},
+                    {ecl_, "eclField"},
+                    {tdc_, "tdcField"},
+                    {intakeRocker_, "intakeRockerField"},
+                    {intakeLash_, "intakeLashField"},
+                    {exhaustRocker_, "exhaustRockerField"},
+                    {exhaustLash_, "exhaustLashField"},
+                    {canvas_, "canvas"},
+                    {message_, "cardMessage"},
+                    {figuresTable, "figuresTable"},
+                    {eventsTable, "eventsTable"},
+                    {copy, "copyButton"},
+                    {save, "savePlotButton"},
+                    {typedCard_, "typedCard"},
+                    {checkTable, "checkTable"},
+                    {checkMessage_, "checkMessage"}});
+    for (QLineEdit* file : {intakeFile_, exhaustFile_}) {
+        file->setReadOnly(true);
+    }
+    heights_->setText(
+        QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
+    unit_->addItem(QStringLiteral("The files' own"), QString());
+    for (const profile::LiftUnit unit : profile::kLiftUnits) {
+        const QString word = qtText(profile::unitWord(unit));
+        unit_->addItem(word, word);
+    }
+    degrees_->addItem(QStringLiteral("Cam degrees"), QStringLiteral("cam"));
+    degrees_->addItem(QStringLiteral("Crank degrees"), QStringLiteral("crank"));
+    for (QLabel* label : {message_, checkMessage_}) {
+        label->setWordWrap(true);
+    }
+    typedCard_->setPlaceholderText(
+        QStringLiteral("Paste a card: height 0.050in, intake 6 38, exhaust 49 1, duration 224 "
+                       "230, icl 106, lsa 110, ... one item a line"));
+    figuresTable->setModel(figures_);
+    eventsTable->setModel(events_);
+    checkTable->setModel(check_);
+    for (QTableView* view : {figuresTable, eventsTable, checkTable}) {
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    }
+
+    auto* fields = new QFormLayout;
+    const auto lobeRow = [&](QLineEdit* file, QPushButton* choose, QPushButton* window) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(file, 1);
+        row->addWidget(choose);
+        row->addWidget(window);
+        return row;
+    };
+    fields->addRow(QStringLiteral("Intake"), lobeRow(intakeFile_, intakeChoose, intakeWindow));
+    fields->addRow(QStringLiteral("Exhaust"), lobeRow(exhaustFile_, exhaustChoose, exhaustWindow));
+    fields->addRow(QString(), tables_);
+    for (const auto& [label, field] :
+         {std::pair{QStringLiteral("Degrees per line"), step_},
+          std::pair{QStringLiteral("Start angle"), start_},
+          std::pair{QStringLiteral("Checking heights"), heights_},
+          std::pair{QStringLiteral("Centre height"), centreHeight_},
+          std::pair{QStringLiteral("ICL (ATDC)"), icl_}, std::pair{QStringLiteral("LSA"), lsa_},
+          std::pair{QStringLiteral("ECL (BTDC)"), ecl_},
+          std::pair{QStringLiteral("Overlap TDC"), tdc_},
+          std::pair{QStringLiteral("Intake rocker ratio"), intakeRocker_},
+          std::pair{QStringLiteral("Intake lash"), intakeLash_},
+          std::pair{QStringLiteral("Exhaust rocker ratio"), exhaustRocker_},
+          std::pair{QStringLiteral("Exhaust lash"), exhaustLash_}}) {
+        fields->addRow(label, field);
+        field->setAccessibleName(label);
+        connect(field, &QLineEdit::textChanged, &refreshSoon_, qOverload<>(&QTimer::start));
+    }
+    fields->addRow(QStringLiteral("Lift unit"), unit_);
+    fields->addRow(QStringLiteral("Angles in"), degrees_);
+    auto* side = new QVBoxLayout;
+    side->addLayout(fields);
+    side->addWidget(message_);
+    side->addWidget(figuresTable, 2);
+    side->addWidget(eventsTable, 1);
+    side->addWidget(copy);
+    side->addWidget(typedCard_, 1);
+    side->addWidget(checkMessage_);
+    side->addWidget(checkTable, 2);
+    auto* sideWidget = new QWidget(this);
+    sideWidget->setLayout(side);
+    sideWidget->setFixedWidth(kFieldsWidth);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    bar->addWidget(save);
+    auto* plotSide = new QVBoxLayout;
+    plotSide->addWidget(canvas_, 1);
+    plotSide->addLayout(bar);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(sideWidget);
+    layout->addLayout(plotSide, 1);
+    resize(kInitialSize);
+
+    refreshSoon_.setSingleShot(true);
+    refreshSoon_.setInterval(kRedrawDelayMs);
+    connect(&refreshSoon_, &QTimer::timeout, this, &CamshaftWindow::refresh);
+    connect(source_.document(), &QTextDocument::contentsChanged, &refreshSoon_,
+            qOverload<>(&QTimer::start));
+    connect(typedCard_->document(), &QTextDocument::contentsChanged, &refreshSoon_,
+            qOverload<>(&QTimer::start));
+    for (QComboBox* choice : {unit_, degrees_}) {
+        connect(choice, &QComboBox::currentIndexChanged, this, &CamshaftWindow::refresh);
+    }
+    connect(tables_, &QCheckBox::toggled, this, [this] {
+        readLobe(intake_);
+        readLobe(exhaust_);
+        refresh();
+    });
+    connect(intakeChoose, &QPushButton::clicked, this,
+            [this] { chooseLobe(profile::CardValve::Intake); });
+    connect(exhaustChoose, &QPushButton::clicked, this,
+            [this] { chooseLobe(profile::CardValve::Exhaust); });
+    connect(intakeWindow, &QPushButton::clicked, this,
+            [this] { setLobeFile(profile::CardValve::Intake, std::nullopt); });
+    connect(exhaustWindow, &QPushButton::clicked, this,
+            [this] { setLobeFile(profile::CardValve::Exhaust, std::nullopt); });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(cardText_); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString problem = askAndSaveCanvas(saveDialog_, *canvas_, windowTitle());
+        if (!problem.isEmpty()) {
+            message_->setText(problem);
+        }
+    });
+    setLobeFile(profile::CardValve::Intake, std::nullopt);
+    setLobeFile(profile::CardValve::Exhaust, std::nullopt);
+}
+
+void CamshaftWindow::chooseLobe(profile::CardValve valve) {
+    openDialog_.setFilter(profile::kLiftFileFilter);
+    if (openDialog_.execute()) {
+        setLobeFile(valve, openDialog_.fileName());
+    }
+}
+
+void CamshaftWindow::setLobeFile(profile::CardValve valve, std::optional<std::string> path) {
+    Lobe& lobe = lobeOf(valve);
+    lobe = Lobe{std::move(path), {}, {}, {}, 0, {}};
+    readLobe(lobe);
+    QLineEdit* shownName = valve == profile::CardValve::Intake ? intakeFile_ : exhaustFile_;
+    shownName->setText(lobe.path ? lobe.name : QStringLiteral("The window's profile"));
+    refresh();
+}
+
+void CamshaftWindow::readLobe(Lobe& lobe) const {
+    if (!lobe.path) {
+        return;
+    }
+    lobe.name = QFileInfo(qtText(*lobe.path)).fileName();
+    lobe.values.clear();
+    lobe.angles.clear();
+    lobe.problem.clear();
+    try {
+        profile::FileSplitter splitter;
+        const profile::TableOptions table;
+        const profile::Result<std::size_t> peak = splitter.split(
+            *lobe.path, decimalSeparator_(), tables_->isChecked() ? &table : nullptr);
+        if (!peak) {
+            lobe.problem = lobe.name + QStringLiteral(": ") +
+                           QString::fromStdString(profile::withFullStop(peak.error().what()));
+            return;
+        }
+        lobe.values.assign(splitter.values().begin(), splitter.values().end());
+        lobe.angles.assign(splitter.angles().begin(), splitter.angles().end());
+        lobe.peak = *peak;
+    } catch (...) {
+        // Never into Qt: a fault of the program is said in the card's place.
+        lobe.problem = lobe.name + QStringLiteral(": internal error.");
+    }
+}
+
+CamshaftWindow::Lobe CamshaftWindow::windowLobe() const {
+    Lobe lobe{std::nullopt, QStringLiteral("The window's profile"), {}, {}, 0, {}};
+    const profile::MemoryTextList source(source_.toPlainText().toLocal8Bit().toStdString());
+    const profile::MemoryTextList none;
+    const LiftPlotData read = liftPlotData(source, none, none, decimalSeparator_());
+    if (read.unreadSource > 0 || !read.sourcePeak) {
+        lobe.problem = QStringLiteral("The window's profile does not split.");
+        return lobe;
+    }
+    lobe.values = read.source;
+    lobe.peak = *read.sourcePeak;
+    if (const std::optional<PlotTable> table = table_();
+        table && table->sourceText == source_.toPlainText()) {
+        lobe.angles = table->angles;
+    }
+    return lobe;
+}
+
+bool CamshaftWindow::savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep) const {
+    return saveCanvas(*canvas_, file, windowTitle(), beforeStep);
+}
+
+void CamshaftWindow::showNoCard(const QString& why) {
+    message_->setText(why);
+    figures_->show({}, {});
+    events_->show({}, {});
+    canvas_->setPanes({});
+    cardText_.clear();
+}
+
+void CamshaftWindow::refresh() {
+    refreshSoon_.stop();
+    try {
+        const Lobe window = windowLobe();
+        const Lobe& intake = intake_.path ? intake_ : window;
+        const Lobe& exhaust = exhaust_.path ? exhaust_ : window;
+        const std::optional<profile::LiftUnit> unit =
+            unit_->currentData().toString().isEmpty()
+                ? std::nullopt
+                : profile::parseLiftUnit(unit_->currentData().toString().toStdString());
+        const std::optional<std::string> step = fieldText(*step_);
+        const std::optional<std::string> start = fieldText(*start_);
+        const std::optional<std::string> heights = fieldText(*heights_);
+        const auto facts = profile::parseFactsOptions({.step = viewOf(step),
+                                                       .start = viewOf(start),
+                                                       .heights = viewOf(heights),
+                                                       .smoothing = std::nullopt,
+                                                       .unit = unit});
+        std::optional<profile::TypedCard> typed;
+        const QString typedText = typedCard_->toPlainText();
+        checkMessage_->clear();
+        check_->show({}, {});
+        if (!typedText.trimmed().isEmpty()) {
+            const auto parsed = profile::parseTypedCard(typedText.toStdString(), unit);
+            if (parsed) {
+                typed = *parsed;
+            } else {
+                const profile::CardTextFailure& failure = parsed.error();
+                checkMessage_->setText((failure.line == 0
+                                            ? QString()
+                                            : QStringLiteral("Line %1: ").arg(failure.line)) +
+                                       QString::fromStdString(profile::withFullStop(failure.why)));
+            }
+        }
+        if (!facts) {
+            showNoCard(factsProblem(facts.error()));
+            return;
+        }
+        profile::CardOptions options;
+        options.facts = *facts;
+        options.degrees =
+            degrees_->currentIndex() == 1 ? profile::DegreeKind::Crank : profile::DegreeKind::Cam;
+        if (const std::optional<std::string> centre = fieldText(*centreHeight_)) {
+            options.centreHeight = profile::parseLength(*centre, unit, true);
+            if (!options.centreHeight) {
+                showNoCard(QStringLiteral("Centre height: a length greater than 0 (with a full "
+                                          "stop), or empty for the first checking height."));
+                return;
+            }
+        }
+        const std::optional<std::string> icl = fieldText(*icl_);
+        const std::optional<std::string> lsa = fieldText(*lsa_);
+        const std::optional<std::string> ecl = fieldText(*ecl_);
+        const std::optional<std::string> tdc = fieldText(*tdc_);
+        const auto phasing = profile::parsePhasing(
+            {.icl = viewOf(icl), .lsa = viewOf(lsa), .ecl = viewOf(ecl), .tdc = viewOf(tdc)});
+        if (!phasing) {
+            showNoCard(phasingProblem(phasing.error()));
+            return;
+        }
+        if (*phasing) {
+            options.phasing = **phasing;
+        } else if (typed) {
+            options.phasing = profile::cardCentrelines(*typed);
+        } else {
+            showNoCard(QStringLiteral("Give a phasing: ICL with LSA or ECL, or the overlap TDC "
+                                      "(or paste a card, whose centrelines then phase the "
+                                      "lobes)."));
+            return;
+        }
+        for (const Lobe* lobe : {&intake, &exhaust}) {
+            if (!lobe->problem.isEmpty()) {
+                showNoCard(lobe->problem);
+                return;
+            }
+            if (lobe->angles.empty() && !options.facts.step) {
+                showNoCard(QStringLiteral("The lobes need angles: give degrees per line, or read "
+                                          "tables."));
+                return;
+            }
+        }
+        double rockers[2] = {1, 1};
+        double lashes[2] = {0, 0};
+        const QLineEdit* rockerFields[2] = {intakeRocker_, exhaustRocker_};
+        const QLineEdit* lashFields[2] = {intakeLash_, exhaustLash_};
+        for (int k = 0; k < 2; ++k) {
+            const std::optional<std::string> rocker = fieldText(*rockerFields[k]);
+            const std::optional<std::string> lash = fieldText(*lashFields[k]);
+            const std::optional<std::string_view> unitWord =
+                unit ? std::optional(profile::unitWord(*unit)) : std::nullopt;
+            const auto read = profile::parseConventions({.unit = unitWord,
+                                                         .rocker = viewOf(rocker),
+                                                         .lash = viewOf(lash),
+                                                         .degrees = std::nullopt,
+                                                         .report = std::nullopt});
+            if (!read) {
+                showNoCard(read.error() == profile::ConventionField::Rocker
+                               ? QStringLiteral("Rocker ratio: a number greater than 0 (with a "
+                                                "full stop).")
+                               : QStringLiteral("Lash: a number of 0 or more (with a full stop), "
+                                                "a unit suffix only with a lift unit."));
+                return;
+            }
+            rockers[k] = read->rocker;
+            lashes[k] = read->lash;
+        }
+        const profile::CardLobes lobes{
+            {intake.values, intake.angles, intake.peak, rockers[0], lashes[0]},
+            {exhaust.values, exhaust.angles, exhaust.peak, rockers[1], lashes[1]}};
+        const auto card = profile::camCard(lobes.intake, lobes.exhaust, options);
+        if (!card) {
+            const bool intakeFailed = card.error().valve == profile::CardValve::Intake;
+            showNoCard((intakeFailed ? QStringLiteral("Intake ") : QStringLiteral("Exhaust ")) +
+                       (intakeFailed ? intake.name : exhaust.name) + QStringLiteral(": ") +
+                       QString::fromStdString(profile::withFullStop(card.error().why)));
+            return;
+        }
+        message_->clear();
+        showCard(*card, options, lobes, profile::Conventions{unit, 1, 0});
+        if (typed) {
+            showCheck(options, &lobes, &*card, unit);
+        }
+    } catch (...) {
+        // Never into Qt.
+        showNoCard(QStringLiteral("No card: internal error."));
+    }
+}
+
+void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardOptions& options,
+                              const profile::CardLobes& lobes,
+                              const profile::Conventions& conventions) {
+    const profile::CardTable table = profile::cardTable(card);
+    const QString lift = liftUnitWord(conventions);
+    const QString crank = QStringLiteral("crank deg");
+    std::vector<QStringList> figures;
+    for (const profile::CardFigure& figure : table.figures) {
+        figures.push_back({QString::fromStdString(figure.label), shown(figure.value),
+                           unitOf(figure.dimension, lift, crank)});
+    }
+    figures_->show({QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Unit")},
+                   std::move(figures));
+    QStringList header{QStringLiteral("Height")};
+    for (const std::string_view heading : profile::kCardEventHeadings) {
+        header.push_back(qtText(heading));
+    }
+    std::vector<QStringList> rows;
+    for (const profile::CardTable::EventRow& row : table.events) {
+        QStringList cells{QString::fromStdString(profile::cardHeightText(row.height))};
+        for (const std::optional<double>& value : row.values) {
+            cells.push_back(shown(value));
+        }
+        rows.push_back(std::move(cells));
+    }
+    events_->show(std::move(header), std::move(rows));
+    cardText_ = QString::fromStdString(profile::cardText(table));
+    canvas_->setPanes({crankPane(card, options, lobes, lift)});
+}
+
+void CamshaftWindow::showCheck(const profile::CardOptions& options, const profile::CardLobes* lobes,
+                               const profile::CamCard* card,
+                               const std::optional<profile::LiftUnit>& unit) {
+    const auto parsed = profile::parseTypedCard(typedCard_->toPlainText().toStdString(), unit);
+    if (!parsed) {
+        return;
+    }
+    constexpr double kTolerance = 0.5;
+    const profile::CardCheck check =
+        profile::checkTypedCard(*parsed, kTolerance, options, lobes, card);
+    std::vector<QStringList> rows;
+    std::size_t off = 0;
+    for (const profile::CheckedFigure& figure : check.figures) {
+        rows.push_back({QString::fromStdString(figure.name), shown(figure.card), shown(figure.ours),
+                        shown(figure.difference),
+                        figure.within ? QStringLiteral("within") : QStringLiteral("OFF")});
+        off += figure.within ? 0 : 1;
+    }
+    check_->show({QStringLiteral("Figure"), QStringLiteral("Card"), QStringLiteral("Ours"),
+                  QStringLiteral("Difference"), QStringLiteral("Within 0.5")},
+                 std::move(rows));
+    checkMessage_->setText(
+        off == 0 ? QStringLiteral("Checked at height %1: every figure within 0.5 deg.")
+                       .arg(shown(check.height))
+                 : QStringLiteral("Checked at height %1: %2 off by more than 0.5 deg.")
+                       .arg(shown(check.height))
+                       .arg(off == 1 ? QStringLiteral("1 figure")
+                                     : QStringLiteral("%1 figures").arg(off)));
+}
