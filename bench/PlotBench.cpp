@@ -2,8 +2,10 @@
 // profile with both halves, of the four with a comparison, and of the three with the cam's
 // outline beside them, into an image the size of the window's canvas (the mark is 30 ms), and
 // the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
-// edit, without smoothing and with a window of 101 lines.
+// edit, without smoothing and with a window of 101 lines. The camshaft window on two 36,000-line
+// lobes: one redraw of its pane, and the card and pane it recomputes after an edit.
 
+#include "Camshaft.h"
 #include "LiftPlot.h"
 #include "PlotControls.h"
 #include "QtBenchmarkMain.h"
@@ -72,8 +74,52 @@ void readBoxes(benchmark::State& state) {
     }
 }
 
+// A lobe of 36,000 lines at 0.01 cam degrees, as the window's profile (both lobes), ground on
+// ICL 106 and LSA 110.
+struct CamshaftBench {
+    QPlainTextEdit source;
+    CamshaftWindow window{source, [] { return std::optional<PlotTable>(); },
+                          [] { return std::string("."); }};
+
+    CamshaftBench() {
+        QString text;
+        for (int i = 0; i < 36'000; ++i) {
+            text +=
+                QString::number(5.25 * (1 - std::cos(2 * std::numbers::pi * i / 36'000)), 'f', 10) +
+                u'\n';
+        }
+        source.setPlainText(text);
+        for (const auto& [name, value] :
+             {std::pair{"stepField", "0.01"}, std::pair{"iclField", "106"},
+              std::pair{"lsaField", "110"}}) {
+            window.findChild<QLineEdit*>(QString::fromLatin1(name))
+                ->setText(QString::fromLatin1(value));
+        }
+        window.refresh();
+    }
+};
+
+void camshaftRedraw(benchmark::State& state) {
+    CamshaftBench bench;
+    const auto* canvas = bench.window.findChild<LiftPlotCanvas*>(QStringLiteral("canvas"));
+    QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        paintLiftPlot(painter, image.rect(), canvas->panes(), PlotView{}, nullptr);
+    }
+}
+
+void camshaftRefresh(benchmark::State& state) {
+    CamshaftBench bench;
+    for (auto _ : state) {
+        bench.window.refresh();
+    }
+}
+
 } // namespace
 
+BENCHMARK(camshaftRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(camshaftRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(redraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBoxes)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond);
 
