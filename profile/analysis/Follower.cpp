@@ -1,5 +1,6 @@
 #include "analysis/Follower.h"
 
+#include "analysis/CamMotion.h"
 #include "analysis/Derivatives.h"
 #include "analysis/Extreme.h"
 #include "lift/LiftText.h"
@@ -13,33 +14,7 @@ namespace profile {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr double kLargestPressureAngle = 30;
-
-// A profile on cam degrees: its derivatives per cam radian and its lines' positions.
-struct CamMotion {
-    Positions positions; // in cam degrees
-    std::vector<double> angles;
-    Derivatives derivatives;
-    double reported; // reported degrees per cam degree
-
-    double velocity(std::size_t i) const { return derivatives.velocity[i] * kDegreesPerRadian; }
-    double acceleration(std::size_t i) const {
-        return derivatives.acceleration[i] * kDegreesPerRadian * kDegreesPerRadian;
-    }
-    double reportedAt(std::size_t i) const { return positions.at(i) * reported; }
-};
-
-CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
-                    const Conventions& conventions) {
-    const Conventions camDegrees{conventions.unit, 1, 0, conventions.input, DegreeKind::Cam};
-    ConventionalProfile cam = underConventions({}, angles, options, camDegrees);
-    CamMotion motion{
-        {}, std::move(cam.angles), {}, conventions.report == DegreeKind::Crank ? 2.0 : 1.0};
-    motion.positions = positionsOf(cam.options, motion.angles);
-    motion.derivatives = derivativesOf(lifts, motion.positions, options.smoothing);
-    return motion;
-}
 
 // The extremes of one flank as they are offered.
 struct FlankExtremes {
@@ -63,29 +38,6 @@ struct FlankExtremes {
                 LocatedValue{std::atan(tangent->value) * kDegreesPerRadian, tangent->at}};
     }
 };
-
-// What the follower meets at one line: the radius that must stay positive (flat-faced: rho;
-// roller: rho_p - Rr), whether it counts there (a roller's pitch curve convex), and the pressure
-// angle's tangent (roller).
-struct Contact {
-    double radius;
-    bool counts;
-    double tangent;
-
-    bool undercut() const { return counts && radius <= 0; }
-};
-
-Contact contactAt(const Follower& follower, double s, double v, double a) {
-    if (!follower.roller) {
-        return {follower.baseCircle + s + a, true, 0};
-    }
-    const double r = follower.baseCircle + *follower.roller + s;
-    const double squared = r * r + v * v;
-    const double denominator = r * r + 2 * v * v - a * r;
-    // Convex where the denominator is positive; NaN (an overflow) is reported rather than skipped.
-    return {squared * std::sqrt(squared) / denominator - *follower.roller,
-            denominator > 0 || std::isnan(denominator), v / r};
-}
 
 // The checks of `lifts` moving as `motion` says.
 FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const CamMotion& motion,

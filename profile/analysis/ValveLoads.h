@@ -1,0 +1,62 @@
+#pragma once
+
+#include "analysis/Follower.h"
+#include "analysis/LiftUnits.h"
+#include "analysis/ProfileFacts.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+// Whether the valve follows the cam: a rigid valve train's spring margin, the engine speed at
+// which the follower leaves the cam, the smallest force at the valve and the contact stress. A
+// rigid-train minimum from the lift's acceleration, not a dynamic simulation of the spring.
+namespace profile {
+
+// The valve train, in SI units: the moving mass referred to the valve (the valve, retainer, a
+// third of the spring, the follower's and pushrod's masses times R squared, the rocker's inertia
+// over the valve arm squared), the spring's installed load with the valve closed and its rate,
+// the engine speed, and for the contact stress the contact's width and both bodies' elastic
+// modulus and Poisson's ratio.
+struct ValveTrain {
+    double mass = 0;                    // kg
+    double preload = 0;                 // N
+    double springRate = 0;              // N/m
+    std::optional<double> rpm;          // engine revolutions per minute
+    std::optional<double> contactWidth; // m
+    double modulus = 210e9;             // Pa
+    double poisson = 0.3;
+};
+
+// The loads over the lines where the acceleration exists and the valve is open (R s - L > 0),
+// each where it occurs on the facts' reported axis; none where no such line has it.
+struct ValveLoads {
+    ValveTrain train;
+    // (60 / pi) sqrt(the smallest F / (m R |s''|) over the lines with s'' < 0), engine rpm.
+    std::optional<LocatedValue> separationRpm;
+    // At the speed: the smallest F / (m |a|) over the lines with a < 0, and whether it is on the
+    // opening flank (the lines up to the peak) rather than the closing one.
+    std::optional<LocatedValue> margin;
+    bool marginOpening = false;
+    // At the speed: the smallest F + m a, N.
+    std::optional<LocatedValue> contactForceMin;
+    // At the speed, with a contact width and a base circle: the largest Hertz line-contact
+    // stress, Pa.
+    std::optional<LocatedValue> stressMax;
+};
+
+// Metres per lift unit.
+double metresPer(LiftUnit unit);
+
+// The loads of a profile's lifts (the cam's own, in `conventions`' unit, which there must be)
+// split at `peak`, at the options' step and start or a table's `angles`, read in the conventions'
+// input degrees and reported in its report degrees, valve lift R s - L; the derivatives as the
+// follower's checks find them, per cam radian. With a follower (its base circle, a roller's
+// radius) and a contact width, the contact stress too: flat-faced on R* = Rb + s + s'' under the
+// load R C; a roller on rc Rr / (rc + Rr), rc the cam surface's convex radius, under R C /
+// cos(phi). Computed in double as written.
+ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
+                      RowAngles angles, const Conventions& conventions, const ValveTrain& train,
+                      const std::optional<Follower>& follower = std::nullopt);
+
+} // namespace profile

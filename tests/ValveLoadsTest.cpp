@@ -1,0 +1,120 @@
+#include "analysis/ValveLoads.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+using profile::ValveLoads;
+using profile::ValveTrain;
+
+namespace {
+
+// A harmonic lobe 10 mm high over +-60 cam degrees, s = 5 (1 + cos 3t), a line per 0.01 degree
+// from -60 to 60: s'' = -45 cos 3t mm per rad^2, -45 at the nose.
+std::vector<double> harmonicLobe() {
+    std::vector<double> lifts;
+    for (int k = -6000; k <= 6000; ++k) {
+        lifts.push_back(5 * (1 + std::cos(3 * k * 0.01 * std::numbers::pi / 180)));
+    }
+    return lifts;
+}
+
+profile::FactsOptions stepOf(double step, double start) {
+    profile::FactsOptions options;
+    options.step = step;
+    options.start = start;
+    return options;
+}
+
+const ValveTrain kTrain{0.1, 300, 30e3, std::nullopt, std::nullopt};
+
+} // namespace
+
+// F / (m |s''|) = (450 + 150 cos 3t) / (0.0045 cos 3t) is smallest at the nose: 600 N over
+// 0.0045 kg m per rad^2, so w = sqrt(133333.3) and N = 60 w / pi = 6973.8; at 6,000 rpm
+// (w = 100 pi) the margin there is 600 / (0.1 x 0.045 x (100 pi)^2) = 1.351.
+TEST(ValveLoads, AHarmonicLobeSeparatesAtTheNose) {
+    const std::vector<double> lifts = harmonicLobe();
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    ValveTrain train = kTrain;
+    train.rpm = 6000;
+    const ValveLoads loads =
+        profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train, std::nullopt);
+    ASSERT_TRUE(loads.separationRpm && loads.margin && loads.contactForceMin);
+    const double separation = 60 / std::numbers::pi * std::sqrt(600 / (0.1 * 0.045));
+    EXPECT_NEAR(loads.separationRpm->value, separation, separation * 1e-6);
+    EXPECT_NEAR(loads.separationRpm->value, 6973.8, 0.05);
+    EXPECT_NEAR(loads.separationRpm->at, 0, 1e-9);
+    const double margin = 600 / (0.1 * 0.045 * std::pow(100 * std::numbers::pi, 2));
+    EXPECT_NEAR(loads.margin->value, margin, margin * 1e-6);
+    EXPECT_NEAR(loads.margin->value, 1.351, 5e-4);
+    EXPECT_NEAR(loads.margin->at, 0, 1e-9);
+    EXPECT_TRUE(loads.marginOpening); // the nose, shared by both flanks, counts as the opening's
+    EXPECT_NEAR(loads.contactForceMin->value,
+                600 - 0.1 * 0.045 * std::pow(100 * std::numbers::pi, 2), 1e-3);
+    EXPECT_FALSE(loads.stressMax);
+}
+
+// The same lobe in inches of lift, in crank degrees, through a rocker of 1.5 with lash: the
+// valve lift is 1.5 s - L and its acceleration 1.5 times; positions are crank degrees.
+TEST(ValveLoads, RockerLashCrankDegreesAndInches) {
+    std::vector<double> lifts = harmonicLobe();
+    for (double& lift : lifts) {
+        lift /= 25.4;
+    }
+    const profile::Conventions inches{profile::LiftUnit::Inch, 1.5, 0.1 / 25.4,
+                                      profile::DegreeKind::Crank, profile::DegreeKind::Crank};
+    // Twice the lines' angle in crank degrees: the same lobe.
+    const ValveLoads loads =
+        profile::valveLoads(lifts, 6000, stepOf(0.02, -120), {}, inches, kTrain, std::nullopt);
+    ASSERT_TRUE(loads.separationRpm);
+    // At the nose: F = 300 + 30 (15 - 0.1) N, m R |s''| = 0.1 x 1.5 x 0.045.
+    const double separation =
+        60 / std::numbers::pi * std::sqrt((300 + 30 * 14.9) / (0.1 * 1.5 * 0.045));
+    EXPECT_NEAR(loads.separationRpm->value, separation, separation * 1e-6);
+    EXPECT_NEAR(loads.separationRpm->at, 0, 1e-9);
+    EXPECT_FALSE(loads.margin); // no speed
+}
+
+// A lobe whose deceleration is constant over a long nose, s = 8 - c t^2 / 2 (t in radians) over
+// +-30 degrees: the lowest lift of that stretch, where the spring is weakest, decides.
+TEST(ValveLoads, AConstantDecelerationIsDecidedAtItsLowestLift) {
+    const double c = 20;
+    std::vector<double> lifts;
+    for (int k = -3000; k <= 3000; ++k) {
+        const double t = k * 0.01 * std::numbers::pi / 180;
+        lifts.push_back(8 - c * t * t / 2);
+    }
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    const ValveLoads loads =
+        profile::valveLoads(lifts, 3000, stepOf(0.01, -30), {}, mm, kTrain, std::nullopt);
+    ASSERT_TRUE(loads.separationRpm);
+    // The smallest F over the stretch the derivatives cover: its ends, one line in.
+    const double t = 29.99 * std::numbers::pi / 180;
+    const double spring = 300 + 30 * (8 - c * t * t / 2);
+    const double separation = 60 / std::numbers::pi * std::sqrt(spring / (0.1 * c * 1e-3));
+    EXPECT_NEAR(loads.separationRpm->value, separation, separation * 1e-6);
+    EXPECT_NEAR(std::fabs(loads.separationRpm->at), 29.99, 1e-9);
+}
+
+// A flat-faced contact of radius 7 mm, 15 mm wide, carrying 600 N on steel: 458.1 MPa. On a base
+// circle of 42 the harmonic lobe's radius Rb + s + s'' is 42 + 10 - 45 = 7 mm at the nose, where
+// the spring gives 600 N and the load over the radius is largest.
+TEST(ValveLoads, AFlatFacedContactsHertzStress) {
+    const std::vector<double> lifts = harmonicLobe();
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    ValveTrain train{0.1, 600 - 30 * 10, 30e3, 1, 15e-3};
+    // At 1 rpm the inertia is all but nothing: 600 N at the nose.
+    const ValveLoads loads = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train,
+                                                 profile::Follower{42, std::nullopt});
+    ASSERT_TRUE(loads.stressMax);
+    const double expected =
+        std::sqrt(600 / 15e-3 * (210e9 / (2 * (1 - 0.09))) / (std::numbers::pi * 7e-3));
+    EXPECT_NEAR(expected / 1e6, 458.1, 0.05);
+    EXPECT_NEAR(loads.stressMax->value, expected, expected * 1e-5);
+    EXPECT_NEAR(loads.stressMax->at, 0, 1e-9);
+}
