@@ -154,6 +154,8 @@ QString unitOf(profile::Dimension dimension, const QString& lift, const QString&
         return positions;
     case profile::Dimension::Kind::Degrees:
         return QStringLiteral("deg");
+    case profile::Dimension::Kind::Fixed:
+        return qtText(dimension.fixed);
     case profile::Dimension::Kind::Length:
         break;
     case profile::Dimension::Kind::Number:

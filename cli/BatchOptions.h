@@ -5,6 +5,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 #include "lift/LiftTable.h"
 
 #include <optional>
@@ -42,6 +43,8 @@ struct BatchOptions {
     // With `facts`: the follower to check on a cam of its base circle; with `outline`, whose
     // outline to print.
     std::optional<profile::Follower> follower;
+    // With `facts`: the valve train whose loads to report (it needs angles and a lift unit).
+    std::optional<profile::ValveTrain> loads;
     // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
     // are set).
     bool outline = false;

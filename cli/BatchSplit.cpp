@@ -74,7 +74,8 @@ profile::ReadProfile readOf(const profile::FileSplitter& splitter, std::size_t p
 
 // How the batch's facts read every file.
 profile::ReportOptions reportOptions(const BatchOptions& options) {
-    return {*options.facts, options.conventions, options.follower, options.alignment};
+    return {*options.facts, options.conventions, options.follower, options.alignment,
+            false,          options.loads};
 }
 
 // Reads and splits the reference as the files are.
@@ -115,10 +116,12 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
                              &report->table};
     std::optional<ReferenceReport> compared;
     if (report->comparison) {
-        compared.emplace(
-            ReferenceReport{{reference->file, report->comparison->reference,
-                             reference->read.resolution, reference->columns, options.conventions},
-                            *report->comparison});
+        const profile::ValveLoads* loads =
+            reference->read.loads ? &*reference->read.loads : nullptr;
+        compared.emplace(ReferenceReport{{reference->file, report->comparison->reference,
+                                          reference->read.resolution, reference->columns,
+                                          options.conventions, nullptr, nullptr, loads},
+                                         *report->comparison});
     }
     const ReferenceReport* shown = compared ? &*compared : nullptr;
     return options.json ? factsJson(source, shown) + "\n" : factsText(source, shown);

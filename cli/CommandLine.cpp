@@ -3,6 +3,7 @@
 #include "OutputNames.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 #include "platform/Platform.h"
 
 #include <CLI/CLI.hpp>
@@ -48,6 +49,13 @@ struct FactsArguments {
     std::optional<std::string> baseCircle;
     std::optional<std::string> roller;
     std::optional<std::string> outline; // the file whose cam outline to print
+    std::optional<std::string> mass;
+    std::optional<std::string> preload;
+    std::optional<std::string> springRate;
+    std::optional<std::string> rpm;
+    std::optional<std::string> contactWidth;
+    std::optional<std::string> modulus;
+    std::optional<std::string> poisson;
 };
 
 // An option that takes one word, kept as written.
@@ -97,6 +105,33 @@ void addConventionOptions(CLI::App& app, FactsArguments& facts) {
              "flat-faced"},
         });
     app.get_option("--roller")->needs("--base-circle");
+    addWordOptions(
+        app,
+        {
+            {"--mass", &facts.mass, "M",
+             "The valve train's loads on a rigid train (with --preload and --spring-rate, --unit "
+             "and angles): the moving mass referred to the valve, in kg or with a suffix g, kg, "
+             "lb: the valve, retainer and keepers, a third of the spring, the follower's and "
+             "pushrod's masses times the rocker ratio squared, and the rocker's inertia over the "
+             "valve arm squared"},
+            {"--preload", &facts.preload, "F",
+             "The spring's installed load with the valve closed, in N or with a suffix N, lbf"},
+            {"--spring-rate", &facts.springRate, "K",
+             "The spring's rate, in N/mm or with a suffix N/mm, lbf/in"},
+            {"--rpm", &facts.rpm, "N",
+             "The engine speed (rpm, four-stroke: the cam turns at half of it) for the spring "
+             "margin, the smallest force at the valve and the contact stress; without it only the "
+             "separation speed"},
+            {"--contact-width", &facts.contactWidth, "W",
+             "The contact's width for the Hertz stress (with --base-circle and --rpm), a length "
+             "as the lash takes"},
+            {"--modulus", &facts.modulus, "E",
+             "The elastic modulus of cam and follower, in GPa or with a suffix GPa, psi (default: "
+             "210)"},
+            {"--poisson", &facts.poisson, "NU",
+             "Poisson's ratio of cam and follower, greater than 0 and less than 0.5 (default: "
+             "0.3)"},
+        });
 }
 
 // Adds --facts and the options that go with it; returns --facts.
@@ -476,11 +511,100 @@ bool cardMode(const CardArguments& card) {
     return card.wanted || card.checkCard.has_value();
 }
 
+// The valve train of `facts` put into `options`, or what is wrong with it: mass, preload and rate
+// together, with a lift unit and angles, each greater than 0; a contact width with a base circle.
+std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchOptions& options) {
+    const bool any = facts.mass || facts.preload || facts.springRate;
+    const bool all = facts.mass && facts.preload && facts.springRate;
+    if (any && !all) {
+        return "--mass, --preload and --spring-rate go together";
+    }
+    if (!all) {
+        for (const auto& [text, name] :
+             {std::pair{&facts.rpm, "--rpm"}, std::pair{&facts.contactWidth, "--contact-width"},
+              std::pair{&facts.modulus, "--modulus"}, std::pair{&facts.poisson, "--poisson"}}) {
+            if (*text) {
+                return std::string(name) + " needs --mass, --preload and --spring-rate";
+            }
+        }
+        return std::nullopt;
+    }
+    const std::optional<profile::LiftUnit> unit = options.conventions.unit;
+    if (!unit) {
+        return "--mass needs --unit: the loads need lifts in a declared unit";
+    }
+    if (!options.facts->step && !options.table) {
+        return "--mass needs angles: --step or --table";
+    }
+    profile::ValveTrain train;
+    const struct {
+        const std::optional<std::string>* text;
+        std::optional<double> (*parse)(std::string_view);
+        double* value;
+        const char* problem;
+    } quantities[] = {
+        {&facts.mass, profile::parseMass, &train.mass,
+         "--mass takes a mass greater than 0, in kg or with a suffix g, kg or lb"},
+        {&facts.preload, profile::parseForce, &train.preload,
+         "--preload takes a force greater than 0, in N or with a suffix N or lbf"},
+        {&facts.springRate, profile::parseSpringRate, &train.springRate,
+         "--spring-rate takes a rate greater than 0, in N/mm or with a suffix N/mm or lbf/in"},
+        {&facts.modulus, profile::parseModulus, &train.modulus,
+         "--modulus takes a modulus greater than 0, in GPa or with a suffix GPa or psi"},
+    };
+    for (const auto& quantity : quantities) {
+        if (*quantity.text) {
+            const std::optional<double> value = quantity.parse(**quantity.text);
+            if (!value) {
+                return std::string(quantity.problem);
+            }
+            *quantity.value = *value;
+        }
+    }
+    if (facts.rpm) {
+        train.rpm = profile::parseFactNumber(*facts.rpm, true);
+        if (!train.rpm) {
+            return "--rpm takes a number greater than 0, written with a full stop";
+        }
+    }
+    if (facts.poisson) {
+        const std::optional<double> poisson = profile::parseFactNumber(*facts.poisson, true);
+        if (!poisson || *poisson >= 0.5) {
+            return "--poisson takes a number greater than 0 and less than 0.5";
+        }
+        train.poisson = *poisson;
+    }
+    if (facts.contactWidth) {
+        if (!options.follower) {
+            return "--contact-width needs --base-circle";
+        }
+        const std::optional<double> width = profile::parseLength(*facts.contactWidth, unit, true);
+        if (!width) {
+            return "--contact-width takes a length greater than 0, written with a full stop, a "
+                   "unit suffix only with --unit";
+        }
+        train.contactWidth = *width * profile::metresPer(*unit);
+    }
+    options.loads = train;
+    return std::nullopt;
+}
+
 // The options that read the lifts and angles, for --facts, --outline or a card, put into
 // `options`; or what is wrong with them, such as one given without any of them.
 std::optional<std::string> checkReading(const FactsArguments& facts, const CardArguments& card,
                                         batch::BatchOptions& options) {
     const bool carded = cardMode(card);
+    if (!facts.wanted) {
+        for (const auto& [text, name] :
+             {std::pair{&facts.mass, "--mass"}, std::pair{&facts.preload, "--preload"},
+              std::pair{&facts.springRate, "--spring-rate"}, std::pair{&facts.rpm, "--rpm"},
+              std::pair{&facts.contactWidth, "--contact-width"},
+              std::pair{&facts.modulus, "--modulus"}, std::pair{&facts.poisson, "--poisson"}}) {
+            if (*text) {
+                return std::string(name) + " requires --facts";
+            }
+        }
+    }
     if (!facts.wanted && !carded) {
         if (facts.json) {
             return "--json requires --facts, --card or --check-card";
@@ -516,7 +640,10 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
         options.files = {*facts.outline};
         options.outline = true;
     }
-    return checkFollower(facts, options);
+    if (std::optional<std::string> problem = checkFollower(facts, options)) {
+        return problem;
+    }
+    return checkLoads(facts, options);
 }
 
 // The intake's and the exhaust's parts of "A/B", or of "A" for both.

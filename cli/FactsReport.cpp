@@ -114,6 +114,8 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
     case FactSection::ClosingFlank:
         return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedRowText) +
                "\n";
+    case FactSection::Loads: // loadsText's
+        break;
     case FactSection::Area:
         return "  area: " +
                factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
@@ -139,6 +141,8 @@ std::string differenceLine(const LineRows& rows) {
                factsOnLine(rows, difference) + "\n";
     case FactSection::Area:
         return "  difference of area: " + factsOnLine(rows, difference) + "\n";
+    case FactSection::Loads:
+        return "  difference of loads: " + factsOnLine(rows, difference) + "\n";
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
     case FactSection::FlankDifference:
@@ -153,6 +157,65 @@ std::string differenceLine(const LineRows& rows) {
 
 bool notFollowerRow(const FactRow& row) {
     return !profile::isFollowerRow(row);
+}
+
+// The facts' own rows: neither the follower's nor the loads'.
+bool factRow(const FactRow& row) {
+    return notFollowerRow(row) && row.section != FactSection::Loads;
+}
+
+// Newtons per pound-force, and pascals per pound-force per square inch.
+constexpr double kNewtonsPerPound = 4.4482216152605;
+constexpr double kPascalsPerPsi = 6894.757293168361;
+
+// A load row's value with its unit, in inches of lift with the customary unit beside N and MPa:
+// "155.913 N (35.0516 lbf)"; "none".
+std::string loadValueText(const FactRow& row, bool inches) {
+    if (!row.value) {
+        return "none";
+    }
+    std::string text = profile::formatFact(*row.value);
+    if (!row.dimension.fixed.empty()) {
+        text += " " + std::string(row.dimension.fixed);
+    }
+    if (inches && row.dimension.fixed == "N") {
+        text += " (" + profile::formatFact(*row.value / kNewtonsPerPound) + " lbf)";
+    } else if (inches && row.dimension.fixed == "MPa") {
+        text += " (" + profile::formatFact(*row.value * 1e6 / kPascalsPerPsi) + " psi)";
+    }
+    return text;
+}
+
+// The loads' lines from their rows: the train, a line per figure, and the warning where the
+// valve leaves the cam; nothing without them.
+std::string loadsText(const profile::FactTable& table, bool inches) {
+    std::string train;
+    std::string figures;
+    std::string warning;
+    for (const FactRow& row : table.rows) {
+        if (row.section != FactSection::Loads) {
+            continue;
+        }
+        if (row.kind == profile::FactKind::Word) {
+            if (row.applies) {
+                const FactRow* margin = profile::rowById(table, "loads.margin");
+                const FactRow* rpm = profile::rowById(table, "loads.rpm");
+                warning = "  warning: " + row.words + " " + row.word + " at " +
+                          profile::formatFact(*row.at) + " (spring margin " +
+                          profile::formatFact(*margin->value) + " at " +
+                          profile::formatFact(*rpm->value) + " rpm)\n";
+            }
+        } else if (row.located) {
+            figures += "  " + row.words + ": " + loadValueText(row, inches) +
+                       (row.value ? " at " + profile::formatFact(*row.at) : "") + "\n";
+        } else if (row.value) {
+            train += (train.empty() ? "  valve train: " : ", ") + row.words + " " +
+                     loadValueText(row, inches);
+        }
+    }
+    return train.empty() && figures.empty()
+               ? std::string()
+               : train + " (a rigid-train minimum)\n" + figures + warning;
 }
 
 // The follower's lines from its rows: what it is, each flank's checks, and a warning per failed
@@ -265,6 +328,7 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
         case FactSection::Follower: // followerJson's
         case FactSection::OpeningFollower:
         case FactSection::ClosingFollower:
+        case FactSection::Loads: // loadsJson's
             return;
         case FactSection::Event:
             section = &sections.events.emplace_back(Json{{"height", jsonNumber(first.height)}});
@@ -294,6 +358,7 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
             {"index", peakLine}, {"position", jsonNumber(*row.at)}, {"lift", jsonValue(row.value)}};
     case FactSection::Event:
     case FactSection::Area:
+    case FactSection::Loads:
         return jsonValue(row.value);
     case FactSection::FlankDifference:
         return row.value
@@ -341,6 +406,24 @@ Json followerRowJson(const FactRow& row) {
     return row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
 }
 
+// The loads from their rows, each figure where it occurs; null without them.
+Json loadsJson(const profile::FactTable& table, bool differences) {
+    Json object;
+    for (const FactRow& row : table.rows) {
+        if (row.section != FactSection::Loads || row.kind == profile::FactKind::Word) {
+            continue;
+        }
+        if (differences) {
+            if (row.differs) {
+                object[row.key] = jsonValue(row.difference);
+            }
+        } else {
+            object[row.key] = row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
+        }
+    }
+    return object;
+}
+
 // The follower's checks from their rows, each flank's in its own object; null without them.
 Json followerJson(const profile::FactTable& table) {
     Json object;
@@ -360,9 +443,8 @@ Json followerJson(const profile::FactTable& table) {
 Json factsObject(const FactsSource& source, const profile::FactTable& table) {
     const profile::ProfileFacts& facts = source.facts;
     const profile::Resolution& resolution = source.resolution;
-    JsonSections sections = jsonSections(table.rows, notFollowerRow, [&](const FactRow& row) {
-        return factJson(row, table.peakLine);
-    });
+    JsonSections sections = jsonSections(
+        table.rows, factRow, [&](const FactRow& row) { return factJson(row, table.peakLine); });
     return {{"file", source.file},
             {"lines", facts.lines},
             {"peak", std::move(sections.peak)},
@@ -379,6 +461,7 @@ Json factsObject(const FactsSource& source, const profile::FactTable& table) {
             {"closing", std::move(sections.closing)},
             {"flank_difference", std::move(sections.flankDifference)},
             {"area", std::move(sections.area)},
+            {"loads", loadsJson(table, false)},
             {"follower", followerJson(table)},
             {"resolution",
              {{"lift", jsonNumber(resolution.lift)},
@@ -402,7 +485,8 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
           {"events", std::move(differences.events)},
           {"opening", std::move(differences.opening)},
           {"closing", std::move(differences.closing)},
-          {"area", std::move(differences.area)}}}};
+          {"area", std::move(differences.area)},
+          {"loads", loadsJson(table, true)}}}};
 }
 
 std::string oneLine(const Json& object) {
@@ -417,6 +501,9 @@ profile::FactTable reportTable(const FactsSource& source, const ReferenceReport*
     }
     profile::FactTable table =
         profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
+    if (source.loads != nullptr) {
+        profile::addLoadRows(table, *source.loads);
+    }
     if (source.follower != nullptr) {
         profile::addFollowerRows(table, *source.follower);
     }
@@ -431,12 +518,13 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     const std::string conventions = profile::conventionsText(source.conventions);
     std::string text = source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) +
                        (conventions.empty() ? "" : ", " + conventions) + "\n";
-    forEachLine(table.rows, notFollowerRow, [&](const LineRows& rows) {
+    forEachLine(table.rows, factRow, [&](const LineRows& rows) {
         text += factLine(table.peakLine, facts.tableAngles, rows);
     });
     if (const std::string crowded = profile::crowdedText(facts); !crowded.empty()) {
         text += "  smoothing: " + crowded + "\n";
     }
+    text += loadsText(table, source.conventions.unit == profile::LiftUnit::Inch);
     text += followerText(table);
     if (source.resolution.warning) {
         text += "  resolution: lift in steps of " + profile::formatFact(source.resolution.lift) +
@@ -452,7 +540,7 @@ std::string factsJson(const FactsSource& source, const ReferenceReport* referenc
     Json object = factsObject(source, table);
     if (reference) {
         object["reference"] =
-            factsObject(reference->reference, profile::factTable(reference->reference.facts));
+            factsObject(reference->reference, reportTable(reference->reference, nullptr));
         object["comparison"] = comparisonJson(reference->comparison, table);
     }
     return oneLine(object);

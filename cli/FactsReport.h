@@ -5,6 +5,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 #include "lift/LiftTable.h"
 
 #include <optional>
@@ -27,6 +28,8 @@ struct FactsSource {
     // Its facts as rows, as its report holds them; without, built from the facts, the comparison
     // and the follower's checks.
     const profile::FactTable* table = nullptr;
+    // Its valve train's loads, where asked for (for a table built here).
+    const profile::ValveLoads* loads = nullptr;
 };
 
 // A file compared with a reference profile: the reference (its facts on the file's axis) and the

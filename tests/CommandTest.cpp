@@ -351,6 +351,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
                     "jerk": {"value": 8, "at": 12.5}},
         "flank_difference": {"value": 0, "from_peak": 0},
         "area": {"opening": 4, "closing": 4, "total": 8, "mean_lift": 2, "fullness": 0.5},
+        "loads": null,
         "follower": null,
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
@@ -611,7 +612,8 @@ TEST(LiftSplit, FactsComparedWithAReference) {
             "closing": {"velocity": -0.5, "acceleration_max": 1.0, "acceleration_min": -2.0,
                         "jerk": 0.0},
             "area": {"opening": 0.5, "closing": 0.5, "total": 1.0, "mean_lift": 0.25,
-                     "fullness": -0.08333333333333331}}})"));
+                     "fullness": -0.08333333333333331},
+            "loads": null}})"));
 
     const CommandRun text = runCommand(
         dir, "-d . --facts --step 0.5 --heights 0.5,2.5 --reference ref.txt --align lines "

@@ -50,10 +50,40 @@ inline std::string numbersProblem(const Json& object, const std::vector<std::str
 inline const std::vector<std::string> kAreaKeys{"opening", "closing", "total", "mean_lift",
                                                 "fullness"};
 
+// The loads' located figures.
+inline const std::vector<std::string> kLoadFigures{"separation_rpm", "margin", "contact_force_min",
+                                                   "stress_max"};
+
 // A located fact: null, or a value and where.
 inline std::string locatedProblem(const Json& fact, const char* position,
                                   const std::string& where) {
     return fact.is_null() ? std::string() : numbersProblem(fact, {"value", position}, false, where);
+}
+
+// The loads: null, or the train's numbers (the speed null without one) and the located figures.
+inline std::string loadsProblem(const Json& loads) {
+    if (loads.is_null()) {
+        return {};
+    }
+    std::vector<std::string> keys{"mass", "preload", "spring_rate", "rpm"};
+    keys.insert(keys.end(), kLoadFigures.begin(), kLoadFigures.end());
+    if (std::string found = keysProblem(loads, keys, "loads"); !found.empty()) {
+        return found;
+    }
+    for (const char* key : {"mass", "preload", "spring_rate"}) {
+        if (!isNumber(loads[key])) {
+            return std::string("loads.") + key;
+        }
+    }
+    if (!(loads["rpm"].is_null() || isNumber(loads["rpm"]))) {
+        return "loads.rpm";
+    }
+    for (const std::string& key : kLoadFigures) {
+        if (std::string found = locatedProblem(loads[key], "at", "loads." + key); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
 }
 
 inline std::string flankProblem(const Json& flank, const std::string& where) {
@@ -115,8 +145,9 @@ inline std::string comparisonProblem(const Json& comparison) {
         return found;
     }
     const Json& differences = comparison["differences"];
-    if (std::string found = keysProblem(
-            differences, {"peak_lift", "events", "opening", "closing", "area"}, "differences");
+    if (std::string found =
+            keysProblem(differences, {"peak_lift", "events", "opening", "closing", "area", "loads"},
+                        "differences");
         !found.empty()) {
         return found;
     }
@@ -135,7 +166,14 @@ inline std::string comparisonProblem(const Json& comparison) {
             return found;
         }
     }
-    return numbersProblem(differences["area"], kAreaKeys, true, "differences.area");
+    if (std::string found =
+            numbersProblem(differences["area"], kAreaKeys, true, "differences.area");
+        !found.empty()) {
+        return found;
+    }
+    return differences["loads"].is_null()
+               ? std::string()
+               : numbersProblem(differences["loads"], kLoadFigures, true, "differences.loads");
 }
 
 // A table's columns (from 1) and step range, or null.
@@ -229,9 +267,9 @@ inline std::string followerProblem(const Json& follower) {
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
     std::vector<std::string> keys{
-        "file",     "lines",     "peak",   "step",    "start",   "smoothing",        "table",
-        "lift",     "degrees",   "events", "opening", "closing", "flank_difference", "area",
-        "follower", "resolution"};
+        "file",  "lines",    "peak",      "step",    "start",   "smoothing",        "table",
+        "lift",  "degrees",  "events",    "opening", "closing", "flank_difference", "area",
+        "loads", "follower", "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }
@@ -275,6 +313,9 @@ inline std::string problem(const Json& facts, bool compared = false) {
     }
     if (std::string found = numbersProblem(facts["area"], kAreaKeys, true, "area");
         !found.empty()) {
+        return found;
+    }
+    if (std::string found = loadsProblem(facts["loads"]); !found.empty()) {
         return found;
     }
     const Json& resolution = facts["resolution"];

@@ -3,6 +3,7 @@
 #include "analysis/Follower.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 
 #include <cstddef>
 #include <optional>
@@ -23,6 +24,7 @@ enum class FactSection {
     ClosingFlank,
     FlankDifference,
     Area,            // the lift area while the valve is off its seat
+    Loads,           // the valve train's loads
     Follower,        // what the follower is, and what it meets on the whole cam
     OpeningFollower, // its checks on each flank
     ClosingFollower,
@@ -36,9 +38,11 @@ enum class FactKind { Number, Answer, Word };
 // angle to the power `perAngle` (a velocity 1, an acceleration 2, a jerk 3; an area, a length
 // times an angle, -1); an angle, in the positions' unit; or a pure number.
 struct Dimension {
-    enum class Kind { Number, Length, Angle, Degrees }; // Angle: a position; Degrees: plain
+    // Angle: a position; Degrees: plain; Fixed: the unit `fixed` whatever the lifts' ("N", "MPa")
+    enum class Kind { Number, Length, Angle, Degrees, Fixed };
     Kind kind = Kind::Number;
-    int perAngle = 0; // for lengths
+    int perAngle = 0;            // for lengths
+    std::string_view fixed = {}; // for fixed units
 
     bool operator==(const Dimension&) const = default;
 };
@@ -49,6 +53,10 @@ inline constexpr Dimension kDegrees{Dimension::Kind::Degrees, 0};
 // The lift's k-th derivative by the angle.
 constexpr Dimension liftPerAngle(int k) {
     return {Dimension::Kind::Length, k};
+}
+// A quantity in the fixed unit `word`.
+constexpr Dimension fixedUnit(std::string_view word) {
+    return {Dimension::Kind::Fixed, 0, word};
 }
 
 // One fact.
@@ -107,6 +115,17 @@ struct FactCells {
 // Every row of `table` as cells, in order; the follower's as the panel shows them: what it is and
 // its base circle on one row, then the checks that apply to it.
 std::vector<FactCells> tableCells(const FactTable& table);
+
+// Adds the valve train's loads to `table` as rows after the facts (before any follower's): the
+// train (mass, preload, spring rate, speed; these differ from no reference), the separation
+// speed, the margin, the smallest force at the valve and the largest contact stress at their
+// positions (in kg, N, N/mm, rpm, MPa), and a Word row "loads.leaves_cam" naming the flank
+// ("opening", "closing") where the margin falls below 1, applying only there.
+void addLoadRows(FactTable& table, const ValveLoads& loads);
+
+// Gives the located load rows of `table` the values of a reference's `reference` loads and the
+// differences, as the facts' rows have them.
+void compareLoadRows(FactTable& table, const ValveLoads& reference);
 
 // Whether `row` is one of the follower's (FactSection::Follower and its flanks').
 bool isFollowerRow(const FactRow& row);

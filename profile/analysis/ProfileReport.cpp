@@ -27,6 +27,15 @@ std::optional<LiftArea> areaOf(const ReadProfile& profile, const ConventionalPro
                     profile.peak);
 }
 
+// The loads of `profile` under `options`, where they ask for them.
+std::optional<ValveLoads> loadsOf(const ReadProfile& profile, const ReportOptions& options) {
+    if (!options.loads) {
+        return std::nullopt;
+    }
+    return valveLoads(profile.lifts, profile.peak, options.facts, profile.angles,
+                      options.conventions, *options.loads, options.follower);
+}
+
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
@@ -37,8 +46,10 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
         underConventions(profile.lifts, profile.angles, options.facts, options.conventions),
         profile.peak,
         {},
+        {},
         {}};
     reference.area = areaOf(profile, reference.read, options.conventions);
+    reference.loads = loadsOf(profile, options);
     reference.resolution =
         resolutionOf(reference.read.lifts, reference.read.options, profile.places,
                      reference.read.angles, options.conventions.rocker);
@@ -82,6 +93,13 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         }
     }
     report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
+    report.loads = loadsOf(profile, options);
+    if (report.loads) {
+        addLoadRows(report.table, *report.loads);
+        if (report.comparison && reference->loads) {
+            compareLoadRows(report.table, *reference->loads);
+        }
+    }
     if (report.follower) {
         addFollowerRows(report.table, *report.follower);
     }

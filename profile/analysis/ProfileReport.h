@@ -6,6 +6,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,8 @@ struct ReportOptions {
     std::optional<Follower> follower;
     Alignment alignment = Alignment::Peaks;
     bool outline = false;
+    // The valve train whose loads to find (it needs angles and a lift unit); none: no loads.
+    std::optional<ValveTrain> loads{};
 };
 
 // A reference read once for every profile compared with it: its valve lifts and positions in the
@@ -47,6 +50,7 @@ struct ReferenceRead {
     std::size_t peak = 0;
     Resolution resolution;
     std::optional<LiftArea> area;
+    std::optional<ValveLoads> loads; // with a valve train
 };
 
 // A profile's report. `options` are the facts options in the reported degrees (the step and
@@ -57,11 +61,12 @@ struct ProfileReport {
     FactsOptions options;
     std::optional<FollowerChecks> follower;
     std::vector<OutlinePoint> outline; // when asked for, with the follower
+    std::optional<ValveLoads> loads;   // with a valve train
     // With a reference: the comparison, none where the two share no angle.
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;
     // Every fact as a row, what each front renders: the facts (with the reference's values and
-    // the differences), then the follower's checks.
+    // the differences), the loads (compared too), then the follower's checks.
     FactTable table;
 };
 

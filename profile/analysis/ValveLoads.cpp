@@ -4,6 +4,7 @@
 #include "analysis/Extreme.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 namespace profile {
@@ -18,6 +19,51 @@ double metresPer(LiftUnit unit) {
         break;
     }
     return 1;
+}
+
+namespace {
+
+constexpr double kKilogramsPerPound = 0.45359237;
+constexpr double kNewtonsPerPound = 4.4482216152605;
+constexpr double kPascalsPerPsi = kNewtonsPerPound / (0.0254 * 0.0254);
+
+// A unit suffix and the SI value of one of it.
+struct Suffix {
+    std::string_view word;
+    double factor;
+};
+
+// `text` as a number greater than 0 times the factor of its suffix, the suffixes tried longest
+// first, `plain` without one.
+std::optional<double> quantity(std::string_view text, double plain,
+                               std::initializer_list<Suffix> suffixes) {
+    for (const Suffix& suffix : suffixes) {
+        if (text.size() > suffix.word.size() && text.ends_with(suffix.word)) {
+            const std::optional<double> number =
+                parseFactNumber(text.substr(0, text.size() - suffix.word.size()), true);
+            return number ? std::optional(*number * suffix.factor) : std::nullopt;
+        }
+    }
+    const std::optional<double> number = parseFactNumber(text, true);
+    return number ? std::optional(*number * plain) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> parseMass(std::string_view text) {
+    return quantity(text, 1, {{"kg", 1}, {"lb", kKilogramsPerPound}, {"g", 1e-3}});
+}
+
+std::optional<double> parseForce(std::string_view text) {
+    return quantity(text, 1, {{"lbf", kNewtonsPerPound}, {"N", 1}});
+}
+
+std::optional<double> parseSpringRate(std::string_view text) {
+    return quantity(text, 1e3, {{"lbf/in", kNewtonsPerPound / 0.0254}, {"N/mm", 1e3}});
+}
+
+std::optional<double> parseModulus(std::string_view text) {
+    return quantity(text, 1e9, {{"GPa", 1e9}, {"psi", kPascalsPerPsi}});
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 
 // Whether the valve follows the cam: a rigid valve train's spring margin, the engine speed at
 // which the follower leaves the cam, the smallest force at the valve and the contact stress. A
@@ -44,6 +45,16 @@ struct ValveLoads {
     // stress, Pa.
     std::optional<LocatedValue> stressMax;
 };
+
+// The valve train's quantities as the user writes them, with a full stop and an optional unit
+// suffix, each greater than 0, in SI; none when the text is not such a quantity. A mass in kg
+// ("0.1", "100g", "0.1kg", "0.22lb"), a force in N ("300", "300N", "67.4lbf"), a spring rate in
+// N/m from N/mm ("30", "30N/mm", "171lbf/in"), a modulus in Pa from GPa ("210", "210GPa",
+// "30e6psi"); the pound is 0.45359237 kg, the pound-force 4.4482216152605 N, the inch 0.0254 m.
+std::optional<double> parseMass(std::string_view text);
+std::optional<double> parseForce(std::string_view text);
+std::optional<double> parseSpringRate(std::string_view text);
+std::optional<double> parseModulus(std::string_view text);
 
 // Metres per lift unit.
 double metresPer(LiftUnit unit);
