@@ -271,6 +271,33 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--tolerance 1 a.txt", "lift-split: --tolerance requires --check-card"},
         {"--facts --step 1 --rocker 1.5/1.6 a.txt",
          "lift-split: --rocker takes a number greater than 0, written with a full stop"},
+        {"--mass 0.1 a.txt", "lift-split: --mass requires --facts"},
+        {"--facts --step 1 --unit mm --mass 0.1 a.txt",
+         "lift-split: --mass, --preload and --spring-rate go together"},
+        {"--facts --step 1 --unit mm --rpm 6000 a.txt",
+         "lift-split: --rpm needs --mass, --preload and --spring-rate"},
+        {"--facts --step 1 --mass 0.1 --preload 300 --spring-rate 30 a.txt",
+         "lift-split: --mass needs --unit: the loads need lifts in a declared unit"},
+        {"--facts --unit mm --mass 0.1 --preload 300 --spring-rate 30 a.txt",
+         "lift-split: --mass needs angles: --step or --table"},
+        {"--facts --step 1 --unit mm --mass 0 --preload 300 --spring-rate 30 a.txt",
+         "lift-split: --mass takes a mass greater than 0, in kg or with a suffix g, kg or lb"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300lb --spring-rate 30 a.txt",
+         "lift-split: --preload takes a force greater than 0, in N or with a suffix N or lbf"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30N/m a.txt",
+         "lift-split: --spring-rate takes a rate greater than 0, in N/mm or with a suffix N/mm or "
+         "lbf/in"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30 --rpm -1 a.txt",
+         "lift-split: --rpm takes a number greater than 0, written with a full stop"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30 --contact-width 15 "
+         "a.txt",
+         "lift-split: --contact-width needs --base-circle"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30 --modulus 0 a.txt",
+         "lift-split: --modulus takes a modulus greater than 0, in GPa or with a suffix GPa or "
+         "psi"},
+        {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30 --poisson 0.5 "
+         "a.txt",
+         "lift-split: --poisson takes a number greater than 0 and less than 0.5"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -1285,4 +1312,80 @@ TEST(LiftSplit, ALobeThatCannotBePhasedIsNamed) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "lift-split: half.txt: the valve lift does not fall below the centre "
                        "height 0.05 after its peak, so the lobe cannot be phased.\n");
+}
+
+namespace {
+
+// A harmonic lobe 10 mm high over +-60 cam degrees, s = 5 (1 + cos 3t), a line per 0.1 degree,
+// written to ten decimals in `scale` units per millimetre.
+std::string noseLobeText(double scale) {
+    std::string text;
+    for (int k = -600; k <= 600; ++k) {
+        char number[40];
+        const double lift = 5 * (1 + std::cos(3 * k * 0.1 * std::numbers::pi / 180)) * scale;
+        const auto end =
+            std::to_chars(std::begin(number), std::end(number), lift, std::chars_format::fixed, 10);
+        text += std::string(number, end.ptr) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// The harmonic lobe with 0.1 kg, 300 N and 30 N/mm separates at (60 / pi) sqrt(600 / 0.0045) =
+// 6,973.8 rpm at the nose; at 6,000 rpm its margin there is 600 / (0.1 x 0.045 x (100 pi)^2) =
+// 1.351; at 1 rpm a flat-faced contact of 7 mm (base circle 42), 15 mm wide, carries the spring's
+// 600 N at 458.1 MPa. In inches the suffixes give the same train, the customary units beside.
+TEST(LiftSplit, TheValveTrainsLoads) {
+    TempDir dir;
+    dir.write("lobe.txt", noseLobeText(1));
+    dir.write("inch.txt", noseLobeText(1 / 25.4));
+    const std::string train = "-d . --facts --json --step 0.1 --start -60 --mass 0.1 --preload 300 "
+                              "--spring-rate 30 ";
+    const CommandRun fast = runCommand(dir, train + "--unit mm --rpm 6000 lobe.txt");
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    const facts_schema::Json object = facts_schema::Json::parse(fast.out);
+    EXPECT_EQ(facts_schema::problem(object), "");
+    const facts_schema::Json& loads = object["loads"];
+    EXPECT_EQ(loads["mass"], 0.1);
+    EXPECT_EQ(loads["preload"], 300.0);
+    EXPECT_EQ(loads["spring_rate"], 30.0);
+    EXPECT_EQ(loads["rpm"], 6000.0);
+    const double separation = 60 / std::numbers::pi * std::sqrt(600 / 0.0045);
+    EXPECT_NEAR(loads["separation_rpm"]["value"].get<double>(), separation, separation * 1e-5);
+    EXPECT_NEAR(loads["separation_rpm"]["at"].get<double>(), 0, 0.25);
+    const double margin = 600 / (0.1 * 0.045 * std::pow(100 * std::numbers::pi, 2));
+    EXPECT_NEAR(loads["margin"]["value"].get<double>(), margin, margin * 1e-5);
+    EXPECT_TRUE(loads["stress_max"].is_null());
+    // A reference 0.9 times as high, 9 mm at its nose: 570 N over 0.1 x 0.0405.
+    dir.write("ref.txt", noseLobeText(0.9));
+    const CommandRun compared =
+        runCommand(dir, train + "--unit mm --rpm 6000 --reference ref.txt lobe.txt");
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    const facts_schema::Json both = facts_schema::Json::parse(compared.out);
+    EXPECT_EQ(facts_schema::problem(both, true), "");
+    const double theirs = 60 / std::numbers::pi * std::sqrt(570 / (0.1 * 0.0405));
+    EXPECT_NEAR(both["reference"]["loads"]["separation_rpm"]["value"].get<double>(), theirs,
+                theirs * 1e-5);
+    EXPECT_NEAR(both["comparison"]["differences"]["loads"]["separation_rpm"].get<double>(),
+                separation - theirs, separation * 2e-5);
+
+    const CommandRun contact =
+        runCommand(dir, train + "--unit mm --rpm 1 --base-circle 42 --contact-width 15 lobe.txt");
+    ASSERT_EQ(contact.status, 0) << contact.err;
+    const double stress = nlohmann::json::parse(contact.out)["loads"]["stress_max"]["value"];
+    EXPECT_NEAR(stress, 458.1, 0.05);
+
+    const CommandRun inches = runCommand(
+        dir, "-d . --facts --step 0.1 --start -60 --unit in --mass 100g --preload 67.4427lbf "
+             "--spring-rate 171.3044lbf/in --rpm 8000 inch.txt");
+    ASSERT_EQ(inches.status, 0) << inches.err;
+    EXPECT_NE(inches.out.find("  valve train: mass 0.1 kg, preload 300 N (67.4427 lbf), spring "
+                              "rate 30 N/mm, speed 8000 rpm (a rigid-train minimum)\n"),
+              std::string::npos)
+        << inches.out;
+    EXPECT_NE(inches.out.find(" N (-42."), std::string::npos) << inches.out; // lbf beside N
+    EXPECT_NE(inches.out.find("  warning: the valve leaves the cam on the opening flank at "),
+              std::string::npos)
+        << inches.out;
 }
