@@ -66,6 +66,42 @@ QString conventionProblem(profile::ConventionField field) {
                                 "only with a lift unit.");
 }
 
+// What the panel says of a wrong valve-train field.
+QString loadProblem(profile::LoadProblem problem) {
+    switch (problem) {
+    case profile::LoadProblem::NotTogether:
+    case profile::LoadProblem::RpmAlone:
+    case profile::LoadProblem::ContactWidthAlone:
+    case profile::LoadProblem::ModulusAlone:
+    case profile::LoadProblem::PoissonAlone:
+        return QStringLiteral("Valve train: give mass, preload and spring rate together.");
+    case profile::LoadProblem::NoUnit:
+        return QStringLiteral("Valve train: the loads need a lift unit.");
+    case profile::LoadProblem::NoAngles:
+        return QStringLiteral("Valve train: the loads need angles: give degrees per line, or "
+                              "open a table.");
+    case profile::LoadProblem::Mass:
+        return QStringLiteral("Mass: greater than 0, in kg or with g, kg or lb.");
+    case profile::LoadProblem::Preload:
+        return QStringLiteral("Preload: greater than 0, in N or with N or lbf.");
+    case profile::LoadProblem::SpringRate:
+        return QStringLiteral("Spring rate: greater than 0, in N/mm or with N/mm or lbf/in.");
+    case profile::LoadProblem::Rpm:
+        return QStringLiteral("Engine speed: a number greater than 0 (with a full stop).");
+    case profile::LoadProblem::Modulus:
+        return QStringLiteral("Modulus: greater than 0, in GPa or with GPa or psi.");
+    case profile::LoadProblem::Poisson:
+        return QStringLiteral("Poisson's ratio: greater than 0 and less than 0.5.");
+    case profile::LoadProblem::ContactWidthWithoutFollower:
+        return QStringLiteral("Contact width: give a base circle too.");
+    case profile::LoadProblem::ContactWidth:
+    case profile::LoadProblem::None:
+        break;
+    }
+    return QStringLiteral("Contact width: a length greater than 0 (with a full stop), a unit "
+                          "suffix only with a lift unit.");
+}
+
 // The word a choice stands for; none for its empty one.
 std::optional<std::string> chosenWord(const QComboBox& choice) {
     const QString word = choice.currentData().toString();
@@ -230,6 +266,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     resolution_ = ui_.resolutionWarning;
     angles_ = ui_.tableAngles;
     copy_ = ui_.copyButton;
+    trainFields_ = {ui_.massField,         ui_.preloadField, ui_.springRateField, ui_.rpmField,
+                    ui_.contactWidthField, ui_.modulusField, ui_.poissonField};
     heights_->setText(
         QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
     ui_.factsTable->setModel(model_);
@@ -248,6 +286,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
 
     for (QLineEdit* field :
          {step_, start_, heights_, smoothing_, rocker_, lash_, baseCircle_, roller_}) {
+        connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
+    }
+    for (QLineEdit* field : trainFields_) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
     for (QComboBox* choice : {unit_, degrees_, report_}) {
@@ -291,23 +332,40 @@ FactsChoice LiftFactsPanel::settings() const {
     const auto length = [&](const std::string& text) {
         return profile::parseLength(text, conventions->unit, true);
     };
-    if (baseCircle.empty()) {
+    std::optional<profile::Follower> follower;
+    if (baseCircle.empty() && !roller.empty()) {
+        return profile::Unexpected{followerProblem(true)};
+    }
+    if (!baseCircle.empty()) {
+        follower = profile::Follower{length(baseCircle).value_or(0), std::nullopt};
+        if (follower->baseCircle == 0) {
+            return profile::Unexpected{followerProblem(false)};
+        }
         if (!roller.empty()) {
-            return profile::Unexpected{followerProblem(true)};
-        }
-        return FactsSettings{*options, *conventions};
-    }
-    profile::Follower follower{length(baseCircle).value_or(0), std::nullopt};
-    if (follower.baseCircle == 0) {
-        return profile::Unexpected{followerProblem(false)};
-    }
-    if (!roller.empty()) {
-        follower.roller = length(roller);
-        if (!follower.roller) {
-            return profile::Unexpected{followerProblem(true)};
+            follower->roller = length(roller);
+            if (!follower->roller) {
+                return profile::Unexpected{followerProblem(true)};
+            }
         }
     }
-    return FactsSettings{*options, *conventions, follower};
+    std::vector<std::string> train;
+    for (const QLineEdit* field : trainFields_) {
+        train.push_back(field->text().trimmed().toStdString());
+    }
+    // The table's angles are not known here: a train without a step is checked as on angles, and
+    // the plot says when the source has none.
+    const auto loads = profile::parseValveTrain({.mass = unlessEmpty(train[0]),
+                                                 .preload = unlessEmpty(train[1]),
+                                                 .springRate = unlessEmpty(train[2]),
+                                                 .rpm = unlessEmpty(train[3]),
+                                                 .contactWidth = unlessEmpty(train[4]),
+                                                 .modulus = unlessEmpty(train[5]),
+                                                 .poisson = unlessEmpty(train[6])},
+                                                conventions->unit, true, follower.has_value());
+    if (!loads) {
+        return profile::Unexpected{loadProblem(loads.error())};
+    }
+    return FactsSettings{*options, *conventions, follower, *loads};
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {

@@ -7,6 +7,7 @@
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ProfileReport.h"
+#include "analysis/ValveLoads.h"
 
 #include "ui_LiftFacts.h"
 
@@ -34,6 +35,7 @@ struct FactsSettings {
     profile::FactsOptions options;
     profile::Conventions conventions;
     std::optional<profile::Follower> follower{};
+    std::optional<profile::ValveTrain> loads{}; // on angles, with a lift unit
 };
 
 // The settings, or what the panel says of the field that is wrong.
@@ -136,6 +138,9 @@ private:
     QComboBox* report_;
     QLineEdit* baseCircle_;
     QLineEdit* roller_;
+    // The valve train's fields: "massField", "preloadField", "springRateField", "rpmField",
+    // "contactWidthField", "modulusField", "poissonField".
+    std::vector<QLineEdit*> trainFields_;
     QLabel* message_;
     QLabel* comparison_;
     QString comparisonProblem_;

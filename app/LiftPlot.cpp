@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -90,9 +91,12 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
         return none(QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage)));
     }
     const bool angled = !source.angles.empty() || settings->options.step;
-    const profile::ReportOptions options{settings->options, settings->conventions,
-                                         angled ? settings->follower : std::nullopt, alignment,
-                                         true};
+    const profile::ReportOptions options{settings->options,
+                                         settings->conventions,
+                                         angled ? settings->follower : std::nullopt,
+                                         alignment,
+                                         true,
+                                         angled ? settings->loads : std::nullopt};
     profile::Result<profile::ProfileReport> report =
         profile::profileReport(source, options, reference ? &*reference : nullptr);
     if (!report) {
@@ -132,6 +136,37 @@ OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& 
         return none(QString::fromUtf8(profile::kNoOutlinePoints) + u'.');
     }
     return outlineView(report->outline, *settings->follower, *read.sourcePeak);
+}
+
+// The pane "Spring and inertia" of a report's loads at their speed: the spring force and the
+// inertia force against the angle, where the valve would leave the cam in red, the separation
+// speed in the title; none without a speed.
+std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel) {
+    const profile::LoadCurves& curves = report.loadCurves;
+    if (!report.loads || !report.loads->train.rpm || curves.at.empty()) {
+        return std::nullopt;
+    }
+    const profile::ValveLoads& loads = *report.loads;
+    PlotPane pane;
+    pane.title =
+        QStringLiteral("Spring and inertia (N) at %1 rpm; the valve leaves the cam from %2 rpm")
+            .arg(QString::fromStdString(profile::formatFact(*loads.train.rpm)),
+                 QString::fromStdString(profile::shownFact(
+                     loads.separationRpm ? std::optional(loads.separationRpm->value)
+                                         : std::nullopt)));
+    pane.xLabel = xLabel;
+    for (const auto& [name, colour, values, width] :
+         {std::tuple{QStringLiteral("Spring force"), QColor(40, 150, 60), &curves.spring, 1.5},
+          std::tuple{QStringLiteral("Inertia force m|a|"), QColor(120, 60, 170), &curves.inertia,
+                     1.5},
+          std::tuple{QStringLiteral("Valve leaves the cam"), QColor(210, 30, 30), &curves.leaving,
+                     4.0}}) {
+        PlotSeries series{name, colour, *values};
+        series.x = curves.at;
+        series.width = width;
+        pane.series.push_back(std::move(series));
+    }
+    return pane;
 }
 
 } // namespace
@@ -319,6 +354,13 @@ void LiftPlotWindow::refresh() {
                 referenceLifts, profile::alignmentShift(data_.peak, reference_->peak, alignment())};
         }
         canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions));
+    }
+    if (report.shown && !canvas_->panes().empty()) {
+        if (std::optional<PlotPane> pane = loadsPane(*report.shown, canvas_->panes()[0].xLabel)) {
+            std::vector<PlotPane> panes = canvas_->panes();
+            panes.push_back(std::move(*pane));
+            canvas_->setPanes(std::move(panes));
+        }
     }
     std::optional<FactsTable> table;
     if (table_) {

@@ -511,81 +511,62 @@ bool cardMode(const CardArguments& card) {
     return card.wanted || card.checkCard.has_value();
 }
 
-// The valve train of `facts` put into `options`, or what is wrong with it: mass, preload and rate
-// together, with a lift unit and angles, each greater than 0; a contact width with a base circle.
-std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchOptions& options) {
-    const bool any = facts.mass || facts.preload || facts.springRate;
-    const bool all = facts.mass && facts.preload && facts.springRate;
-    if (any && !all) {
+// What the command says of a wrong valve train.
+std::string loadProblem(profile::LoadProblem problem) {
+    switch (problem) {
+    case profile::LoadProblem::NotTogether:
         return "--mass, --preload and --spring-rate go together";
-    }
-    if (!all) {
-        for (const auto& [text, name] :
-             {std::pair{&facts.rpm, "--rpm"}, std::pair{&facts.contactWidth, "--contact-width"},
-              std::pair{&facts.modulus, "--modulus"}, std::pair{&facts.poisson, "--poisson"}}) {
-            if (*text) {
-                return std::string(name) + " needs --mass, --preload and --spring-rate";
-            }
-        }
-        return std::nullopt;
-    }
-    const std::optional<profile::LiftUnit> unit = options.conventions.unit;
-    if (!unit) {
+    case profile::LoadProblem::RpmAlone:
+        return "--rpm needs --mass, --preload and --spring-rate";
+    case profile::LoadProblem::ContactWidthAlone:
+        return "--contact-width needs --mass, --preload and --spring-rate";
+    case profile::LoadProblem::ModulusAlone:
+        return "--modulus needs --mass, --preload and --spring-rate";
+    case profile::LoadProblem::PoissonAlone:
+        return "--poisson needs --mass, --preload and --spring-rate";
+    case profile::LoadProblem::NoUnit:
         return "--mass needs --unit: the loads need lifts in a declared unit";
-    }
-    if (!options.facts->step && !options.table) {
+    case profile::LoadProblem::NoAngles:
         return "--mass needs angles: --step or --table";
+    case profile::LoadProblem::Mass:
+        return "--mass takes a mass greater than 0, in kg or with a suffix g, kg or lb";
+    case profile::LoadProblem::Preload:
+        return "--preload takes a force greater than 0, in N or with a suffix N or lbf";
+    case profile::LoadProblem::SpringRate:
+        return "--spring-rate takes a rate greater than 0, in N/mm or with a suffix N/mm or "
+               "lbf/in";
+    case profile::LoadProblem::Rpm:
+        return "--rpm takes a number greater than 0, written with a full stop";
+    case profile::LoadProblem::Modulus:
+        return "--modulus takes a modulus greater than 0, in GPa or with a suffix GPa or psi";
+    case profile::LoadProblem::Poisson:
+        return "--poisson takes a number greater than 0 and less than 0.5";
+    case profile::LoadProblem::ContactWidthWithoutFollower:
+        return "--contact-width needs --base-circle";
+    case profile::LoadProblem::ContactWidth:
+    case profile::LoadProblem::None:
+        break;
     }
-    profile::ValveTrain train;
-    const struct {
-        const std::optional<std::string>* text;
-        std::optional<double> (*parse)(std::string_view);
-        double* value;
-        const char* problem;
-    } quantities[] = {
-        {&facts.mass, profile::parseMass, &train.mass,
-         "--mass takes a mass greater than 0, in kg or with a suffix g, kg or lb"},
-        {&facts.preload, profile::parseForce, &train.preload,
-         "--preload takes a force greater than 0, in N or with a suffix N or lbf"},
-        {&facts.springRate, profile::parseSpringRate, &train.springRate,
-         "--spring-rate takes a rate greater than 0, in N/mm or with a suffix N/mm or lbf/in"},
-        {&facts.modulus, profile::parseModulus, &train.modulus,
-         "--modulus takes a modulus greater than 0, in GPa or with a suffix GPa or psi"},
-    };
-    for (const auto& quantity : quantities) {
-        if (*quantity.text) {
-            const std::optional<double> value = quantity.parse(**quantity.text);
-            if (!value) {
-                return std::string(quantity.problem);
-            }
-            *quantity.value = *value;
-        }
+    return "--contact-width takes a length greater than 0, written with a full stop, a unit "
+           "suffix only with --unit";
+}
+
+// The valve train of `facts` put into `options`, or what is wrong with it.
+std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchOptions& options) {
+    const auto train =
+        profile::parseValveTrain({.mass = given(facts.mass),
+                                  .preload = given(facts.preload),
+                                  .springRate = given(facts.springRate),
+                                  .rpm = given(facts.rpm),
+                                  .contactWidth = given(facts.contactWidth),
+                                  .modulus = given(facts.modulus),
+                                  .poisson = given(facts.poisson)},
+                                 options.conventions.unit, options.facts->step || options.table,
+                                 options.follower.has_value());
+    if (!train) {
+        return loadProblem(train.error());
     }
-    if (facts.rpm) {
-        train.rpm = profile::parseFactNumber(*facts.rpm, true);
-        if (!train.rpm) {
-            return "--rpm takes a number greater than 0, written with a full stop";
-        }
-    }
-    if (facts.poisson) {
-        const std::optional<double> poisson = profile::parseFactNumber(*facts.poisson, true);
-        if (!poisson || *poisson >= 0.5) {
-            return "--poisson takes a number greater than 0 and less than 0.5";
-        }
-        train.poisson = *poisson;
-    }
-    if (facts.contactWidth) {
-        if (!options.follower) {
-            return "--contact-width needs --base-circle";
-        }
-        const std::optional<double> width = profile::parseLength(*facts.contactWidth, unit, true);
-        if (!width) {
-            return "--contact-width takes a length greater than 0, written with a full stop, a "
-                   "unit suffix only with --unit";
-        }
-        train.contactWidth = *width * profile::metresPer(*unit);
-    }
-    options.loads = train;
+    options.loads = *train;
     return std::nullopt;
 }
 

@@ -100,6 +100,7 @@ private slots:
     void theFollowerFieldsGiveChecksAndTheOutline();
     void aFactDeclaredAsARowIsInThePanel();
     void theCamshaftWindowCardsTwoLobesAndChecksAPastedCard();
+    void theValveTrainFieldsGiveTheLoadsAndTheirPane();
 
 private:
     LiftPlotWindow& openPlot();
@@ -759,6 +760,60 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     camshaft->refresh();
     QCOMPARE(message->text(), QStringLiteral("The centrelines need ICL with LSA or ECL."));
     QCOMPARE(tableText(*camshaft, "eventsTable"), QStringLiteral("\n"));
+}
+
+// The harmonic lobe 10 mm high over +-60 cam degrees, s = 5 (1 + cos 3t), with 0.1 kg, 300 N and
+// 30 N/mm: the loads' rows in the panel (separation at (60 / pi) sqrt(600 / 0.0045) = 6,973.8
+// rpm), and at 8,000 rpm a "Spring and inertia" pane whose inertia passes the spring at the nose.
+void LiftPlotTest::theValveTrainFieldsGiveTheLoadsAndTheirPane() {
+    QByteArray lobe;
+    for (int k = -600; k <= 600; ++k) {
+        lobe +=
+            QByteArray::number(5 * (1 + std::cos(3 * k * 0.1 * std::numbers::pi / 180)), 'f', 10) +
+            "\r\n";
+    }
+    QVERIFY(openFile(lobe));
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    const auto field = [&](const char* name) {
+        return plot.findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    for (const char* name : {"massField", "preloadField", "springRateField", "rpmField",
+                             "contactWidthField", "modulusField", "poissonField"}) {
+        QVERIFY2(field(name) != nullptr, name);
+    }
+    ui.step->setText(QStringLiteral("0.1"));
+    ui.start->setText(QStringLiteral("-60"));
+    field("massField")->setText(QStringLiteral("0.1"));
+    field("preloadField")->setText(QStringLiteral("300"));
+    field("springRateField")->setText(QStringLiteral("30"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QStringLiteral("Valve train: the loads need a lift unit."));
+    ui.unit->setCurrentText(QStringLiteral("mm"));
+    plot.refresh();
+    QString text = ui.facts->tableText();
+    QVERIFY2(text.contains(QStringLiteral("\nSeparation speed\t6973.8")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\nSpring rate\t30\tN/mm\t")), qPrintable(text));
+    QCOMPARE(ui.canvas->panes().size(), std::size_t{3}); // no speed, no pane
+
+    field("rpmField")->setText(QStringLiteral("8000"));
+    plot.refresh();
+    text = ui.facts->tableText();
+    QVERIFY2(text.contains(QStringLiteral("\nValve leaves the cam\topening flank\t")),
+             qPrintable(text));
+    QCOMPARE(ui.canvas->panes().size(), std::size_t{4});
+    const PlotPane& pane = ui.canvas->panes().back();
+    QVERIFY2(pane.title.startsWith(QStringLiteral("Spring and inertia (N) at 8000 rpm; the valve "
+                                                  "leaves the cam from 6973.")),
+             qPrintable(pane.title));
+    QCOMPARE(pane.series.size(), std::size_t{3});
+    // At the nose (line 600): 600 N of spring, 0.1 x 0.045 x (8000 pi / 60)^2 of inertia.
+    QVERIFY(std::abs(pane.series[0].y[600] - 600) < 1e-6);
+    const double inertia = 0.1 * 0.045 * std::pow(8000 * std::numbers::pi / 60, 2);
+    QVERIFY(std::abs(pane.series[1].y[600] - inertia) < inertia * 1e-4);
+    QVERIFY(!std::isnan(pane.series[2].y[600]));
+    QVERIFY(std::isnan(pane.series[2].y[100])); // low on the flank the spring holds it
 }
 
 int main(int argc, char** argv) {

@@ -200,7 +200,11 @@ std::string followerSummary(const FactTable& table) {
 std::vector<FactCells> tableCells(const FactTable& table) {
     std::vector<FactCells> cells;
     for (const FactRow& row : table.rows) {
-        if (!isFollowerRow(row)) {
+        if (!isFollowerRow(row) && row.kind == FactKind::Word) {
+            if (row.applies) { // where the valve leaves the cam
+                cells.push_back({row.dimension, row.label, row.word, formatFact(*row.at), {}, {}});
+            }
+        } else if (!isFollowerRow(row)) {
             cells.push_back({row.dimension, row.label, shownFact(row.value, row.lift),
                              row.located && row.value ? formatFact(*row.at) : std::string(),
                              table.compared ? shownFact(row.reference, row.lift) : std::string(),

@@ -3,9 +3,12 @@
 #include "analysis/CamMotion.h"
 #include "analysis/Extreme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace profile {
 
@@ -64,6 +67,80 @@ std::optional<double> parseSpringRate(std::string_view text) {
 
 std::optional<double> parseModulus(std::string_view text) {
     return quantity(text, 1e9, {{"GPa", 1e9}, {"psi", kPascalsPerPsi}});
+}
+
+Expected<std::optional<ValveTrain>, LoadProblem> parseValveTrain(const ValveTrainTexts& texts,
+                                                                 std::optional<LiftUnit> unit,
+                                                                 bool angled, bool followed) {
+    using Parsed = Expected<std::optional<ValveTrain>, LoadProblem>;
+    const bool all = texts.mass && texts.preload && texts.springRate;
+    if (!all) {
+        if (texts.mass || texts.preload || texts.springRate) {
+            return Parsed::failure(LoadProblem::NotTogether);
+        }
+        const std::pair<const std::optional<std::string_view>*, LoadProblem> alone[] = {
+            {&texts.rpm, LoadProblem::RpmAlone},
+            {&texts.contactWidth, LoadProblem::ContactWidthAlone},
+            {&texts.modulus, LoadProblem::ModulusAlone},
+            {&texts.poisson, LoadProblem::PoissonAlone}};
+        for (const auto& [text, problem] : alone) {
+            if (*text) {
+                return Parsed::failure(problem);
+            }
+        }
+        return std::optional<ValveTrain>();
+    }
+    if (!unit) {
+        return Parsed::failure(LoadProblem::NoUnit);
+    }
+    if (!angled) {
+        return Parsed::failure(LoadProblem::NoAngles);
+    }
+    ValveTrain train;
+    const struct {
+        const std::optional<std::string_view>* text;
+        std::optional<double> (*parse)(std::string_view);
+        double* value;
+        LoadProblem problem;
+    } quantities[] = {
+        {&texts.mass, parseMass, &train.mass, LoadProblem::Mass},
+        {&texts.preload, parseForce, &train.preload, LoadProblem::Preload},
+        {&texts.springRate, parseSpringRate, &train.springRate, LoadProblem::SpringRate},
+        {&texts.modulus, parseModulus, &train.modulus, LoadProblem::Modulus},
+    };
+    for (const auto& quantity : quantities) {
+        if (*quantity.text) {
+            const std::optional<double> value = quantity.parse(**quantity.text);
+            if (!value) {
+                return Parsed::failure(quantity.problem);
+            }
+            *quantity.value = *value;
+        }
+    }
+    if (texts.rpm) {
+        train.rpm = parseFactNumber(*texts.rpm, true);
+        if (!train.rpm) {
+            return Parsed::failure(LoadProblem::Rpm);
+        }
+    }
+    if (texts.poisson) {
+        const std::optional<double> poisson = parseFactNumber(*texts.poisson, true);
+        if (!poisson || *poisson >= 0.5) {
+            return Parsed::failure(LoadProblem::Poisson);
+        }
+        train.poisson = *poisson;
+    }
+    if (texts.contactWidth) {
+        if (!followed) {
+            return Parsed::failure(LoadProblem::ContactWidthWithoutFollower);
+        }
+        const std::optional<double> width = parseLength(*texts.contactWidth, unit, true);
+        if (!width) {
+            return Parsed::failure(LoadProblem::ContactWidth);
+        }
+        train.contactWidth = *width * metresPer(*unit);
+    }
+    return std::optional<ValveTrain>(train);
 }
 
 namespace {
@@ -156,6 +233,43 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
             LocatedValue{60 / std::numbers::pi * std::sqrt(lowest->value), lowest->at};
     }
     return loads;
+}
+
+} // namespace profile
+
+namespace profile {
+
+LoadCurves loadCurves(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
+                      const Conventions& conventions, const ValveTrain& train) {
+    if (!train.rpm) {
+        return {};
+    }
+    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const double metres = metresPer(conventions.unit.value_or(LiftUnit::Metre));
+    const double omega = std::numbers::pi * *train.rpm / 60;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t lines = lifts.size();
+    LoadCurves curves{std::vector<double>(lines), std::vector<double>(lines, none),
+                      std::vector<double>(lines, none), std::vector<double>(lines, none)};
+    const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
+    for (std::size_t i = 0; i < lines; ++i) {
+        curves.at[i] = motion.reportedAt(i);
+        const double valve = conventions.rocker * lifts[i] - conventions.lash;
+        const bool defined = i >= motion.derivatives.begin && i < motion.derivatives.end &&
+                             !std::binary_search(crowded.begin(), crowded.end(), i);
+        if (!(valve > 0) || !defined) {
+            continue;
+        }
+        curves.spring[i] = train.preload + train.springRate * valve * metres;
+        const double a = conventions.rocker * motion.acceleration(i) * metres * omega * omega;
+        if (a < 0) {
+            curves.inertia[i] = train.mass * -a;
+            if (curves.inertia[i] > curves.spring[i]) {
+                curves.leaving[i] = curves.inertia[i];
+            }
+        }
+    }
+    return curves;
 }
 
 } // namespace profile

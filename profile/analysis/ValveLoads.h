@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Expected.h"
 #include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
@@ -8,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Whether the valve follows the cam: a rigid valve train's spring margin, the engine speed at
 // which the follower leaves the cam, the smallest force at the valve and the contact stress. A
@@ -56,6 +58,47 @@ std::optional<double> parseForce(std::string_view text);
 std::optional<double> parseSpringRate(std::string_view text);
 std::optional<double> parseModulus(std::string_view text);
 
+// The valve train as the user wrote it; each missing one takes its default, and without mass,
+// preload and rate there is none.
+struct ValveTrainTexts {
+    std::optional<std::string_view> mass;
+    std::optional<std::string_view> preload;
+    std::optional<std::string_view> springRate;
+    std::optional<std::string_view> rpm;
+    std::optional<std::string_view> contactWidth; // a length, as parseLength reads it
+    std::optional<std::string_view> modulus;
+    std::optional<std::string_view> poisson;
+};
+
+// What is wrong with a valve train (None: nothing): mass, preload and rate not all given; a
+// speed, width, modulus or ratio without them; no lift unit, or no angles, for them; a field that
+// is not its quantity (a speed greater than 0, a ratio between 0 and 0.5); a width without a
+// follower.
+enum class LoadProblem {
+    None,
+    NotTogether,
+    RpmAlone,
+    ContactWidthAlone,
+    ModulusAlone,
+    PoissonAlone,
+    NoUnit,
+    NoAngles,
+    Mass,
+    Preload,
+    SpringRate,
+    Rpm,
+    Modulus,
+    Poisson,
+    ContactWidthWithoutFollower,
+    ContactWidth,
+};
+
+// The valve train the texts give for lifts in `unit`, on angles where `angled`, with a follower
+// where `followed`; none when they give none; or the first thing wrong.
+Expected<std::optional<ValveTrain>, LoadProblem> parseValveTrain(const ValveTrainTexts& texts,
+                                                                 std::optional<LiftUnit> unit,
+                                                                 bool angled, bool followed);
+
 // Metres per lift unit.
 double metresPer(LiftUnit unit);
 
@@ -69,5 +112,18 @@ double metresPer(LiftUnit unit);
 ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
                       RowAngles angles, const Conventions& conventions, const ValveTrain& train,
                       const std::optional<Follower>& follower = std::nullopt);
+
+// At the train's speed, each line's spring force F and inertia force m |a| where a < 0 (NaN
+// elsewhere, where the valve is closed and where the acceleration is not defined), in N, at the
+// lines' positions on the reported axis; and the inertia again where it passes the spring, where
+// the valve would leave the cam (NaN elsewhere). Empty without a speed.
+struct LoadCurves {
+    std::vector<double> at;
+    std::vector<double> spring;
+    std::vector<double> inertia;
+    std::vector<double> leaving;
+};
+LoadCurves loadCurves(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
+                      const Conventions& conventions, const ValveTrain& train);
 
 } // namespace profile
