@@ -138,9 +138,8 @@ OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& 
     return outlineView(report->outline, *settings->follower, *read.sourcePeak);
 }
 
-// The pane "Spring and inertia" of a report's loads at their speed: the spring force and the
-// inertia force against the angle, where the valve would leave the cam in red, the separation
-// speed in the title; none without a speed.
+} // namespace
+
 std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel) {
     const profile::LoadCurves& curves = report.loadCurves;
     if (!report.loads || !report.loads->train.rpm || curves.at.empty()) {
@@ -168,8 +167,6 @@ std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QS
     }
     return pane;
 }
-
-} // namespace
 
 PlotFile plotFile(const QString& chosen, PlotFormat filterFormat) {
     const qsizetype nameStart = std::max(chosen.lastIndexOf(u'/'), chosen.lastIndexOf(u'\\')) + 1;

@@ -3,6 +3,7 @@
 #include "LiftFacts.h"
 #include "LiftPlotPainter.h"
 #include "QtFileDialog.h"
+#include "analysis/ProfileReport.h"
 #include "commands/TextList.h"
 #include "platform/FileReplacement.h"
 
@@ -33,6 +34,11 @@ struct PlotFile {
 // the filter's (a leading dot starts no extension). The format is the one the extension names
 // (".png", ".svg", in any case), else the filter's; SVG only where the build has it.
 PlotFile plotFile(const QString& chosen, PlotFormat filterFormat);
+
+// The pane "Spring and inertia" of a report's loads at their speed: the spring force and the
+// inertia force against the angle (`xLabel` names it), where the valve would leave the cam in
+// red, the separation speed in the title; none without a speed.
+std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel);
 
 // The table the source box was opened from: its file's name, the source box's text as the table
 // left it, and each row's angle. The plot uses the angles while the box holds that text.

@@ -1,6 +1,7 @@
 // The lift plot on the offscreen platform: one redraw of the three panes for a 300,000-point
 // profile with both halves, of the four with a comparison, and of the three with the cam's
-// outline beside them, into an image the size of the window's canvas (the mark is 30 ms), and
+// outline beside them, and of four with the valve train's loads, into an image the size of the
+// window's canvas (the mark is 30 ms), and
 // the conversion of the three boxes' text, the facts and the panes that precede a redraw after an
 // edit, without smoothing and with a window of 101 lines. The camshaft window on two 36,000-line
 // lobes: one redraw of its pane, and the card and pane it recomputes after an edit.
@@ -35,7 +36,8 @@ LiftPlotData profileData() {
 }
 
 // Range 0: 1 to draw a comparison with a reference 0.9 times as high and 1,000 points later, 2 to
-// draw the cam's outline on a 20 mm base circle.
+// draw the cam's outline on a 20 mm base circle, 3 to draw the loads' pane after the three at
+// 6,000 rpm.
 void redraw(benchmark::State& state) {
     const LiftPlotData data = profileData();
     std::vector<double> reference(1000, 0.0);
@@ -45,7 +47,15 @@ void redraw(benchmark::State& state) {
     const std::optional<PlotReference> compared =
         state.range(0) == 1 ? std::optional(PlotReference{reference, 1000}) : std::nullopt;
     const profile::FactsOptions options{360.0 / kPoints, 0, {}, std::nullopt};
-    const std::vector<PlotPane> panes = liftPlotPanes(data, options, compared);
+    std::vector<PlotPane> panes = liftPlotPanes(data, options, compared);
+    if (state.range(0) == 3) {
+        profile::ReportOptions loads;
+        loads.facts = options;
+        loads.conventions.unit = profile::LiftUnit::Millimetre;
+        loads.loads = profile::ValveTrain{0.1, 300, 30e3, 6000.0, std::nullopt};
+        const auto report = profile::profileReport({data.source, {}, {}, data.peak, 10}, loads);
+        panes.push_back(*loadsPane(*report, panes.front().xLabel));
+    }
     std::optional<OutlineView> outline;
     if (state.range(0) == 2) {
         const profile::Follower follower{20, std::nullopt};
@@ -120,7 +130,7 @@ void camshaftRefresh(benchmark::State& state) {
 
 BENCHMARK(camshaftRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(camshaftRefresh)->Unit(benchmark::kMillisecond);
-BENCHMARK(redraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(redraw)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(readBoxes)->Arg(0)->Arg(101)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #include "analysis/Follower.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 #include "commands/ProfileSplit.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -263,6 +264,29 @@ void camCard(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * std::ssize(intake));
 }
 
+// The valve train's loads of range(0) lines a turn in millimetres at 6,000 rpm, with the contact
+// stress of a flat-faced follower when range(1) is 1; with range(2) 1, the pane's curves alone.
+void valveLoads(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    const bool stress = state.range(1) > 0;
+    const profile::ValveTrain train{0.1, 300, 30e3, 6000.0,
+                                    stress ? std::optional(15e-3) : std::nullopt};
+    const std::optional<profile::Follower> follower =
+        stress ? std::optional(profile::Follower{20, std::nullopt}) : std::nullopt;
+    const std::size_t peak = *profile::findPeak(values);
+    for (auto _ : state) {
+        if (state.range(2) > 0) {
+            benchmark::DoNotOptimize(profile::loadCurves(values, options, {}, mm, train));
+        } else {
+            benchmark::DoNotOptimize(
+                profile::valveLoads(values, peak, options, {}, mm, train, follower));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -278,6 +302,11 @@ BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
+BENCHMARK(valveLoads)
+    ->Args({300000, 0, 0})
+    ->Args({300000, 1, 0})
+    ->Args({300000, 0, 1})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveLoads.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -36,9 +37,10 @@ namespace {
 
 constexpr std::size_t kOptionLines = 5;
 
-constexpr std::size_t kWords = 10;
+constexpr std::size_t kWords = 14;
 
-// The words of a line "UNIT R L INPUT REPORT RB RR PHASING A B", empty where missing.
+// The words of a line "UNIT R L INPUT REPORT RB RR PHASING A B MASS PRELOAD RATE RPM", empty
+// where missing.
 std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
     for (std::size_t from = 0; from <= line.size() && words.size() < kWords;) {
@@ -188,6 +190,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The follower on the cam's own lifts, on the step as given.
     const std::optional<profile::Follower> follower = followerOf(words, conventions.unit);
     std::optional<profile::FollowerChecks> checks;
+    const auto word = [&](std::size_t k) {
+        return words[k].empty() ? std::nullopt : std::optional(words[k]);
+    };
+    const auto train = profile::parseValveTrain(
+        {.mass = word(10), .preload = word(11), .springRate = word(12), .rpm = word(13)},
+        conventions.unit, given.step.has_value(), follower.has_value());
+    std::optional<profile::ValveLoads> loads;
+    if (train && *train) {
+        loads = profile::valveLoads(lifts, *peak, given, {}, conventions, **train, follower);
+        const profile::LoadCurves curves =
+            profile::loadCurves(lifts, given, {}, conventions, **train);
+        FUZZ_CHECK(curves.at.empty() || curves.spring.size() == lifts.size());
+    }
     if (follower && given.step) {
         checks = profile::followerChecks(lifts, *peak, given, {}, conventions, *follower);
         const std::vector<profile::OutlinePoint> outline =
@@ -198,8 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    outline.size() + 1);
         FUZZ_CHECK(withoutNanOrInf(csv));
     }
-    const batch::FactsSource source{"cam.txt", facts,       resolution,
-                                    {},        conventions, checks ? &*checks : nullptr};
+    const batch::FactsSource source{"cam.txt",   facts,
+                                    resolution,  {},
+                                    conventions, checks ? &*checks : nullptr,
+                                    nullptr,     loads ? &*loads : nullptr};
     const facts_schema::Json parsed =
         facts_schema::Json::parse(batch::factsJson(source), nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
