@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <numbers>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 using profile::ValveLoads;
@@ -117,4 +118,39 @@ TEST(ValveLoads, AFlatFacedContactsHertzStress) {
     EXPECT_NEAR(expected / 1e6, 458.1, 0.05);
     EXPECT_NEAR(loads.stressMax->value, expected, expected * 1e-5);
     EXPECT_NEAR(loads.stressMax->at, 0, 1e-9);
+}
+
+// The train's quantities with their suffixes, in SI: the pound 0.45359237 kg, the pound-force
+// 4.4482216152605 N, the inch 0.0254 m; none for 0, a foreign suffix or a bare suffix.
+TEST(ValveLoads, QuantitiesAndTheirSuffixes) {
+    const struct {
+        std::optional<double> (*parse)(std::string_view);
+        const char* text;
+        std::optional<double> si;
+    } cases[] = {
+        {profile::parseMass, "0.1", 0.1},
+        {profile::parseMass, "100g", 0.1},
+        {profile::parseMass, "0.1kg", 0.1},
+        {profile::parseMass, "1lb", 0.45359237},
+        {profile::parseMass, "0", std::nullopt},
+        {profile::parseMass, "kg", std::nullopt},
+        {profile::parseForce, "300N", 300},
+        {profile::parseForce, "1lbf", 4.4482216152605},
+        {profile::parseForce, "1lb", std::nullopt},
+        {profile::parseSpringRate, "30", 30e3},
+        {profile::parseSpringRate, "30N/mm", 30e3},
+        {profile::parseSpringRate, "1lbf/in", 4.4482216152605 / 0.0254},
+        {profile::parseModulus, "210", 210e9},
+        {profile::parseModulus, "210GPa", 210e9},
+        {profile::parseModulus, "1psi", 4.4482216152605 / (0.0254 * 0.0254)},
+        {profile::parseModulus, "-1", std::nullopt},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        const std::optional<double> got = each.parse(each.text);
+        ASSERT_EQ(got.has_value(), each.si.has_value());
+        if (got) {
+            EXPECT_NEAR(*got, *each.si, *each.si * 1e-15);
+        }
+    }
 }
