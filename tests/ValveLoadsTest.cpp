@@ -118,6 +118,18 @@ TEST(ValveLoads, AFlatFacedContactsHertzStress) {
     EXPECT_NEAR(expected / 1e6, 458.1, 0.05);
     EXPECT_NEAR(loads.stressMax->value, expected, expected * 1e-5);
     EXPECT_NEAR(loads.stressMax->at, 0, 1e-9);
+
+    // A roller of 10 on a base circle of 20: at the nose the pitch curve's radius is
+    // r^2 / (r + 45) with r = 40, the surface's 1600 / 85 - 10, and R* = rc 10 / (rc + 10).
+    const ValveLoads roller = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train,
+                                                  profile::Follower{20, 10.0});
+    ASSERT_TRUE(roller.stressMax);
+    const double surface = 1600.0 / 85 - 10;
+    const double reduced = surface * 10 / (surface + 10) * 1e-3;
+    const double rolling =
+        std::sqrt(600 / 15e-3 * (210e9 / (2 * (1 - 0.09))) / (std::numbers::pi * reduced));
+    EXPECT_NEAR(roller.stressMax->value, rolling, rolling * 1e-5);
+    EXPECT_NEAR(roller.stressMax->at, 0, 1e-9);
 }
 
 // The train's quantities with their suffixes, in SI: the pound 0.45359237 kg, the pound-force
