@@ -147,7 +147,11 @@ std::optional<double> liftAt(const ReadLobe& lobe, double t) {
     }
     std::size_t row = 0;
     if (p.even()) {
-        row = std::min(static_cast<std::size_t>((t - p.start) / p.step), last);
+        // Kept within the rows before the cast, whatever rounding or an overflow made of it.
+        const double index = (t - p.start) / p.step;
+        row = index >= static_cast<double>(last) ? last
+              : index > 0                        ? static_cast<std::size_t>(index)
+                                                 : 0;
     } else {
         row = static_cast<std::size_t>(std::upper_bound(p.angles.begin(), p.angles.end(), t) -
                                        p.angles.begin() - 1);
