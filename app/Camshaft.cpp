@@ -469,7 +469,7 @@ void CamshaftWindow::refresh() {
         message_->clear();
         showCard(*card, options, lobes, profile::Conventions{unit, 1, 0});
         if (typed) {
-            showCheck(options, &lobes, &*card, unit);
+            showCheck(*typed, options, lobes, *card);
         }
     } catch (...) {
         // Never into Qt.
@@ -507,16 +507,11 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     canvas_->setPanes({crankPane(card, options, lobes, lift)});
 }
 
-void CamshaftWindow::showCheck(const profile::CardOptions& options, const profile::CardLobes* lobes,
-                               const profile::CamCard* card,
-                               const std::optional<profile::LiftUnit>& unit) {
-    const auto parsed = profile::parseTypedCard(typedCard_->toPlainText().toStdString(), unit);
-    if (!parsed) {
-        return;
-    }
+void CamshaftWindow::showCheck(const profile::TypedCard& typed, const profile::CardOptions& options,
+                               const profile::CardLobes& lobes, const profile::CamCard& card) {
     constexpr double kTolerance = 0.5;
     const profile::CardCheck check =
-        profile::checkTypedCard(*parsed, kTolerance, options, lobes, card);
+        profile::checkTypedCard(typed, kTolerance, options, &lobes, &card);
     std::vector<QStringList> rows;
     std::size_t off = 0;
     for (const profile::CheckedFigure& figure : check.figures) {

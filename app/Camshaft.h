@@ -62,8 +62,9 @@ private:
     Lobe windowLobe() const;
     void showCard(const profile::CamCard& card, const profile::CardOptions& options,
                   const profile::CardLobes& lobes, const profile::Conventions& conventions);
-    void showCheck(const profile::CardOptions& options, const profile::CardLobes* lobes,
-                   const profile::CamCard* card, const std::optional<profile::LiftUnit>& unit);
+    // The pasted card checked against the lobes' card.
+    void showCheck(const profile::TypedCard& typed, const profile::CardOptions& options,
+                   const profile::CardLobes& lobes, const profile::CamCard& card);
     void showNoCard(const QString& why);
     Lobe& lobeOf(profile::CardValve valve) {
         return valve == profile::CardValve::Intake ? intake_ : exhaust_;

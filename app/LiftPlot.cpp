@@ -141,11 +141,11 @@ OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& 
 } // namespace
 
 std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel) {
-    const profile::LoadCurves& curves = report.loadCurves;
-    if (!report.loads || !report.loads->train.rpm || curves.at.empty()) {
+    if (!report.loads || !report.loads->train.rpm || report.loads->curves.at.empty()) {
         return std::nullopt;
     }
     const profile::ValveLoads& loads = *report.loads;
+    const profile::LoadCurves& curves = loads.curves;
     PlotPane pane;
     pane.title =
         QStringLiteral("Spring and inertia (N) at %1 rpm; the valve leaves the cam from %2 rpm")

@@ -265,7 +265,7 @@ void camCard(benchmark::State& state) {
 }
 
 // The valve train's loads of range(0) lines a turn in millimetres at 6,000 rpm, with the contact
-// stress of a flat-faced follower when range(1) is 1; with range(2) 1, the pane's curves alone.
+// stress of a flat-faced follower when range(1) is 1, the pane's curves with them.
 void valveLoads(benchmark::State& state) {
     const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
     const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
@@ -277,12 +277,8 @@ void valveLoads(benchmark::State& state) {
         stress ? std::optional(profile::Follower{20, std::nullopt}) : std::nullopt;
     const std::size_t peak = *profile::findPeak(values);
     for (auto _ : state) {
-        if (state.range(2) > 0) {
-            benchmark::DoNotOptimize(profile::loadCurves(values, options, {}, mm, train));
-        } else {
-            benchmark::DoNotOptimize(
-                profile::valveLoads(values, peak, options, {}, mm, train, follower));
-        }
+        benchmark::DoNotOptimize(
+            profile::valveLoads(values, peak, options, {}, mm, train, follower));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
@@ -302,11 +298,7 @@ BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
-BENCHMARK(valveLoads)
-    ->Args({300000, 0, 0})
-    ->Args({300000, 1, 0})
-    ->Args({300000, 0, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(valveLoads)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

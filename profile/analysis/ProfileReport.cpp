@@ -95,8 +95,6 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
     report.loads = loadsOf(profile, options);
     if (report.loads) {
-        report.loadCurves = loadCurves(profile.lifts, options.facts, profile.angles,
-                                       options.conventions, *options.loads);
         addLoadRows(report.table, *report.loads);
         if (report.comparison && reference->loads) {
             compareLoadRows(report.table, *reference->loads);

@@ -62,7 +62,6 @@ struct ProfileReport {
     std::optional<FollowerChecks> follower;
     std::vector<OutlinePoint> outline; // when asked for, with the follower
     std::optional<ValveLoads> loads;   // with a valve train
-    LoadCurves loadCurves;             // with a valve train and its speed
     // With a reference: the comparison, none where the two share no angle.
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;

@@ -3,7 +3,6 @@
 #include "analysis/CamMotion.h"
 #include "analysis/Extreme.h"
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -173,6 +172,17 @@ ContactLoad contactLoad(const Follower& follower, const Contact& contact, double
     return {radius * metres, rocker * force * std::sqrt(1 + contact.tangent * contact.tangent)};
 }
 
+// The curves of `lines` lines before any is known: each line's position, every force NaN.
+LoadCurves curvesAt(const CamMotion& motion, std::size_t lines) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    LoadCurves curves{std::vector<double>(lines), std::vector<double>(lines, none),
+                      std::vector<double>(lines, none), std::vector<double>(lines, none)};
+    for (std::size_t i = 0; i < lines; ++i) {
+        curves.at[i] = motion.reportedAt(i);
+    }
+    return curves;
+}
+
 } // namespace
 
 ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
@@ -187,6 +197,7 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
     Extreme force(less);
     Extreme stress(greater);
     bool marginOpening = false;
+    LoadCurves curves = train.rpm ? curvesAt(motion, lifts.size()) : LoadCurves{};
     const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
     auto nextCrowded = crowded.begin();
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
@@ -209,10 +220,15 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
             continue;
         }
         const double a = rocker * s2 * metres * omega * omega;
+        curves.spring[i] = spring;
         if (a < 0) {
             margin.offer(spring / (train.mass * -a), at);
             if (margin.best()->at == at) { // this line's is the smallest so far
                 marginOpening = i <= peak;
+            }
+            curves.inertia[i] = train.mass * -a;
+            if (curves.inertia[i] > spring) {
+                curves.leaving[i] = curves.inertia[i];
             }
         }
         const double atValve = spring + train.mass * a;
@@ -227,49 +243,13 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
             }
         }
     }
-    ValveLoads loads{train, {}, margin.best(), marginOpening, force.best(), stress.best()};
+    ValveLoads loads{
+        train, {}, margin.best(), marginOpening, force.best(), stress.best(), std::move(curves)};
     if (const std::optional<LocatedValue> lowest = separation.best()) {
         loads.separationRpm =
             LocatedValue{60 / std::numbers::pi * std::sqrt(lowest->value), lowest->at};
     }
     return loads;
-}
-
-} // namespace profile
-
-namespace profile {
-
-LoadCurves loadCurves(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
-                      const Conventions& conventions, const ValveTrain& train) {
-    if (!train.rpm) {
-        return {};
-    }
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
-    const double metres = metresPer(conventions.unit.value_or(LiftUnit::Metre));
-    const double omega = std::numbers::pi * *train.rpm / 60;
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    const std::size_t lines = lifts.size();
-    LoadCurves curves{std::vector<double>(lines), std::vector<double>(lines, none),
-                      std::vector<double>(lines, none), std::vector<double>(lines, none)};
-    const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
-    for (std::size_t i = 0; i < lines; ++i) {
-        curves.at[i] = motion.reportedAt(i);
-        const double valve = conventions.rocker * lifts[i] - conventions.lash;
-        const bool defined = i >= motion.derivatives.begin && i < motion.derivatives.end &&
-                             !std::binary_search(crowded.begin(), crowded.end(), i);
-        if (!(valve > 0) || !defined) {
-            continue;
-        }
-        curves.spring[i] = train.preload + train.springRate * valve * metres;
-        const double a = conventions.rocker * motion.acceleration(i) * metres * omega * omega;
-        if (a < 0) {
-            curves.inertia[i] = train.mass * -a;
-            if (curves.inertia[i] > curves.spring[i]) {
-                curves.leaving[i] = curves.inertia[i];
-            }
-        }
-    }
-    return curves;
 }
 
 } // namespace profile

@@ -31,6 +31,17 @@ struct ValveTrain {
     double poisson = 0.3;
 };
 
+// At the train's speed, each line's spring force F and inertia force m |a| where a < 0 (NaN
+// elsewhere, where the valve is closed and where the acceleration is not defined), in N, at the
+// lines' positions on the reported axis; and the inertia again where it passes the spring, where
+// the valve would leave the cam (NaN elsewhere).
+struct LoadCurves {
+    std::vector<double> at;
+    std::vector<double> spring;
+    std::vector<double> inertia;
+    std::vector<double> leaving;
+};
+
 // The loads over the lines where the acceleration exists and the valve is open (R s - L > 0),
 // each where it occurs on the facts' reported axis; none where no such line has it.
 struct ValveLoads {
@@ -46,6 +57,8 @@ struct ValveLoads {
     // At the speed, with a contact width and a base circle: the largest Hertz line-contact
     // stress, Pa.
     std::optional<LocatedValue> stressMax;
+    // At the speed, what a plot of them draws; empty without a speed.
+    LoadCurves curves;
 };
 
 // The valve train's quantities as the user writes them, with a full stop and an optional unit
@@ -112,18 +125,5 @@ double metresPer(LiftUnit unit);
 ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
                       RowAngles angles, const Conventions& conventions, const ValveTrain& train,
                       const std::optional<Follower>& follower = std::nullopt);
-
-// At the train's speed, each line's spring force F and inertia force m |a| where a < 0 (NaN
-// elsewhere, where the valve is closed and where the acceleration is not defined), in N, at the
-// lines' positions on the reported axis; and the inertia again where it passes the spring, where
-// the valve would leave the cam (NaN elsewhere). Empty without a speed.
-struct LoadCurves {
-    std::vector<double> at;
-    std::vector<double> spring;
-    std::vector<double> inertia;
-    std::vector<double> leaving;
-};
-LoadCurves loadCurves(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
-                      const Conventions& conventions, const ValveTrain& train);
 
 } // namespace profile

@@ -199,8 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<profile::ValveLoads> loads;
     if (train && *train) {
         loads = profile::valveLoads(lifts, *peak, given, {}, conventions, **train, follower);
-        const profile::LoadCurves curves =
-            profile::loadCurves(lifts, given, {}, conventions, **train);
+        const profile::LoadCurves& curves = loads->curves;
         FUZZ_CHECK(curves.at.empty() || curves.spring.size() == lifts.size());
     }
     if (follower && given.step) {
