@@ -7,7 +7,6 @@
 #include "lift/LiftText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -156,19 +155,6 @@ std::string crowdedText(const ProfileFacts& facts) {
                 : ": the derivatives of the flanks holding them are none");
 }
 
-std::optional<StepRange> stepRange(RowAngles angles) {
-    if (angles.size() < 2) {
-        return std::nullopt;
-    }
-    StepRange range{angles[1] - angles[0], angles[1] - angles[0]};
-    for (std::size_t i = 2; i < angles.size(); ++i) {
-        const double step = angles[i] - angles[i - 1];
-        range.smallest = std::min(range.smallest, step);
-        range.largest = std::max(range.largest, step);
-    }
-    return range;
-}
-
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options, double firstLine) {
     const double step = options.step.value_or(1.0);
@@ -244,10 +230,7 @@ std::string formatFact(double value) {
     if (!std::isfinite(value)) {
         return std::string(overflowWord(value));
     }
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value,
-                                      std::chars_format::general, kFactDigits);
-    return std::string(text, result.ptr);
+    return significantText(value, kFactDigits);
 }
 
 std::optional<double> parseFactNumber(std::string_view text, bool positive) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Expected.h"
+#include "lift/EvenSteps.h"
 
 #include <cstddef>
 #include <optional>
@@ -69,18 +70,6 @@ struct LiftArea {
         meanLift; // total / the seat duration, where the valve seats on both sides
     std::optional<double> fullness; // meanLift / the peak valve lift
 };
-
-// Each row's own angle in degrees, strictly increasing, as a lift table gives them.
-using RowAngles = std::span<const double>;
-
-// The smallest and the largest step between neighbouring rows of a table.
-struct StepRange {
-    double smallest;
-    double largest;
-};
-
-// The step range of `angles`; none for fewer than two rows.
-std::optional<StepRange> stepRange(RowAngles angles);
 
 // The facts of one split profile.
 struct ProfileFacts {

@@ -224,6 +224,13 @@ std::string roundTripText(double value) {
     return {text.data(), result.ptr};
 }
 
+std::string significantText(double value, int digits) {
+    std::array<char, 32> text;
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::general, digits);
+    return {text.data(), result.ptr};
+}
+
 std::string printLift(double value) {
     std::array<char, kFixed10MaxLength> buffer;
     return {buffer.data(), printFixed10(value, buffer.data())};

@@ -93,4 +93,8 @@ std::string printLift(double value);
 // no locale ("0.1", "1e+300").
 std::string roundTripText(double value);
 
+// A finite number to `digits` significant digits in the shorter of fixed and scientific form,
+// without trailing zeros, with a full stop and no locale ("0.5", "1.23457e+07").
+std::string significantText(double value, int digits);
+
 } // namespace profile
