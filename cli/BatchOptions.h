@@ -2,10 +2,12 @@
 
 #include "analysis/CamCard.h"
 #include "analysis/Follower.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveLoads.h"
+#include "commands/FileSplitter.h"
 #include "lift/LiftTable.h"
 
 #include <optional>
@@ -34,6 +36,9 @@ struct BatchOptions {
     std::string decimalSeparator = ".";   // in the files' text encoding
     // Read every file (and the reference) as a lift table: angle and lift columns.
     std::optional<profile::TableOptions> table;
+    // Take each file's profile (a table, or one column on even angles) again on even steps before
+    // anything else reads it.
+    std::optional<profile::ResampleOptions> resample;
     bool check = false; // read and split only, write nothing
     // Read and split only, write nothing, and print each file's facts: a readable block, or
     // with `json` one JSON object per line (and one per failed file, beside the message).
@@ -48,6 +53,9 @@ struct BatchOptions {
     // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
     // are set).
     bool outline = false;
+    // Print the lift another follower would see on the cam of the one file, as CSV, instead of
+    // its facts (`facts` and `follower`, the follower it was measured with, are set).
+    std::optional<profile::ConversionTarget> convert;
     // Print the cam card of two lobes, or check a typed card, instead of splitting files.
     std::optional<CardRun> card;
     bool json = false;

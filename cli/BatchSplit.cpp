@@ -5,6 +5,7 @@
 #include "OutputNames.h"
 #include "ProfileError.h"
 #include "ProgressLine.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/ProfileReport.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
@@ -35,6 +36,7 @@ constexpr std::size_t kHandlesPerFile = 4;
 // written beside their targets, until they are put in place.
 struct Outcome {
     std::string out;
+    std::string warning; // on standard error, beside a line it does not stop
     std::optional<profile::ItemFailure> failure;
     std::optional<profile::PendingFiles> save;
 };
@@ -51,13 +53,20 @@ const profile::TableOptions* tableOf(const BatchOptions& options) {
     return options.table ? &*options.table : nullptr;
 }
 
-// Splits a file as the batch reads its files: one column, or a table.
+// Splits a file as the batch reads its files: one column, or a table (its angles kept for the
+// facts and for the check of its steps), resampled when asked.
 profile::Result<std::size_t> splitFile(profile::FileSplitter& splitter, const std::string& file,
                                        const BatchOptions& options) {
-    // The angles only where the facts use them.
     return splitter.split(file, options.decimalSeparator, tableOf(options),
-                          options.facts ? profile::TableParts::Angles
-                                        : profile::TableParts::LiftsOnly);
+                          profile::TableParts::Angles,
+                          options.resample ? &*options.resample : nullptr);
+}
+
+// What a split says of a table whose rows are not evenly spaced; empty for even lines.
+std::string unevenWarning(const profile::FileSplitter& splitter) {
+    const std::optional<profile::StepRange> steps = profile::unevenSteps(splitter.angles());
+    return steps ? profile::unevenStepsWarning(*steps) + "; --resample STEP gives even ones."
+                 : std::string();
 }
 
 // The columns of the last split, for a table.
@@ -72,10 +81,26 @@ profile::ReadProfile readOf(const profile::FileSplitter& splitter, std::size_t p
             splitter.decimalPlaces()};
 }
 
-// How the batch's facts read every file.
-profile::ReportOptions reportOptions(const BatchOptions& options) {
-    return {*options.facts, options.conventions, options.follower, options.alignment,
-            false,          options.loads};
+// The facts options of the last split: the batch's, on the even lines of a resampled profile.
+profile::FactsOptions factsOptionsOf(const BatchOptions& options,
+                                     const profile::FileSplitter& splitter) {
+    profile::FactsOptions facts = *options.facts;
+    if (const std::optional<profile::EvenLines> lines = splitter.resampled()) {
+        facts.step = lines->step;
+        facts.start = lines->start;
+    }
+    return facts;
+}
+
+// How the batch's facts read the last split.
+profile::ReportOptions reportOptions(const BatchOptions& options,
+                                     const profile::FileSplitter& splitter) {
+    return {factsOptionsOf(options, splitter),
+            options.conventions,
+            options.follower,
+            options.alignment,
+            false,
+            options.loads};
 }
 
 // Reads and splits the reference as the files are.
@@ -86,7 +111,7 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
         return profile::Unexpected{peak.error()};
     }
     profile::Result<profile::ReferenceRead> read =
-        profile::readReference(readOf(splitter, *peak), reportOptions(options));
+        profile::readReference(readOf(splitter, *peak), reportOptions(options, splitter));
     if (!read) {
         return profile::Unexpected{read.error()};
     }
@@ -98,8 +123,9 @@ profile::Result<Reference> readReference(const std::string& file, const BatchOpt
 profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std::size_t peak,
                                      const std::string& file, const BatchOptions& options,
                                      const Reference* reference) {
-    const profile::Result<profile::ProfileReport> report = profile::profileReport(
-        readOf(splitter, peak), reportOptions(options), reference ? &reference->read : nullptr);
+    const profile::Result<profile::ProfileReport> report =
+        profile::profileReport(readOf(splitter, peak), reportOptions(options, splitter),
+                               reference ? &reference->read : nullptr);
     if (!report) {
         return profile::Unexpected{report.error()};
     }
@@ -140,25 +166,29 @@ Outcome splitOne(profile::FileSplitter& splitter, const std::string& file,
                  profile::GroupCommit& group) {
     const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
-        return {{}, peak.error(), {}};
+        return {{}, {}, peak.error(), {}};
     }
     if (options.facts) {
         profile::Result<std::string> facts = factsOf(splitter, *peak, file, options, reference);
         if (!facts) {
-            return {{}, facts.error(), {}};
+            return {{}, {}, facts.error(), {}};
         }
-        return {*std::move(facts), {}, {}};
+        return {*std::move(facts), {}, {}, {}};
     }
     const std::string summary = summaryOf(file, splitter.values(), *peak);
+    std::string warning = unevenWarning(splitter);
     if (options.check) {
-        return {summary + "\n", {}, {}};
+        return {summary + "\n", std::move(warning), {}, {}};
     }
     const std::string name = outputName(file, options.outputDir);
     profile::Result<profile::PendingFiles> written = splitter.writeHalves(name, group);
     if (!written) {
-        return {{}, written.error(), {}};
+        return {{}, {}, written.error(), {}};
     }
-    return {summary + " -> " + name + ".OPN, " + name + ".CLS\n", {}, *std::move(written)};
+    return {summary + " -> " + name + ".OPN, " + name + ".CLS\n",
+            std::move(warning),
+            {},
+            *std::move(written)};
 }
 
 // splitOne, with any exception kept as a fault of the program rather than let out of a worker.
@@ -220,7 +250,7 @@ public:
         for (std::size_t k = 0; k < savers.size(); ++k) {
             savers[k]->save.reset();
             if (failures[k]) {
-                *savers[k] = {{}, std::move(failures[k]), {}};
+                *savers[k] = {{}, {}, std::move(failures[k]), {}};
             }
         }
         bytes_ = 0;
@@ -259,6 +289,10 @@ public:
           progress_(err, options.files.size(), options.progress && !options.quiet) {}
 
     void print(const std::string& file, const Outcome& outcome) {
+        if (!outcome.warning.empty()) {
+            progress_.clear();
+            err_ << "lift-split: " << file << ": " << outcome.warning << "\n";
+        }
         if (outcome.failure) {
             printFailure(file, *outcome.failure);
         } else if (!outcome.out.empty() && !options_.quiet) {
@@ -293,30 +327,43 @@ private:
 
 } // namespace
 
-BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     const std::string& file = options.files.front();
+    const auto fail = [&](const std::string& message) {
+        err << "lift-split: " << file << ": " << message << "\n";
+        return BatchResult::SomeFailed;
+    };
     profile::FileSplitter splitter;
     const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
-        err << "lift-split: " << file << ": " << profile::withFullStop(peak.error().what()) << "\n";
-        return BatchResult::SomeFailed;
+        return fail(profile::withFullStop(peak.error().what()));
     }
-    // The outline is drawn on cam degrees.
+    // The cam's surface is found on cam degrees.
     if (profile::Failure failure =
             profile::anglesStillIncrease(splitter.angles(), splitter.rowLines(),
                                          options.conventions.input, profile::DegreeKind::Cam)) {
-        err << "lift-split: " << file << ": " << profile::withFullStop(failure->what()) << "\n";
-        return BatchResult::SomeFailed;
+        return fail(profile::withFullStop(failure->what()));
     }
-    const std::vector<profile::OutlinePoint> outline =
-        profile::camOutline(splitter.values(), *options.facts, splitter.angles(),
-                            options.conventions, *options.follower);
-    if (outline.empty()) {
-        err << "lift-split: " << file << ": No outline: " << profile::kNoOutlinePoints << ".\n";
-        return BatchResult::SomeFailed;
+    const profile::FactsOptions facts = factsOptionsOf(options, splitter);
+    std::string csv;
+    if (options.convert) {
+        const std::vector<profile::ConvertedRow> rows =
+            profile::convertFollower(splitter.values(), facts, splitter.angles(),
+                                     options.conventions, *options.follower, *options.convert);
+        if (rows.empty()) {
+            return fail("No conversion: " + std::string(profile::kNoConvertedRows) + ".");
+        }
+        csv = profile::convertedCsv(rows, *options.convert);
+    } else {
+        const std::vector<profile::OutlinePoint> outline = profile::camOutline(
+            splitter.values(), facts, splitter.angles(), options.conventions, *options.follower);
+        if (outline.empty()) {
+            return fail("No outline: " + std::string(profile::kNoOutlinePoints) + ".");
+        }
+        csv = profile::outlineCsv(outline);
     }
     profile::useBinaryStandardOutput();
-    out << profile::outlineCsv(outline) << std::flush;
+    out << csv << std::flush;
     return BatchResult::AllConverted;
 }
 

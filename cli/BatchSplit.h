@@ -18,8 +18,9 @@ namespace batch {
 BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostream& err,
                        const profile::BeforeStep& beforeStep = {});
 
-// Prints the cam outline of the one file of `options` (which has its facts options and follower)
-// as CSV on `out`; a message on `err` and nothing printed when the file cannot be split.
-BatchResult printOutline(const BatchOptions& options, std::ostream& out, std::ostream& err);
+// Prints the cam outline of the one file of `options` (which has its facts options and follower),
+// or with `convert` its conversion to another follower, as CSV on `out`; a message on `err` and
+// nothing printed when the file cannot be split or gives no point or row.
+BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace batch

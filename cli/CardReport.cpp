@@ -27,13 +27,14 @@ struct SplitLobe {
 
 profile::Result<std::size_t> splitLobe(SplitLobe& lobe, const std::string& file,
                                        const BatchOptions& options) {
-    return lobe.splitter.split(file, options.decimalSeparator,
-                               options.table ? &*options.table : nullptr,
-                               profile::TableParts::Angles);
+    return lobe.splitter.split(
+        file, options.decimalSeparator, options.table ? &*options.table : nullptr,
+        profile::TableParts::Angles, options.resample ? &*options.resample : nullptr);
 }
 
 profile::CardLobe cardLobe(const SplitLobe& lobe, double rocker, double lash) {
-    return {lobe.splitter.values(), lobe.splitter.angles(), lobe.peak, rocker, lash};
+    return {lobe.splitter.values(),   lobe.splitter.angles(), lobe.peak, rocker, lash,
+            lobe.splitter.resampled()};
 }
 
 // What a run prints, once everything is read.

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "OutputNames.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveLoads.h"
@@ -25,6 +26,7 @@ ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
         << "Usage: lift-split [OPTIONS] FILE...\n"
         << "   or: lift-split [-d SEP] --join NAME\n"
         << "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
+        << "   or: lift-split [OPTIONS] --convert FILE --base-circle RB TARGET\n"
         << "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
         << "   or: lift-split [OPTIONS] --check-card CARD\n"
         << "Try 'lift-split --help' for more information.\n";
@@ -49,6 +51,10 @@ struct FactsArguments {
     std::optional<std::string> baseCircle;
     std::optional<std::string> roller;
     std::optional<std::string> outline; // the file whose cam outline to print
+    std::optional<std::string> convert; // the file to convert to another follower
+    bool toFlat = false;
+    std::optional<std::string> toRoller;
+    std::optional<std::string> wheel;
     std::optional<std::string> mass;
     std::optional<std::string> preload;
     std::optional<std::string> springRate;
@@ -243,6 +249,8 @@ struct TableArguments {
     std::optional<std::string> angleColumn;
     std::optional<std::string> liftColumn;
     std::optional<std::string> period;
+    std::optional<std::string> resample;
+    std::optional<std::string> interpolate;
 };
 
 // Adds --table and the options that choose its columns and period.
@@ -263,6 +271,19 @@ void addTableOptions(CLI::App& app, TableArguments& table) {
                    "The cycle in degrees, for a table whose angles fall back once (a lobe across "
                    "the cycle's end): the rows after the fall continue one period on")
         ->type_name("DEG");
+    app.add_option("--resample", table.resample,
+                   "Take each profile (a table, or one column with --step) again at even steps "
+                   "of STEP degrees from its first angle while not past its last, before "
+                   "anything else reads it: the halves are then evenly spaced, and the facts, "
+                   "the card, the outline and --convert read the resampled profile")
+        ->type_name("STEP");
+    app.add_option("--interpolate", table.interpolate,
+                   "How --resample finds the lifts between rows: pchip (the default; "
+                   "shape-preserving: a rising flank keeps rising, a base circle stays flat, no "
+                   "lift passes the rows'), linear, or spline (the not-a-knot cubic spline: "
+                   "smooth, but it may overshoot the rows)")
+        ->type_name("pchip|linear|spline")
+        ->check(CLI::IsMember({"pchip", "linear", "spline"}));
 }
 
 // A column as written: a number from 1, else a header's name; none for 0 or an empty word.
@@ -409,11 +430,34 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             ->excludes(check)
             ->excludes(quiet)
             ->excludes("--output-dir");
+    CLI::Option* convert =
+        app.add_option("--convert", arguments.facts.convert,
+                       "Print the lift another follower would see on the cam of the lift file "
+                       "FILE (measured on --base-circle by a flat face, or by --roller), as CSV: "
+                       "an angle,lift header (angle,centre for --wheel), then a row per line in "
+                       "the file's degrees, numbers in round-trip form; with --step or --table. "
+                       "A profile covering less than a turn leaves out the rows whose contact "
+                       "lies beyond its lines")
+            ->type_name("FILE")
+            ->excludes(fileOption)
+            ->excludes(factsOption)
+            ->excludes(outline)
+            ->excludes(check)
+            ->excludes(quiet)
+            ->excludes("--output-dir");
+    app.add_flag("--to-flat", arguments.facts.toFlat, "With --convert: to a flat-faced follower");
+    app.add_option("--to-roller", arguments.facts.toRoller,
+                   "With --convert: to a roller of radius RR (0: a knife edge), a length as RB")
+        ->type_name("RR");
+    app.add_option("--wheel", arguments.facts.wheel,
+                   "With --convert: the path of a grinding wheel of radius RW, which runs on the "
+                   "cam as a roller does: the distance of its centre from the cam's axis")
+        ->type_name("RW");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
-    join->excludes(outline);
+    join->excludes(outline)->excludes(convert);
     const auto [card, checkCard] = addCardOptions(app, arguments.card);
     for (CLI::Option* mode : {card, checkCard}) {
-        for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, join}) {
+        for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, convert, join}) {
             mode->excludes(other);
         }
         for (const char* other :
@@ -421,7 +465,8 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             mode->excludes(other);
         }
     }
-    for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period"}) {
+    for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period",
+                                    "--resample", "--interpolate"}) {
         join->excludes(tableOption);
     }
 }
@@ -480,6 +525,9 @@ std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchO
 std::optional<std::string> checkFollower(const FactsArguments& facts,
                                          batch::BatchOptions& options) {
     if (!facts.baseCircle) {
+        if (facts.convert) {
+            return "--convert needs --base-circle";
+        }
         return facts.outline ? std::optional<std::string>("--outline needs --base-circle")
                              : std::nullopt;
     }
@@ -503,6 +551,52 @@ std::optional<std::string> checkFollower(const FactsArguments& facts,
         return "--base-circle needs angles: --step or --table";
     }
     options.follower = follower;
+    return std::nullopt;
+}
+
+// A conversion target given without --convert, as the command says it; none when there is none.
+std::optional<std::string> strayConversionTarget(const FactsArguments& facts) {
+    for (const auto& [given, name] : {std::pair{facts.toFlat, "--to-flat"},
+                                      std::pair{facts.toRoller.has_value(), "--to-roller"},
+                                      std::pair{facts.wheel.has_value(), "--wheel"}}) {
+        if (given && !facts.convert) {
+            return std::string(name) + " needs --convert";
+        }
+    }
+    return std::nullopt;
+}
+
+// The conversion of `facts` put into `options`: exactly one target with --convert.
+std::optional<std::string> checkConversion(const FactsArguments& facts,
+                                           batch::BatchOptions& options) {
+    if (!facts.convert) {
+        return std::nullopt;
+    }
+    const int targets =
+        int{facts.toFlat} + int{facts.toRoller.has_value()} + int{facts.wheel.has_value()};
+    if (targets != 1) {
+        return "--convert needs exactly one of --to-flat, --to-roller RR and --wheel RW";
+    }
+    profile::ConversionTarget target;
+    if (facts.toRoller) {
+        const std::optional<double> radius =
+            profile::parseLength(*facts.toRoller, options.conventions.unit, false);
+        if (!radius || *radius < 0) {
+            return "--to-roller takes a length of 0 or more (0: a knife edge), written with a "
+                   "full stop, a unit suffix only with --unit";
+        }
+        target = {profile::ConversionTarget::Kind::Roller, *radius};
+    } else if (facts.wheel) {
+        const std::optional<double> radius =
+            profile::parseLength(*facts.wheel, options.conventions.unit, true);
+        if (!radius) {
+            return "--wheel takes a length greater than 0, written with a full stop, a unit "
+                   "suffix only with --unit";
+        }
+        target = {profile::ConversionTarget::Kind::Wheel, *radius};
+    }
+    options.files = {*facts.convert};
+    options.convert = target;
     return std::nullopt;
 }
 
@@ -573,8 +667,11 @@ std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchO
 // The options that read the lifts and angles, for --facts, --outline or a card, put into
 // `options`; or what is wrong with them, such as one given without any of them.
 std::optional<std::string> checkReading(const FactsArguments& facts, const CardArguments& card,
-                                        batch::BatchOptions& options) {
+                                        bool resampled, batch::BatchOptions& options) {
     const bool carded = cardMode(card);
+    if (std::optional<std::string> stray = strayConversionTarget(facts)) {
+        return stray;
+    }
     if (!facts.wanted) {
         for (const auto& [text, name] :
              {std::pair{&facts.mass, "--mass"}, std::pair{&facts.preload, "--preload"},
@@ -594,15 +691,18 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
             return "--heights requires --facts or --card";
         }
     }
-    if (!facts.wanted && !facts.outline && !carded) {
+    if (!facts.wanted && !facts.outline && !facts.convert && !carded) {
+        // A resampled one-column file's lines lie on --step.
+        const std::optional<std::string> noStep;
         for (const auto& [text, name] :
-             {std::pair{&facts.step, "--step"}, std::pair{&facts.smoothing, "--smooth"},
-              std::pair{&facts.unit, "--unit"}, std::pair{&facts.rocker, "--rocker"},
-              std::pair{&facts.lash, "--lash"}, std::pair{&facts.degrees, "--degrees"},
-              std::pair{&facts.report, "--report"}, std::pair{&facts.baseCircle, "--base-circle"},
+             {std::pair{resampled ? &noStep : &facts.step, "--step"},
+              std::pair{&facts.smoothing, "--smooth"}, std::pair{&facts.unit, "--unit"},
+              std::pair{&facts.rocker, "--rocker"}, std::pair{&facts.lash, "--lash"},
+              std::pair{&facts.degrees, "--degrees"}, std::pair{&facts.report, "--report"},
+              std::pair{&facts.baseCircle, "--base-circle"},
               std::pair{&facts.roller, "--roller"}}) {
             if (*text) {
-                return std::string(name) + " requires --facts, --outline or --card";
+                return std::string(name) + " requires --facts, --outline, --convert or --card";
             }
         }
         return std::nullopt;
@@ -622,6 +722,9 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
         options.outline = true;
     }
     if (std::optional<std::string> problem = checkFollower(facts, options)) {
+        return problem;
+    }
+    if (std::optional<std::string> problem = checkConversion(facts, options)) {
         return problem;
     }
     return checkLoads(facts, options);
@@ -750,11 +853,52 @@ std::optional<std::string> checkCard(const Arguments& arguments, batch::BatchOpt
     return std::nullopt;
 }
 
+// The resampling of `arguments` put into `options` (whose table and facts options are checked),
+// or what is wrong with it.
+std::optional<std::string> checkResample(const Arguments& arguments, batch::BatchOptions& options) {
+    const TableArguments& table = arguments.table;
+    if (!table.resample) {
+        return table.interpolate ? std::optional<std::string>("--interpolate needs --resample")
+                                 : std::nullopt;
+    }
+    profile::ResampleOptions resample;
+    const std::optional<double> step = profile::parseFactNumber(*table.resample, true);
+    if (!step) {
+        return "--resample takes a number of degrees greater than 0, written with a full stop";
+    }
+    resample.resampling.step = *step;
+    if (table.interpolate == "linear") {
+        resample.resampling.interpolation = profile::Interpolation::Linear;
+    } else if (table.interpolate == "spline") {
+        resample.resampling.interpolation = profile::Interpolation::Spline;
+    }
+    if (!options.table) {
+        // The lines' angles: the facts' own, or --step and --start read for the split alone.
+        const auto lines =
+            options.facts
+                ? profile::Expected<profile::FactsOptions, profile::FactsField>(*options.facts)
+                : profile::parseFactsOptions({.step = given(arguments.facts.step),
+                                              .start = given(arguments.facts.start),
+                                              .heights = std::nullopt,
+                                              .smoothing = std::nullopt,
+                                              .unit = std::nullopt});
+        if (!lines) {
+            return factsFieldProblem(lines.error());
+        }
+        if (!lines->step) {
+            return "--resample needs angles: --step or --table";
+        }
+        resample.lines = {lines->start, *lines->step};
+    }
+    options.resample = resample;
+    return std::nullopt;
+}
+
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
 // text encoding has, valid facts options, and files that would not write the same halves.
 Checked checkArguments(const Arguments& arguments) {
-    if (!arguments.join && !arguments.facts.outline && !cardMode(arguments.card) &&
-        arguments.files.empty()) {
+    if (!arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
+        !cardMode(arguments.card) && arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     // --join reads halves as they are written, with a full stop, whatever the locale.
@@ -780,8 +924,11 @@ Checked checkArguments(const Arguments& arguments) {
             checkTable(arguments.table, arguments.facts, options)) {
         return Checked::failure(*problem);
     }
-    if (std::optional<std::string> problem =
-            checkReading(arguments.facts, arguments.card, options)) {
+    if (std::optional<std::string> problem = checkReading(
+            arguments.facts, arguments.card, arguments.table.resample.has_value(), options)) {
+        return Checked::failure(*problem);
+    }
+    if (std::optional<std::string> problem = checkResample(arguments, options)) {
         return Checked::failure(*problem);
     }
     if (cardMode(arguments.card)) {

@@ -61,8 +61,8 @@ int run(int argc, char** argv, std::ostream& out) {
     if (parsed.options->card) {
         return exitStatus(batch::printCard(*parsed.options, out, std::cerr));
     }
-    if (parsed.options->outline) {
-        return exitStatus(batch::printOutline(*parsed.options, out, std::cerr));
+    if (parsed.options->outline || parsed.options->convert) {
+        return exitStatus(batch::printCamCsv(*parsed.options, out, std::cerr));
     }
     parsed.options->progress = profile::standardErrorIsTerminal();
     return exitStatus(batch::splitFiles(*parsed.options, out, std::cerr));

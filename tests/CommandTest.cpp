@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -185,7 +186,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"-j 4 a.txt a.dat",
          "lift-split: a.txt and a.dat would write the same .OPN and .CLS files"},
         {"-j 0 a.txt", "lift-split: --jobs: Value 0 not in range 1 to 1024"},
-        {"--smooth 5 a.txt", "lift-split: --smooth requires --facts, --outline or --card"},
+        {"--smooth 5 a.txt",
+         "lift-split: --smooth requires --facts, --outline, --convert or --card"},
         {"--facts --smooth 4 a.txt", kSmoothMessage},
         {"--facts --smooth 1003 a.txt", kSmoothMessage},
         {"--facts --smooth 7.5 a.txt", kSmoothMessage},
@@ -208,7 +210,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--table --period 0 a.txt",
          "lift-split: --period takes a number greater than 0, written with a full stop"},
         {"--join a --table", "lift-split: --join excludes --table"},
-        {"--unit in a.txt", "lift-split: --unit requires --facts, --outline or --card"},
+        {"--unit in a.txt", "lift-split: --unit requires --facts, --outline, --convert or --card"},
         {"--facts --unit cm a.txt", "lift-split: --unit takes mm, in or m"},
         {"--facts --heights 0.050in a.txt", kHeightsMessage},
         {"--facts --unit mm --heights 0.050ft a.txt", kHeightsMessage},
@@ -222,7 +224,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--facts --degrees crankshaft a.txt", "lift-split: --degrees takes cam or crank"},
         {"--facts --report Crank a.txt", "lift-split: --report takes cam or crank"},
         {"--step 1 --base-circle 15 a.txt",
-         "lift-split: --step requires --facts, --outline or --card"},
+         "lift-split: --step requires --facts, --outline, --convert or --card"},
         {"--facts --roller 5 a.txt", "lift-split: --roller requires --base-circle"},
         {"--facts --base-circle 15 a.txt",
          "lift-split: --base-circle needs angles: --step or --table"},
@@ -298,6 +300,31 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--facts --step 1 --unit mm --mass 0.1 --preload 300 --spring-rate 30 --poisson 0.5 "
          "a.txt",
          "lift-split: --poisson takes a number greater than 0 and less than 0.5"},
+        {"--resample 1 a.txt", "lift-split: --resample needs angles: --step or --table"},
+        {"--resample 0 --table a.txt",
+         "lift-split: --resample takes a number of degrees greater than 0, written with a full "
+         "stop"},
+        {"--step 0 --resample 1 a.txt", kStepMessage},
+        {"--interpolate linear --table a.txt", "lift-split: --interpolate needs --resample"},
+        {"--resample 1 --interpolate cubic --table a.txt",
+         "lift-split: --interpolate: cubic not in {pchip,linear,spline}"},
+        {"--join a --resample 1", "lift-split: --join excludes --resample"},
+        {"--convert a.txt --step 1 --to-flat", "lift-split: --convert needs --base-circle"},
+        {"--convert a.txt --step 1 --base-circle 15",
+         "lift-split: --convert needs exactly one of --to-flat, --to-roller RR and --wheel RW"},
+        {"--convert a.txt --step 1 --base-circle 15 --to-flat --wheel 150",
+         "lift-split: --convert needs exactly one of --to-flat, --to-roller RR and --wheel RW"},
+        {"--convert a.txt --base-circle 15 --to-flat",
+         "lift-split: --base-circle needs angles: --step or --table"},
+        {"--convert a.txt --step 1 --base-circle 15 --to-roller -1",
+         "lift-split: --to-roller takes a length of 0 or more (0: a knife edge), written with a "
+         "full stop, a unit suffix only with --unit"},
+        {"--convert a.txt --step 1 --base-circle 15 --wheel 0",
+         "lift-split: --wheel takes a length greater than 0, written with a full stop, a unit "
+         "suffix only with --unit"},
+        {"--to-roller 5 a.txt", "lift-split: --to-roller needs --convert"},
+        {"--convert a.txt --outline a.dat --step 1 --base-circle 15 --to-flat",
+         "lift-split: --outline excludes --convert"},
     };
     for (const auto& c : cases) {
         const CommandRun run = runCommand(dir, c.arguments);
@@ -768,7 +795,9 @@ TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
     const CommandRun split = runCommand(dir, "-d , --table lobe.csv bad.tsv");
     EXPECT_EQ(split.status, 1);
     EXPECT_EQ(split.out, "lobe.csv: 6 lines, peak index 3, 3.0000000000 -> lobe.OPN, lobe.CLS\n");
-    EXPECT_EQ(split.err, "lift-split: bad.tsv: line 3: the angle '0' is not greater than the "
+    EXPECT_EQ(split.err, "lift-split: lobe.csv: steps from 1 to 120 deg: the halves' lines are "
+                         "not evenly spaced; --resample STEP gives even ones.\n"
+                         "lift-split: bad.tsv: line 3: the angle '0' is not greater than the "
                          "angle '0' on line 1.\n");
     EXPECT_EQ(dir.read("lobe.OPN"), kWorkedOpening);
     EXPECT_EQ(dir.read("lobe.CLS"), kWorkedClosing);
@@ -799,6 +828,86 @@ TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
         {"angle_column": 1, "lift_column": 2, "step_min": 1.0, "step_max": 1.5})"));
     EXPECT_EQ(object["flank_difference"], nlohmann::json::parse(R"(
         {"value": -3.0, "from_peak": 3.0})"));
+}
+
+// A table on uneven steps taken again on even ones: the halves, the check and the facts read the
+// resampled profile; without --resample the split says that its lines are not evenly spaced.
+TEST(LiftSplit, ResampledTablesSplitIntoEvenHalves) {
+    TempDir dir;
+    // A rig's half degrees near the nose and 2 degrees on the flanks: 2 at 4, 4 at 5, 3 at 7.
+    dir.write("rig.txt", "0 0\n2 1\n4 2\n4.5 3.5\n5 4\n5.5 3.75\n7 3\n9 0\n");
+    const CommandRun linear =
+        runCommand(dir, "-d . --table --resample 1 --interpolate linear rig.txt");
+    EXPECT_EQ(linear.status, 0) << linear.err;
+    EXPECT_EQ(linear.out, "rig.txt: 10 lines, peak index 5, 4.0000000000 -> rig.OPN, rig.CLS\n");
+    EXPECT_EQ(linear.err, "");
+    EXPECT_EQ(dir.read("rig.OPN"), "4.0000000000\r\n2.0000000000\r\n1.5000000000\r\n"
+                                   "1.0000000000\r\n0.5000000000\r\n");
+    EXPECT_EQ(dir.read("rig.CLS"), "4.0000000000\r\n3.5000000000\r\n3.0000000000\r\n"
+                                   "1.5000000000\r\n0.0000000000\r\n");
+    // One column on 2 degrees per line, taken at every degree from 10.
+    dir.write("column.txt", "0\n2\n4\n2\n");
+    EXPECT_EQ(runCommand(dir, "-d . --step 2 --start 10 --resample 1 --interpolate linear --check "
+                              "column.txt"),
+              (CommandRun{0, "column.txt: 7 lines, peak index 4, 4.0000000000\n", ""}));
+    const CommandRun facts =
+        runCommand(dir, "-d . --facts --json --heights 1 --table --resample 0.5 rig.txt");
+    EXPECT_EQ(facts.status, 0) << facts.err;
+    const nlohmann::json object = nlohmann::json::parse(facts.out);
+    EXPECT_EQ(object["lines"], 19);
+    EXPECT_EQ(object["step"], 0.5);
+    EXPECT_EQ(object["start"], 0.0);
+    EXPECT_EQ(object["peak"]["lift"], 4.0);
+    const CommandRun check = runCommand(dir, "-d . --table --check rig.txt");
+    EXPECT_EQ(check, (CommandRun{0, "rig.txt: 8 lines, peak index 4, 4.0000000000\n",
+                                 "lift-split: rig.txt: steps from 0.5 to 2 deg: the halves' lines "
+                                 "are not evenly spaced; --resample STEP gives even ones.\n"}));
+    dir.write("row.txt", "0 1\n");
+    EXPECT_EQ(runCommand(dir, "-d . --table --resample 1 --check row.txt"),
+              (CommandRun{1, "", "lift-split: row.txt: resampling needs two rows or more.\n"}));
+}
+
+// The eccentric disc (radius 20 about a point 5 off its centre, base circle 15) measured with a
+// flat face at 0.1 degrees, converted through its surface: a roller of 10 and the wheel of 150
+// against their closed forms.
+TEST(LiftSplit, ConvertedToAnotherFollower) {
+    TempDir dir;
+    std::string table = "deg,lift\n";
+    for (int i = 0; i < 3600; ++i) {
+        const double t = (i - 1800) * 0.1;
+        char row[64];
+        std::snprintf(row, sizeof row, "%.1f,%.12f\n", t,
+                      5 * (1 + std::cos(t * std::numbers::pi / 180)));
+        table += row;
+    }
+    dir.write("disc.csv", table);
+    const auto rowsOf = [](const std::string& csv) {
+        std::map<std::string, double> rows;
+        std::istringstream lines(csv);
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            rows[line.substr(0, line.find(','))] = std::stod(line.substr(line.find(',') + 1));
+        }
+        return rows;
+    };
+    const CommandRun roller =
+        runCommand(dir, "-d . --convert disc.csv --table --base-circle 15 --to-roller 10");
+    ASSERT_EQ(roller.status, 0) << roller.err;
+    EXPECT_TRUE(roller.out.starts_with("angle,lift\n-180,")) << roller.out.substr(0, 40);
+    const std::map<std::string, double> rollerRows = rowsOf(roller.out);
+    EXPECT_EQ(rollerRows.size(), 3600u);
+    EXPECT_NEAR(rollerRows.at("60"), 7.185855, 5e-7);
+    const CommandRun wheel = runCommand(
+        dir, "-d . --convert disc.csv --table --base-circle 15mm --unit mm --wheel 150mm");
+    ASSERT_EQ(wheel.status, 0) << wheel.err;
+    EXPECT_TRUE(wheel.out.starts_with("angle,centre\n")) << wheel.out.substr(0, 40);
+    EXPECT_NEAR(rowsOf(wheel.out).at("90"), 169.926455, 5e-7);
+    dir.write("short.txt", "0 0\n1 1\n2 0\n");
+    EXPECT_EQ(runCommand(dir, "-d . --convert short.txt --table --base-circle 15 --to-flat"),
+              (CommandRun{1, "",
+                          "lift-split: short.txt: No conversion: no line's contact lies on the "
+                          "surface the lines give.\n"}));
 }
 
 // A table against a table: the reference moved so that the peaks' angles meet.

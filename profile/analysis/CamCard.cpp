@@ -31,9 +31,10 @@ struct ReadLobe {
 
 ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options) {
     const Conventions conventions{std::nullopt, lobe.rocker, lobe.lash};
-    ReadLobe read{valveLifts(lobe.lifts, conventions), seatLifts(lobe.lifts, conventions),
-                  positionsOf(options, lobe.angles), lobe.peak};
-    return read;
+    const Positions positions = lobe.even ? Positions{lobe.even->start, lobe.even->step, {}, 0}
+                                          : positionsOf(options, lobe.angles);
+    return {valveLifts(lobe.lifts, conventions), seatLifts(lobe.lifts, conventions), positions,
+            lobe.peak};
 }
 
 std::optional<double> positionOf(const std::optional<Crossing>& crossing,

@@ -28,6 +28,8 @@ struct CardLobe {
     std::size_t peak = 0;
     double rocker = 1;
     double lash = 0;
+    // Lines on even steps of their own (a resampled lobe) rather than the card's step and start.
+    std::optional<EvenLines> even{};
 };
 
 // Phasing by centrelines, in crank degrees: the intake's after TDC, and either the lobe separation

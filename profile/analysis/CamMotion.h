@@ -35,6 +35,10 @@ struct CamMotion {
 CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
                     const Conventions& conventions);
 
+// The cam's outline (camOutline) of `lifts` moving as `motion` says.
+std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMotion& motion,
+                                    const Follower& follower);
+
 // What the follower meets at one line: the radius that must stay positive (flat-faced: rho;
 // roller: rho_p - Rr), whether it counts there (a roller's pitch curve convex), and the pressure
 // angle's tangent (roller).

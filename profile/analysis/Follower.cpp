@@ -112,7 +112,8 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     return checks;
 }
 
-// The outline of `lifts` moving as `motion` says.
+} // namespace
+
 std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMotion& motion,
                                     const Follower& follower) {
     const double rollerRadius = follower.roller.value_or(0);
@@ -137,7 +138,7 @@ std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMoti
         if (!follower.roller) {
             // (Rb + s) e + s' e'
             const double r = follower.baseCircle + s;
-            outline.push_back({r * sine + v * cosine, r * cosine - v * sine, i, undercut});
+            outline.push_back({r * sine + v * cosine, r * cosine - v * sine, i, undercut, t});
             continue;
         }
         // c - Rr n, n = (r e - s' e') / |r e - s' e'|
@@ -146,12 +147,11 @@ std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMoti
         const double scale =
             rollerRadius / (std::isfinite(squared) ? std::sqrt(squared) : std::hypot(r, v));
         outline.push_back({r * sine - scale * (r * sine - v * cosine),
-                           r * cosine - scale * (r * cosine + v * sine), i, undercut});
+                           r * cosine - scale * (r * cosine + v * sine), i, undercut,
+                           t - std::atan2(v, r)});
     }
     return outline;
 }
-
-} // namespace
 
 FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                               const FactsOptions& options, RowAngles angles,

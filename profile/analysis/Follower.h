@@ -59,13 +59,15 @@ FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
                               const FactsOptions& options, RowAngles angles,
                               const Conventions& conventions, const Follower& follower);
 
-// A point of the cam's outline in the cam's frame, in the lift unit: the line it comes from, and
-// whether the cam is undercut there (as FollowerChecks::undercut finds it).
+// A point of the cam's outline in the cam's frame, in the lift unit: the line it comes from,
+// whether the cam is undercut there (as FollowerChecks::undercut finds it), and the direction of
+// the surface's outward normal there as a follower's axis is given, n = e(normal) (cam radians).
 struct OutlinePoint {
     double x;
     double y;
     std::size_t line;
     bool undercut;
+    double normal;
 };
 
 // The cam's outline: one point per line where the velocity is defined, the cam turning

@@ -10,17 +10,30 @@
 namespace profile {
 
 Result<std::size_t> FileSplitter::split(const std::string& path, std::string_view decimalSeparator,
-                                        const TableOptions* table, TableParts parts) {
+                                        const TableOptions* table, TableParts parts,
+                                        const ResampleOptions* resample) {
     separator_ = decimalSeparator;
     values_.clear();
     angles_.clear();
     rowLines_.clear();
+    resampled_.reset();
     fromTable_ = table != nullptr;
     if (Failure failure = readTextFile(path, kLargestTextFile, text_)) {
         return Unexpected{std::move(*failure)};
     }
     if (table) {
-        return splitTable(*table, parts == TableParts::LiftsOnly ? parts : TableParts::Angles);
+        const TableParts kept =
+            resample || parts != TableParts::LiftsOnly ? TableParts::Angles : TableParts::LiftsOnly;
+        Result<LiftTable> read = readLiftTable(text_, separator_, *table, kept);
+        if (!read) {
+            return Unexpected{read.error()};
+        }
+        values_ = std::move(read->lifts);
+        angles_ = std::move(read->angles);
+        rowLines_ = std::move(read->rowLines);
+        columns_ = read->columns;
+        tablePlaces_ = read->liftPlaces;
+        return resampleAndKeepPeak(resample);
     }
     const std::string_view text = textBeforeNul(text_);
     values_.reserve(countLineFeeds(text) + 1);
@@ -30,19 +43,27 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
             separator_, [this](double value) { values_.push_back(value); })) {
         return Unexpected{std::move(*failure)};
     }
-    return keepPeak();
+    if (resample) {
+        // The lines' own angles, as a table's.
+        angles_.resize(values_.size());
+        for (std::size_t i = 0; i < angles_.size(); ++i) {
+            angles_[i] = resample->lines.start + static_cast<double>(i) * resample->lines.step;
+        }
+    }
+    return resampleAndKeepPeak(resample);
 }
 
-Result<std::size_t> FileSplitter::splitTable(const TableOptions& options, TableParts parts) {
-    Result<LiftTable> table = readLiftTable(text_, separator_, options, parts);
-    if (!table) {
-        return Unexpected{table.error()};
+Result<std::size_t> FileSplitter::resampleAndKeepPeak(const ResampleOptions* options) {
+    if (options) {
+        Result<EvenProfile> even = profile::resample(angles_, values_, options->resampling);
+        if (!even) {
+            return Unexpected{even.error()};
+        }
+        values_ = std::move(even->lifts);
+        angles_.clear();
+        rowLines_.clear();
+        resampled_ = EvenLines{even->start, options->resampling.step};
     }
-    values_ = std::move(table->lifts);
-    angles_ = std::move(table->angles);
-    rowLines_ = std::move(table->rowLines);
-    columns_ = table->columns;
-    tablePlaces_ = table->liftPlaces;
     return keepPeak();
 }
 

@@ -2,17 +2,26 @@
 
 #include "ProfileError.h"
 #include "analysis/ProfileFacts.h"
+#include "lift/EvenSteps.h"
 #include "lift/LiftTable.h"
 #include "platform/FileReplacement.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace profile {
+
+// A split's profile taken again on even steps before it is split: how, and where a one-column
+// file's lines lie (a table's rows have their own angles).
+struct ResampleOptions {
+    Resampling resampling;
+    EvenLines lines;
+};
 
 // Open-and-split and save for one file at a time without text lists or LiftValues, for batches:
 // the same values, messages and written bytes as openAndSplit followed by saveHalves, in buffers
@@ -23,16 +32,20 @@ public:
     // `decimalSeparator` (in the text encoding); the peak's index, or why not, as openAndSplit.
     // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column,
     // keeping its angles and its lift cells' decimal places unless `parts` says the lifts only
-    // (never the cells themselves).
+    // (never the cells themselves). With `resample`, the profile read is resampled (keeping
+    // neither angles nor cells) and split on its even lines.
     Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator,
                               const TableOptions* table = nullptr,
-                              TableParts parts = TableParts::Angles);
+                              TableParts parts = TableParts::Angles,
+                              const ResampleOptions* resample = nullptr);
     // The values of the last split, by line (by row of a table).
     std::span<const double> values() const { return values_; }
     // The last split table's angles; empty after a one-column file or when not kept.
     RowAngles angles() const { return angles_; }
     // The line each row of the last split table is on, kept with its angles.
     std::span<const std::uint32_t> rowLines() const { return rowLines_; }
+    // Where the lines of the last split lie when it was resampled; none when it was not.
+    std::optional<EvenLines> resampled() const { return resampled_; }
     // The columns the last split table was read from.
     TableColumns columns() const { return columns_; }
     // The most decimal places of the last split's lines, or its table's lift cells
@@ -46,8 +59,9 @@ public:
     Result<PendingFiles> writeHalves(const std::string& name, GroupCommit& group);
 
 private:
-    // Reads the text as a table and splits its lift column.
-    Result<std::size_t> splitTable(const TableOptions& options, TableParts parts);
+    // With `options`, replaces the values read (at the angles kept) by their resampling; then
+    // keeps the split point. Why not, for either.
+    Result<std::size_t> resampleAndKeepPeak(const ResampleOptions* options);
     // The split point of the values, kept for the halves.
     Result<std::size_t> keepPeak();
     // The two files `name` + ".OPN" and + ".CLS", printed from the last split when written.
@@ -62,6 +76,7 @@ private:
     TableColumns columns_;
     int tablePlaces_ = 0; // the last table's lift cells' most decimal places
     bool fromTable_ = false;
+    std::optional<EvenLines> resampled_;
     std::size_t peak_ = 0;
 };
 

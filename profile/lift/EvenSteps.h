@@ -48,6 +48,12 @@ struct Resampling {
 // The most lines a resampled profile may have: 2^25, 256 MiB of lifts.
 inline constexpr std::size_t kMostResampledLines = std::size_t{1} << 25;
 
+// Where the lines of a profile on even steps lie: start + index * step, in degrees.
+struct EvenLines {
+    double start = 0;
+    double step = 1;
+};
+
 // A profile on even steps: its first line's angle and each line's lift.
 struct EvenProfile {
     double start = 0;

@@ -1,0 +1,203 @@
+#include "analysis/FollowerConversion.h"
+
+#include "analysis/CamMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace profile {
+
+namespace {
+
+constexpr double kTurn = 2 * std::numbers::pi;
+// Neighbouring surface points further apart than this (in the angle they cover) are no stretch
+// of one surface: no contact is found between them.
+constexpr double kWidestStretch = std::numbers::pi / 2;
+// Where the surface meets the radius from the cam's axis at less than this cosine, the distance
+// of the circle's centre changes too fast for its slope: the stretch is taken as straight.
+constexpr double kSteepestCosine = 0.1;
+
+// What a target meets at one surface point: the angle of the follower's axis there (radians), the
+// value it gives (the support function for a flat face, the distance of the circle's centre for
+// a roller) and its slope per radian.
+struct Knot {
+    double angle;
+    double value;
+    double slope;
+};
+
+// The target's contact between two neighbouring knots, for the axes between their angles.
+struct Stretch {
+    Knot from;
+    Knot to;
+    double low() const { return std::min(from.angle, to.angle); }
+    double high() const { return std::max(from.angle, to.angle); }
+    Stretch shifted(double by) const {
+        return {{from.angle + by, from.value, from.slope}, {to.angle + by, to.value, to.slope}};
+    }
+
+    // The value at the axis angle `psi` (between low and high): the cubic Hermite on the knots'
+    // values and slopes, or the straight line where a slope is out of reach.
+    double at(double psi) const {
+        const double width = to.angle - from.angle;
+        if (width == 0) {
+            return std::max(from.value, to.value);
+        }
+        const double t = std::clamp((psi - from.angle) / width, 0.0, 1.0);
+        const double u = 1 - t;
+        if (!std::isfinite(from.slope) || !std::isfinite(to.slope)) {
+            return from.value + t * (to.value - from.value);
+        }
+        return (1 + 2 * t) * u * u * from.value + t * t * (3 - 2 * t) * to.value +
+               width * t * u * (u * from.slope - t * to.slope);
+    }
+};
+
+// A follower's axis at cam angle t, e = (sin t, cos t), and its derivative e' = (cos t, -sin t).
+struct Axis {
+    double sine;
+    double cosine;
+    explicit Axis(double t) : sine(std::sin(t)), cosine(std::cos(t)) {}
+    double along(double x, double y) const { return x * sine + y * cosine; }  // . e
+    double across(double x, double y) const { return x * cosine - y * sine; } // . e'
+};
+
+// A flat face's knot: the support function Q . e(phi) at the surface's normal phi, and its slope
+// Q . e'(phi).
+Knot flatKnot(const OutlinePoint& point) {
+    const Axis normal(point.normal);
+    return {point.normal, normal.along(point.x, point.y), normal.across(point.x, point.y)};
+}
+
+// A circle's knot: the centre of a circle of `radius` touching the surface at the point, P = Q +
+// radius n, at its polar angle theta (unwrapped about the normal) and distance r, with the slope
+// dr/dtheta = r tan(theta - phi).
+Knot circleKnot(const OutlinePoint& point, double radius) {
+    const Axis normal(point.normal);
+    const double x = point.x + radius * normal.sine;
+    const double y = point.y + radius * normal.cosine;
+    const double off = std::atan2(normal.across(x, y), normal.along(x, y));
+    const double distance = std::hypot(x, y);
+    const double cosine = std::cos(off);
+    const double slope = std::fabs(cosine) > kSteepestCosine
+                             ? distance * std::sin(off) / cosine
+                             : std::numeric_limits<double>::infinity();
+    return {point.normal + off, distance, slope};
+}
+
+// The knots of `outline` for `target`.
+std::vector<Knot> knotsOf(const std::vector<OutlinePoint>& outline,
+                          const ConversionTarget& target) {
+    std::vector<Knot> knots;
+    knots.reserve(outline.size());
+    for (const OutlinePoint& point : outline) {
+        knots.push_back(target.kind == ConversionTarget::Kind::Flat
+                            ? flatKnot(point)
+                            : circleKnot(point, target.radius));
+    }
+    return knots;
+}
+
+// The stretches between neighbouring knots, and on a surface closed round a turn between the
+// last and the first a turn on; each also a turn before and after where the surface closes, so
+// that an axis near either end finds the stretches beyond it. In order of their low angle.
+std::vector<Stretch> stretchesOf(const std::vector<Knot>& knots, bool closed) {
+    std::vector<Stretch> stretches;
+    const auto add = [&](const Knot& from, const Knot& to) {
+        const Stretch stretch{from, to};
+        if (stretch.high() - stretch.low() <= kWidestStretch) {
+            stretches.push_back(stretch);
+        }
+    };
+    for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+        add(knots[k], knots[k + 1]);
+    }
+    if (closed && knots.size() > 1 && knots.front().angle + kTurn > knots.back().angle) {
+        const Knot& first = knots.front();
+        add(knots.back(), {first.angle + kTurn, first.value, first.slope});
+    }
+    if (closed) {
+        const std::size_t count = stretches.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            stretches.push_back(stretches[k].shifted(-kTurn));
+            stretches.push_back(stretches[k].shifted(kTurn));
+        }
+    }
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Stretch& a, const Stretch& b) { return a.low() < b.low(); });
+    return stretches;
+}
+
+// Whether the lines at `motion`'s positions cover a whole turn: from the first to the last, and
+// one mean step on, at least 360 cam degrees.
+bool coversATurn(const CamMotion& motion, std::size_t lines) {
+    if (lines < 2) {
+        return false;
+    }
+    const double span = motion.positions.at(lines - 1) - motion.positions.at(0);
+    const double mean = span / static_cast<double>(lines - 1);
+    return span + mean >= 360 * (1 - 1e-9);
+}
+
+// The file's angle of line `i`: a table's own, or start + i * step.
+double fileAngle(const FactsOptions& options, RowAngles angles, std::size_t i) {
+    return angles.empty() ? options.start + static_cast<double>(i) * options.step.value_or(1)
+                          : angles[i];
+}
+
+} // namespace
+
+std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
+                                          const FactsOptions& options, RowAngles angles,
+                                          const Conventions& conventions, const Follower& source,
+                                          const ConversionTarget& target) {
+    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const std::vector<Stretch> stretches = stretchesOf(
+        knotsOf(outlineOf(lifts, motion, source), target), coversATurn(motion, lifts.size()));
+    const double base = target.kind == ConversionTarget::Kind::Flat ? source.baseCircle
+                        : target.kind == ConversionTarget::Kind::Roller
+                            ? source.baseCircle + target.radius
+                            : 0;
+    std::vector<ConvertedRow> rows;
+    rows.reserve(lifts.size());
+    // The axes come in order, so the stretches that may hold them are those begun and not yet
+    // ended.
+    std::vector<const Stretch*> open;
+    auto next = stretches.begin();
+    for (std::size_t i = 0; i < lifts.size(); ++i) {
+        const double psi = motion.positions.at(i) / kDegreesPerRadian;
+        for (; next != stretches.end() && next->low() <= psi; ++next) {
+            open.push_back(&*next);
+        }
+        std::erase_if(open, [psi](const Stretch* stretch) { return stretch->high() < psi; });
+        if (open.empty()) {
+            continue; // the contact lies beyond the surface the lines give
+        }
+        double best = -std::numeric_limits<double>::infinity();
+        for (const Stretch* stretch : open) {
+            best = std::max(best, stretch->at(psi));
+        }
+        const double value = best - base;
+        if (std::isfinite(value)) {
+            rows.push_back({fileAngle(options, angles, i), value});
+        }
+    }
+    return rows;
+}
+
+std::string_view convertedHeader(const ConversionTarget& target) {
+    return target.kind == ConversionTarget::Kind::Wheel ? "angle,centre" : "angle,lift";
+}
+
+std::string convertedCsv(const std::vector<ConvertedRow>& rows, const ConversionTarget& target) {
+    std::string text(convertedHeader(target));
+    text += '\n';
+    for (const ConvertedRow& row : rows) {
+        text += roundTripFact(row.angle) + ',' + roundTripFact(row.value) + '\n';
+    }
+    return text;
+}
+
+} // namespace profile

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "analysis/Follower.h"
+#include "analysis/LiftUnits.h"
+#include "analysis/ProfileFacts.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lift another follower would see on the cam a profile was ground for, and the path of the
+// grinding wheel's centre: both found on the cam's surface as the outline gives it.
+namespace profile {
+
+// What a profile is converted to: a flat-faced follower, a roller of radius `radius` (0: a knife
+// edge), or a grinding wheel of radius `radius`, which runs on the cam as a roller does. Lengths
+// in the lift unit.
+struct ConversionTarget {
+    enum class Kind { Flat, Roller, Wheel };
+    Kind kind = Kind::Flat;
+    double radius = 0;
+};
+
+// One row of a conversion: its angle in the file's degrees, and the lift the target follower sees
+// there, or for the wheel the distance of its centre from the cam's axis.
+struct ConvertedRow {
+    double angle;
+    double value;
+};
+
+// The conversion of `lifts`, measured by `source` on its base circle at the options' step and
+// start or a table's `angles` (in the conventions' input degrees), to `target`, on the surface
+// the outline gives: a flat face at the angle psi of its axis e(psi) lifts to the largest Q . e
+// over the surface points Q less Rb; a roller of radius RR (or the wheel) stands at the largest
+// distance d along e at which its circle touches the surface, lifting to d - (Rb + RR) (the wheel:
+// d itself). Between surface points the support function or the distance of the circle's centre
+// follows the cubic Hermite on its slopes there. A row per line whose contact lies on that
+// surface: a profile covering less than a turn leaves out the rows whose contact lies beyond it,
+// and a surface beyond the range of double those it cannot give.
+std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
+                                          const FactsOptions& options, RowAngles angles,
+                                          const Conventions& conventions, const Follower& source,
+                                          const ConversionTarget& target);
+
+// Why a conversion has no row.
+inline constexpr std::string_view kNoConvertedRows =
+    "no line's contact lies on the surface the lines give";
+
+// The header a conversion's CSV starts with: "angle,lift", or for the wheel "angle,centre".
+std::string_view convertedHeader(const ConversionTarget& target);
+
+// The conversion as CSV: its header, then one row per line, numbers in their round-trip form
+// (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".
+std::string convertedCsv(const std::vector<ConvertedRow>& rows, const ConversionTarget& target);
+
+} // namespace profile
