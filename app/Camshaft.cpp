@@ -333,6 +333,7 @@ CamshaftWindow::Lobe CamshaftWindow::windowLobe() const {
     if (const std::optional<PlotTable> table = table_();
         table && table->sourceText == source_.toPlainText()) {
         lobe.angles = table->angles;
+        lobe.even = table->even;
     }
     return lobe;
 }
@@ -456,8 +457,8 @@ void CamshaftWindow::refresh() {
             lashes[k] = read->lash;
         }
         const profile::CardLobes lobes{
-            {intake.values, intake.angles, intake.peak, rockers[0], lashes[0]},
-            {exhaust.values, exhaust.angles, exhaust.peak, rockers[1], lashes[1]}};
+            {intake.values, intake.angles, intake.peak, rockers[0], lashes[0], intake.even},
+            {exhaust.values, exhaust.angles, exhaust.peak, rockers[1], lashes[1], exhaust.even}};
         const auto card = profile::camCard(lobes.intake, lobes.exhaust, options);
         if (!card) {
             const bool intakeFailed = card.error().valve == profile::CardValve::Intake;

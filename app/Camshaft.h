@@ -54,6 +54,8 @@ private:
         std::vector<double> angles;
         std::size_t peak = 0;
         QString problem; // why the file is no lobe
+        // The main window's table taken again on even steps: where its lines lie.
+        std::optional<profile::EvenLines> even{};
     };
 
     void chooseLobe(profile::CardValve valve);

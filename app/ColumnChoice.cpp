@@ -1,9 +1,13 @@
 #include "ColumnChoice.h"
 
+#include "analysis/ProfileFacts.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -24,25 +28,61 @@ QComboBox* columnList(const profile::TableShape& shape, std::size_t chosen, QWid
     return list;
 }
 
+// The even step written in `field`: none when it is empty; 0 when it is no number greater than 0.
+std::optional<double> evenStep(const QLineEdit& field) {
+    const std::string text = field.text().trimmed().toStdString();
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return profile::parseFactNumber(text, true).value_or(0);
+}
+
+constexpr profile::Interpolation kInterpolations[] = {
+    profile::Interpolation::Pchip, profile::Interpolation::Linear, profile::Interpolation::Spline};
+
 } // namespace
 
-std::optional<profile::TableColumns> QtColumnChooser::choose(const profile::TableShape& shape) {
+std::optional<profile::TableChoice> QtTableChooser::choose(const profile::TableShape& shape) {
     QDialog dialog(owner_);
-    dialog.setWindowTitle(QStringLiteral("Table Columns"));
-    QComboBox* angle = columnList(shape, 1, &dialog);
-    QComboBox* lift = columnList(shape, 2, &dialog);
-    angle->setObjectName(QStringLiteral("angleColumn"));
-    lift->setObjectName(QStringLiteral("liftColumn"));
+    dialog.setWindowTitle(QStringLiteral("Read Table"));
+    auto* layout = new QFormLayout(&dialog);
+    QComboBox* angle = nullptr;
+    QComboBox* lift = nullptr;
+    if (shape.columns > 2) {
+        angle = columnList(shape, 1, &dialog);
+        lift = columnList(shape, 2, &dialog);
+        angle->setObjectName(QStringLiteral("angleColumn"));
+        lift->setObjectName(QStringLiteral("liftColumn"));
+        layout->addRow(QStringLiteral("Angle column:"), angle);
+        layout->addRow(QStringLiteral("Lift column:"), lift);
+    }
+    auto* step = new QLineEdit(&dialog);
+    step->setObjectName(QStringLiteral("evenStep"));
+    step->setPlaceholderText(QStringLiteral("empty: the rows as they are"));
+    auto* interpolation = new QComboBox(&dialog);
+    interpolation->setObjectName(QStringLiteral("interpolation"));
+    interpolation->addItems({QStringLiteral("pchip (keeps the shape)"), QStringLiteral("linear"),
+                             QStringLiteral("spline (may overshoot)")});
+    layout->addRow(QStringLiteral("Even step (deg):"), step);
+    layout->addRow(QStringLiteral("Interpolation:"), interpolation);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QFormLayout(&dialog);
-    layout->addRow(QStringLiteral("Angle column:"), angle);
-    layout->addRow(QStringLiteral("Lift column:"), lift);
+    QObject::connect(step, &QLineEdit::textChanged, &dialog, [step, buttons] {
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(evenStep(*step).value_or(1) > 0);
+    });
     layout->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return profile::TableColumns{static_cast<std::size_t>(angle->currentIndex()) + 1,
-                                 static_cast<std::size_t>(lift->currentIndex()) + 1};
+    profile::TableChoice choice;
+    if (angle && lift) {
+        choice.columns = {static_cast<std::size_t>(angle->currentIndex()) + 1,
+                          static_cast<std::size_t>(lift->currentIndex()) + 1};
+    }
+    if (const std::optional<double> chosen = evenStep(*step)) {
+        choice.resampling =
+            profile::Resampling{*chosen, kInterpolations[interpolation->currentIndex()]};
+    }
+    return choice;
 }

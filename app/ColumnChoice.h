@@ -5,14 +5,15 @@
 #include <QWidget>
 #include <optional>
 
-// Asks in a small modal dialog, "Table Columns", which of a table's columns hold the angles and
-// the lifts: two lists of its columns by number and header name, the first and second chosen to
-// begin with.
-class QtColumnChooser : public profile::ColumnChooser {
+// Asks in a small modal dialog, "Read Table", how a table is read: for a table of more than two
+// columns, two lists of its columns by number and header name, the first and second chosen to
+// begin with; an even step in degrees (empty: the rows as they are) and its interpolation. OK
+// waits for a step that is a number greater than 0.
+class QtTableChooser : public profile::TableChooser {
 public:
-    explicit QtColumnChooser(QWidget* owner) : owner_(owner) {}
+    explicit QtTableChooser(QWidget* owner) : owner_(owner) {}
 
-    std::optional<profile::TableColumns> choose(const profile::TableShape& shape) override;
+    std::optional<profile::TableChoice> choose(const profile::TableShape& shape) override;
 
 private:
     QWidget* owner_;

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
@@ -59,10 +60,19 @@ void TForm1::openTable() {
     const std::optional<profile::OpenedTable> opened =
         profile::openTableAndSplit({sourceList_, openingList_, closingList_}, dialog, columns1,
                                    Application::instance().decimalSeparator());
-    if (opened) {
-        const std::string path = openTable1.fileName();
-        linkTable(PlotTable{QFileInfo(qtText(path)).fileName(), memo1->toPlainText(),
-                            opened->angles, opened->rowLines});
+    if (!opened) {
+        return;
+    }
+    const QString name = QFileInfo(qtText(openTable1.fileName())).fileName();
+    linkTable(
+        PlotTable{name, memo1->toPlainText(), opened->angles, opened->rowLines, opened->even});
+    if (opened->unevenSteps) {
+        // Said once, as the table comes in; the halves are as the rows give them.
+        QMessageBox::information(
+            this, QStringLiteral("Open Table"),
+            QStringLiteral("%1: %2. An even step in Read Table takes the table again on even "
+                           "steps.")
+                .arg(name, qtText(profile::unevenStepsWarning(*opened->unevenSteps))));
     }
 }
 

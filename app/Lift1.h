@@ -28,7 +28,7 @@ public:
     QtFileDialog save1;
     // Beside the form's own: the dialogs of "Open Table...".
     QtFileDialog openTable1;
-    QtColumnChooser columns1;
+    QtTableChooser columns1;
 
     // "Open File": asks for a lift file and splits it into the opening and closing boxes.
     void Button1Click(QObject* Sender);

@@ -49,6 +49,24 @@ QString fieldProblem(profile::FactsField field) {
                           "suffix only with a lift unit.");
 }
 
+// The target of the "Convert to" choice `word` and its radius field: none when the radius does not
+// fit the target.
+std::optional<profile::ConversionTarget> conversionTarget(const std::string& word,
+                                                          const std::string& radius,
+                                                          std::optional<profile::LiftUnit> unit) {
+    using Kind = profile::ConversionTarget::Kind;
+    if (word == "flat") {
+        return radius.empty() ? std::optional(profile::ConversionTarget{Kind::Flat, 0})
+                              : std::nullopt;
+    }
+    const bool wheel = word == "wheel";
+    const std::optional<double> length = profile::parseLength(radius, unit, wheel);
+    if (!length || *length < 0) {
+        return std::nullopt;
+    }
+    return profile::ConversionTarget{wheel ? Kind::Wheel : Kind::Roller, *length};
+}
+
 // What the panel says of a wrong follower field.
 QString followerProblem(bool roller) {
     return roller ? QStringLiteral("Roller radius: a length greater than 0 (with a full stop), a "
@@ -158,6 +176,11 @@ QString anglesText(const std::optional<FactsTable>& table) {
     if (!table) {
         return {};
     }
+    if (table->even) {
+        return QStringLiteral("Angles from the table %1 taken again every %2 deg from %3; degrees "
+                              "per line and start place a one-column reference.")
+            .arg(table->name, number(table->even->step), number(table->even->start));
+    }
     if (table->angles.empty()) {
         return QStringLiteral("The source box no longer holds the rows of %1 as opened: positions "
                               "come from the fields.")
@@ -261,6 +284,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     report_ = ui_.reportChoice;
     baseCircle_ = ui_.baseCircleField;
     roller_ = ui_.rollerField;
+    convert_ = ui_.convertChoice;
+    convertRadius_ = ui_.convertRadiusField;
+    saveConverted_ = ui_.saveConvertedButton;
     message_ = ui_.factsMessage;
     comparison_ = ui_.comparisonSummary;
     resolution_ = ui_.resolutionWarning;
@@ -279,23 +305,33 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     }
     addChoices(*degrees_, {{QStringLiteral("Cam degrees"), QStringLiteral("cam")},
                            {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
+    addChoices(*convert_, {{QStringLiteral("Nothing"), QString()},
+                           {QStringLiteral("A flat face"), QStringLiteral("flat")},
+                           {QStringLiteral("A roller"), QStringLiteral("roller")},
+                           {QStringLiteral("The grinding wheel"), QStringLiteral("wheel")}});
+    saveConverted_->setEnabled(false);
     addChoices(*report_, {{QStringLiteral("As the angles"), QString()},
                           {QStringLiteral("Cam degrees"), QStringLiteral("cam")},
                           {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
     showNoFacts(QString());
 
-    for (QLineEdit* field :
-         {step_, start_, heights_, smoothing_, rocker_, lash_, baseCircle_, roller_}) {
+    for (QLineEdit* field : {step_, start_, heights_, smoothing_, rocker_, lash_, baseCircle_,
+                             roller_, convertRadius_}) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
     for (QLineEdit* field : trainFields_) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
-    for (QComboBox* choice : {unit_, degrees_, report_}) {
+    for (QComboBox* choice : {unit_, degrees_, report_, convert_}) {
         connect(choice, &QComboBox::currentIndexChanged, this, &LiftFactsPanel::optionsEdited);
     }
     connect(copy_, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(tableText()); });
+    connect(saveConverted_, &QPushButton::clicked, this, &LiftFactsPanel::saveConvertedWanted);
+}
+
+void LiftFactsPanel::setConvertedToSave(bool available) {
+    saveConverted_->setEnabled(available);
 }
 
 FactsChoice LiftFactsPanel::settings() const {
@@ -365,7 +401,23 @@ FactsChoice LiftFactsPanel::settings() const {
     if (!loads) {
         return profile::Unexpected{loadProblem(loads.error())};
     }
-    return FactsSettings{*options, *conventions, follower, *loads};
+    const std::optional<std::string> target = chosenWord(*convert_);
+    std::optional<profile::ConversionTarget> convert;
+    if (target) {
+        const std::string radius = convertRadius_->text().trimmed().toStdString();
+        if (!follower) {
+            return profile::Unexpected{
+                QStringLiteral("Convert to: the base circle the profile was measured on.")};
+        }
+        convert = conversionTarget(*target, radius, conventions->unit);
+        if (!convert) {
+            return profile::Unexpected{QStringLiteral(
+                "Its radius: a length (with a full stop, a unit suffix only with a lift unit): 0 "
+                "or more for a roller (0: a knife edge), greater than 0 for the wheel; empty for "
+                "a flat face.")};
+        }
+    }
+    return FactsSettings{*options, *conventions, follower, *loads, convert};
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {

@@ -3,6 +3,7 @@
 #include "LiftPlotData.h"
 #include "analysis/FactTable.h"
 #include "analysis/Follower.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -23,10 +24,11 @@
 #include <vector>
 
 // The table the source box was opened from, as the panel reports it: its file's name, and each
-// row's angle while the box holds its rows (empty once edits broke the link).
+// row's angle, or its even lines, while the box holds its rows (none once edits broke the link).
 struct FactsTable {
     QString name;
     profile::RowAngles angles;
+    std::optional<profile::EvenLines> even{}; // a table taken again on even steps, while linked
 };
 
 // The panel's fields as the facts read them: the options, the conventions around the lifts, and
@@ -36,6 +38,8 @@ struct FactsSettings {
     profile::Conventions conventions;
     std::optional<profile::Follower> follower{};
     std::optional<profile::ValveTrain> loads{}; // on angles, with a lift unit
+    // With the follower: the follower the profile is converted to, drawn over the lift.
+    std::optional<profile::ConversionTarget> convert{};
 };
 
 // The settings, or what the panel says of the field that is wrong.
@@ -108,10 +112,14 @@ public:
 
     // The table as tab-separated lines, a header first, each ending with "\n": what Copy copies.
     QString tableText() const;
+    // Whether "Save Converted..." may be clicked: there is a conversion to save.
+    void setConvertedToSave(bool available);
 
 signals:
     // A field changed: the plot and the facts are to be recomputed.
     void optionsEdited();
+    // "Save Converted..." was clicked.
+    void saveConvertedWanted();
 
 private:
     void showRows(const std::vector<Row>& rows, bool units, const QString& positions,
@@ -120,7 +128,8 @@ private:
 
     // The controls, from the form, each with an object name: "stepField", "startField",
     // "heightsField", "smoothingField", "unitChoice", "rockerField", "lashField",
-    // "degreesChoice", "reportChoice", "baseCircleField", "rollerField"; "factsMessage" (why
+    // "degreesChoice", "reportChoice", "baseCircleField", "rollerField", "convertChoice",
+    // "convertRadiusField", "saveConvertedButton"; "factsMessage" (why
     // there are no facts), "comparisonSummary" (the line that sums up the comparison, or says why
     // there is none), the table "factsTable", "resolutionWarning" (the line under the table that
     // warns when the values' resolution drowns the accelerations, or that windows crowd),
@@ -138,6 +147,9 @@ private:
     QComboBox* report_;
     QLineEdit* baseCircle_;
     QLineEdit* roller_;
+    QComboBox* convert_;
+    QLineEdit* convertRadius_;
+    QPushButton* saveConverted_;
     // The valve train's fields: "massField", "preloadField", "springRateField", "rpmField",
     // "contactWidthField", "modulusField", "poissonField".
     std::vector<QLineEdit*> trainFields_;

@@ -1,5 +1,6 @@
 #include "LiftPlot.h"
 
+#include "ErrorBox.h"
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
@@ -96,7 +97,8 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
                                          angled ? settings->follower : std::nullopt,
                                          alignment,
                                          true,
-                                         angled ? settings->loads : std::nullopt};
+                                         angled ? settings->loads : std::nullopt,
+                                         angled ? settings->convert : std::nullopt};
     profile::Result<profile::ProfileReport> report =
         profile::profileReport(source, options, reference ? &*reference : nullptr);
     if (!report) {
@@ -106,6 +108,23 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
         return {profile::Unexpected{QStringLiteral("No facts: ") + refused}, refused};
     }
     return {*std::move(report), std::nullopt};
+}
+
+// The lift the converted follower sees, dashed over the lift pane: at each row's line (the pane's
+// axis counts lines) or its table angle, as the valve would see it under the conventions.
+PlotSeries convertedSeries(const std::vector<profile::ConvertedRow>& rows,
+                           const std::vector<double>& tableAngles,
+                           const profile::Conventions& conventions) {
+    std::vector<double> lifts;
+    PlotSeries series{
+        QStringLiteral("Converted"), QColor(0x6a, 0x3d, 0x9a), {}, false, 1.5, Qt::DashLine};
+    for (const profile::ConvertedRow& row : rows) {
+        lifts.push_back(row.lift);
+        series.x.push_back(tableAngles.empty() ? static_cast<double>(row.line)
+                                               : tableAngles[row.line]);
+    }
+    series.y = profile::valveLifts(lifts, conventions);
+    return series;
 }
 
 // The cam's outline from the source's report, or why there is none.
@@ -250,7 +269,9 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
       alignment_(new QComboBox(this)),
       camshaft_(new QPushButton(QStringLiteral("Camshaft..."), this)),
       compareDialog_(QtFileDialog::Purpose::Open, this),
-      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
+      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")),
+      saveConvertedDialog_(QtFileDialog::Purpose::SaveAsking, this,
+                           QStringLiteral("Save Converted")) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setObjectNames({{canvas_, "canvas"},
                     {facts_, "facts"},
@@ -289,6 +310,8 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     }
     connect(facts_, &LiftFactsPanel::optionsEdited, &refreshSoon_, qOverload<>(&QTimer::start));
     connect(save_, &QPushButton::clicked, this, &LiftPlotWindow::askAndSavePlot);
+    connect(facts_, &LiftFactsPanel::saveConvertedWanted, this,
+            [this] { runGuarded([this] { askAndSaveConverted(); }); });
     connect(camshaft_, &QPushButton::clicked, this, &LiftPlotWindow::camshaftWanted);
     connect(compare_, &QPushButton::clicked, this, &LiftPlotWindow::askAndCompare);
     connect(clearComparison_, &QPushButton::clicked, this, &LiftPlotWindow::clearComparison);
@@ -307,11 +330,18 @@ void LiftPlotWindow::setTable(std::optional<PlotTable> table) {
 
 void LiftPlotWindow::refresh() {
     refreshSoon_.stop();
-    const FactsChoice settings = facts_->settings();
+    const FactsChoice fields = facts_->settings();
+    // The table's angles, or its even lines, hold while the source box holds its rows as they
+    // came.
+    const bool linked = table_ && source_.toPlainText() == table_->sourceText;
+    const std::optional<profile::EvenLines> even = linked ? table_->even : std::nullopt;
+    FactsChoice settings = fields;
+    if (settings && even) {
+        settings->options.step = even->step;
+        settings->options.start = even->start;
+    }
     const FactsSettings chosen = settings ? *settings : FactsSettings{};
     const profile::Conventions& conventions = chosen.conventions;
-    // The table's angles hold while the source box holds its rows as they came.
-    const bool linked = table_ && source_.toPlainText() == table_->sourceText;
     LiftPlotData read =
         liftPlotData(listOf(source_), listOf(opening_), listOf(closing_), decimalSeparator_());
     const profile::RowAngles tableAngles =
@@ -324,7 +354,7 @@ void LiftPlotWindow::refresh() {
         // One column, placed by the fields' degrees per line: its conversion cannot fail.
         referenceRead = *profile::readReference(
             {reference_->values, {}, {}, reference_->peak, 0},
-            {chosen.options, conventions, std::nullopt, alignment(), false});
+            {fields->options, conventions, std::nullopt, alignment(), false});
     }
     const SourceReport report = sourceReport(
         read,
@@ -337,7 +367,7 @@ void LiftPlotWindow::refresh() {
     data_ = std::move(plotted.data);
     const std::vector<double> referenceLifts =
         reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
-    if (linked) {
+    if (!tableAngles.empty()) {
         std::optional<TableReference> drawn;
         if (reference_) {
             drawn = TableReference{referenceLifts, reference_->peak, alignment()};
@@ -352,16 +382,23 @@ void LiftPlotWindow::refresh() {
         }
         canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions));
     }
+    converted_.clear();
     if (report.shown && !canvas_->panes().empty()) {
-        if (std::optional<PlotPane> pane = loadsPane(*report.shown, canvas_->panes()[0].xLabel)) {
-            std::vector<PlotPane> panes = canvas_->panes();
-            panes.push_back(std::move(*pane));
-            canvas_->setPanes(std::move(panes));
+        std::vector<PlotPane> panes = canvas_->panes();
+        if (!report.shown->converted.empty()) {
+            converted_ = profile::convertedCsv(report.shown->converted, *chosen.convert);
+            panes[0].series.push_back(
+                convertedSeries(report.shown->converted, plotted.angles, conventions));
         }
+        if (std::optional<PlotPane> pane = loadsPane(*report.shown, panes[0].xLabel)) {
+            panes.push_back(std::move(*pane));
+        }
+        canvas_->setPanes(std::move(panes));
     }
+    facts_->setConvertedToSave(!converted_.empty());
     std::optional<FactsTable> table;
     if (table_) {
-        table = FactsTable{table_->name, profile::RowAngles(plotted.angles)};
+        table = FactsTable{table_->name, profile::RowAngles(plotted.angles), even};
     }
     facts_->showFacts(report.shown, conventions, reference_ ? reference_->name : QString(), table);
     status_->setText(data_.unplotted == 0
@@ -466,6 +503,23 @@ void LiftPlotWindow::askAndCompare() {
     if (compareDialog_.execute()) {
         compareWith(compareDialog_.fileName());
     }
+}
+
+void LiftPlotWindow::askAndSaveConverted() {
+    saveConvertedDialog_.setFilter(kConvertedFileFilter);
+    if (converted_.empty() || !saveConvertedDialog_.execute()) {
+        return;
+    }
+    // A name without an extension takes the filter's.
+    QString path = qtText(saveConvertedDialog_.fileName());
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    const profile::NewFile file{QDir::toNativeSeparators(path).toUtf8().toStdString(),
+                                profile::wholeText(converted_)};
+    status_->setText(profile::replaceTextFiles({&file, 1})
+                         ? QStringLiteral("Could not write %1").arg(path)
+                         : QString());
 }
 
 void LiftPlotWindow::askAndSavePlot() {

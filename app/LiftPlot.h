@@ -41,13 +41,19 @@ PlotFile plotFile(const QString& chosen, PlotFormat filterFormat);
 std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel);
 
 // The table the source box was opened from: its file's name, the source box's text as the table
-// left it, and each row's angle. The plot uses the angles while the box holds that text.
+// left it, and each row's angle, or its even lines. The plot uses them while the box holds that
+// text.
 struct PlotTable {
     QString name;
     QString sourceText;
     std::vector<double> angles;
     std::vector<std::uint32_t> rowLines; // the line of the table's text each row is on
+    // A table taken again on even steps: where the source box's lines lie (and no angles).
+    std::optional<profile::EvenLines> even{};
 };
+
+// The filter text the converted lift's save dialog offers.
+inline constexpr std::string_view kConvertedFileFilter = "CSV Files|*.csv|All Files|*.*";
 
 // The drawing surface: the panes, zoomed with the mouse wheel along the horizontal axis, panned
 // by dragging, reset by a double click; and the cam's outline beside them.
@@ -138,6 +144,8 @@ private:
     };
 
     void askAndSavePlot();
+    // Asks for a file and writes the converted lift's CSV there, all or nothing.
+    void askAndSaveConverted();
     void askAndCompare();
     profile::Alignment alignment() const;
 
@@ -159,6 +167,8 @@ private:
     QPushButton* camshaft_;
     QtFileDialog compareDialog_;
     QtFileDialog saveDialog_;
+    QtFileDialog saveConvertedDialog_;
+    std::string converted_; // the converted lift's CSV; empty without one
     std::optional<Reference> reference_;
     std::optional<PlotTable> table_;
     QTimer refreshSoon_;

@@ -526,11 +526,17 @@ void AppTest::opensATableIntoTheBoxesAsOpenFileWould() {
         write("lobe.tsv", "# rig 3\r\ndeg\tlift\r\n0\t0\r\n120\t1.5\r\n121\t3\r\n122\t3\r\n"
                           "124\t2\r\n240\t0.5\r\n");
     ModalScript script(form_.get());
-    script.chooseFile(twoColumns);
+    script.chooseFile(twoColumns).readTable().closeErrorBox();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(script.finished());
     QCOMPARE(script.nameFilters,
              (QStringList{"Lift Tables (*.txt *.csv *.tsv *.dat)", "All Files (*.*)"}));
+    // Said once, that its lines are not evenly spaced.
+    QCOMPARE(script.errorTitle, QStringLiteral("Open Table"));
+    QCOMPARE(script.errorText,
+             QStringLiteral("lobe.tsv: steps from 1 to 120 deg: the halves' lines are not evenly "
+                            "spaced. An even step in Read Table takes the table again on even "
+                            "steps."));
     QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n1.5\n3\n3\n2\n0.5\n"));
     QCOMPARE(form_->memo2->toPlainText(), kWorkedOpening);
     QCOMPARE(form_->memo3->toPlainText(), kWorkedClosing);
@@ -553,7 +559,7 @@ void AppTest::opensATableIntoTheBoxesAsOpenFileWould() {
     // A refused table names its line and leaves the halves.
     const QString refused = write("bad.tsv", "0 1\r\n\r\n0 2\r\n");
     ModalScript failing(form_.get());
-    failing.chooseFile(refused).closeErrorBox();
+    failing.chooseFile(refused).readTable().closeErrorBox();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(failing.finished());
     QCOMPARE(failing.errorText,

@@ -157,7 +157,8 @@ TEST(FollowerConversion, RowsWhoseContactLiesBeyondTheLinesAreLeftOut) {
 }
 
 TEST(FollowerConversion, TheCsvNamesItsColumns) {
-    const std::vector<profile::ConvertedRow> rows{{0.5, 169.92645454}, {1, 1e-300}};
+    const std::vector<profile::ConvertedRow> rows{{0, 0.5, 4.92645454, 169.92645454},
+                                                  {1, 1, -165, 1e-300}};
     EXPECT_EQ(profile::convertedCsv(rows, {Kind::Wheel, 150}),
               "angle,centre\n0.5,169.92645454\n1,1e-300\n");
     EXPECT_EQ(profile::convertedCsv({}, {Kind::Roller, 0}), "angle,lift\n");

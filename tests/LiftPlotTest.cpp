@@ -101,6 +101,8 @@ private slots:
     void aFactDeclaredAsARowIsInThePanel();
     void theCamshaftWindowCardsTwoLobesAndChecksAPastedCard();
     void theValveTrainFieldsGiveTheLoadsAndTheirPane();
+    void aTableOpenedOnEvenStepsSplitsIntoEvenHalves();
+    void theConvertedLiftIsDrawnDashedAndSaved();
 
 private:
     LiftPlotWindow& openPlot();
@@ -1016,7 +1018,7 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     file.write("0 0\n1 1\n2 2\n3 3\n4 4\n5.5 1\n7 -2\n8.5 -5\n");
     file.close();
     ModalScript script(form_.get());
-    script.chooseFile(file.fileName());
+    script.chooseFile(file.fileName()).readTable().closeErrorBox();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(script.finished());
     LiftPlotWindow& plot = openPlot();
@@ -1051,7 +1053,7 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("# crank degrees\n0 0\n4.9406564584124654e-324 1\n1 0\n");
     file.close();
-    script.chooseFile(file.fileName());
+    script.chooseFile(file.fileName()).readTable().closeErrorBox();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(script.finished());
     ui.degrees->setCurrentText(QStringLiteral("Crank degrees"));
@@ -1076,7 +1078,7 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     file.write("1036.08 0.6549\n1052.346459335668 0.7142\n1052.346459486065 0.8074\n"
                "1052.3464598779774 0.7449\n1052.3464607731446 0.3261\n");
     file.close();
-    script.chooseFile(file.fileName());
+    script.chooseFile(file.fileName()).readTable().closeErrorBox();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(script.finished());
     ui.smoothing->setText(QStringLiteral("5"));
@@ -1086,4 +1088,108 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
                             "1052.35: the derivatives of its flank are none."));
     QVERIFY(ui.facts->tableText().contains(QStringLiteral("Opening velocity max\tnone\t")));
     QVERIFY(!ui.facts->tableText().contains(QStringLiteral("overflow")));
+}
+
+void LiftPlotTest::aTableOpenedOnEvenStepsSplitsIntoEvenHalves() {
+    // A rig's half degrees near the nose and 2 degrees on the flanks, taken at every degree.
+    QFile file(dir_->filePath(QStringLiteral("rig.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0 0\n2 1\n4 2\n4.5 3.5\n5 4\n5.5 3.75\n7 3\n9 0\n");
+    file.close();
+    ModalScript script(form_.get());
+    script.chooseFile(file.fileName()).readTable(QStringLiteral("1"), 1);
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished()); // no word of uneven steps: the lines are even
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n0.5\n1\n1.5\n2\n4\n3.5\n3\n1.5\n0\n"));
+    QCOMPARE(form_->memo2->toPlainText(),
+             QStringLiteral("4.0000000000\n2.0000000000\n1.5000000000\n1.0000000000\n"
+                            "0.5000000000\n"));
+    QCOMPARE(form_->memo3->toPlainText(),
+             QStringLiteral("4.0000000000\n3.5000000000\n3.0000000000\n1.5000000000\n"
+                            "0.0000000000\n"));
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    const auto* tableAngles = child<QLabel>(plot, "tableAngles");
+    QVERIFY(tableAngles != nullptr);
+    QVERIFY2(tableAngles->text().startsWith(
+                 QStringLiteral("Angles from the table rig.txt taken again every 1 deg from 0;")),
+             qPrintable(tableAngles->text()));
+    QVERIFY(ui.canvas->panes()[0].series[0].x.empty()); // on even lines
+    QVERIFY2(
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 5)\t4.0000000000\t5\n")),
+        qPrintable(ui.facts->tableText()));
+
+    // A step that is no number greater than 0 keeps OK from being pressed; Cancel then opens
+    // nothing and leaves the halves.
+    script.chooseFile(file.fileName()).readTable(QStringLiteral("0")).cancelDialog();
+    runGuarded([this] { form_->openTable(); });
+    QVERIFY(script.finished());
+    QCOMPARE(form_->memo1->toPlainText(), QString());
+    QCOMPARE(form_->memo3->toPlainText(),
+             QStringLiteral("4.0000000000\n3.5000000000\n3.0000000000\n1.5000000000\n"
+                            "0.0000000000\n"));
+}
+
+void LiftPlotTest::theConvertedLiftIsDrawnDashedAndSaved() {
+    // The eccentric disc (radius 20 about a point 5 off its centre) measured by a flat face on
+    // its base circle of 15, over a turn at 0.1 degrees from -180.
+    QByteArray disc;
+    for (int i = 0; i < 3600; ++i) {
+        const double t = (i - 1800) * 0.1 * std::numbers::pi / 180;
+        disc += QByteArray::number(5 * (1 + std::cos(t)), 'f', 12) + "\r\n";
+    }
+    QVERIFY(openFile(disc));
+    LiftPlotWindow& plot = openPlot();
+    const PlotControls ui = plotControls(plot);
+    QVERIFY(ui.complete());
+    auto* convert = child<QComboBox>(plot, "convertChoice");
+    auto* radius = child<QLineEdit>(plot, "convertRadiusField");
+    auto* save = child<QPushButton>(plot, "saveConvertedButton");
+    QVERIFY(convert && radius && save);
+    QVERIFY(!save->isEnabled());
+    ui.step->setText(QStringLiteral("0.1"));
+    ui.start->setText(QStringLiteral("-180"));
+    convert->setCurrentText(QStringLiteral("A roller"));
+    radius->setText(QStringLiteral("10"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(),
+             QStringLiteral("Convert to: the base circle the profile was measured on."));
+    ui.baseCircle->setText(QStringLiteral("15"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(), QString());
+    const PlotSeries& converted = ui.canvas->panes()[0].series.back();
+    QCOMPARE(converted.name, QStringLiteral("Converted"));
+    QCOMPARE(converted.style, Qt::DashLine);
+    QCOMPARE(converted.y.size(), 3600u);
+    QCOMPARE(converted.x[2400], 2400.0); // 60 degrees on the pane's axis of lines
+    QVERIFY(std::fabs(converted.y[2400] - 7.185855) < 1e-6);
+    QVERIFY(save->isEnabled());
+
+    ModalScript script(&plot);
+    script.chooseFile(dir_->filePath(QStringLiteral("roller")));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(script.finished());
+    QCOMPARE(script.nameFilters.value(0), QStringLiteral("CSV Files (*.csv)"));
+    const QByteArray csv = fileBytes(dir_->filePath(QStringLiteral("roller.csv")));
+    QVERIFY2(csv.startsWith("angle,lift\n-180,"), csv.left(40).constData());
+    QCOMPARE(csv.count('\n'), 3601);
+
+    // The wheel's centre; a radius a wheel cannot have is said.
+    convert->setCurrentText(QStringLiteral("The grinding wheel"));
+    radius->setText(QStringLiteral("0"));
+    plot.refresh();
+    QVERIFY(ui.message->text().startsWith(QStringLiteral("Its radius: a length")));
+    QVERIFY(!save->isEnabled());
+    radius->setText(QStringLiteral("150"));
+    plot.refresh();
+    script.chooseFile(dir_->filePath(QStringLiteral("wheel.csv")));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(script.finished());
+    const QByteArray wheel = fileBytes(dir_->filePath(QStringLiteral("wheel.csv")));
+    QVERIFY2(wheel.startsWith("angle,centre\n"), wheel.left(40).constData());
+    const qsizetype at = wheel.indexOf("\n90,");
+    QVERIFY(at > 0);
+    const double centre = wheel.mid(at + 4, wheel.indexOf('\n', at + 1) - at - 4).toDouble();
+    QVERIFY(std::fabs(centre - 169.926455) < 1e-6);
 }

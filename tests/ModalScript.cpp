@@ -81,13 +81,40 @@ ModalScript& ModalScript::chooseColumns(int angle, int lift) {
         auto* angles = modal->findChild<QComboBox*>(QStringLiteral("angleColumn"));
         auto* lifts = modal->findChild<QComboBox*>(QStringLiteral("liftColumn"));
         auto* buttons = modal->findChild<QDialogButtonBox*>();
-        if (!angles || !lifts || !buttons ||
-            modal->windowTitle() != QStringLiteral("Table Columns")) {
+        if (!angles || !lifts || !buttons || modal->windowTitle() != QStringLiteral("Read Table")) {
             return false;
         }
         angles->setCurrentIndex(angle - 1);
         lifts->setCurrentIndex(lift - 1);
         buttons->button(QDialogButtonBox::Ok)->click();
+        return true;
+    });
+    return *this;
+}
+
+ModalScript& ModalScript::readTable(const QString& step, int interpolation) {
+    steps_.push_back([step, interpolation](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>(QStringLiteral("evenStep"));
+        auto* list = modal->findChild<QComboBox*>(QStringLiteral("interpolation"));
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!field || !list || !buttons || modal->windowTitle() != QStringLiteral("Read Table")) {
+            return false;
+        }
+        field->setText(step);
+        list->setCurrentIndex(interpolation);
+        buttons->button(QDialogButtonBox::Ok)->click();
+        return true;
+    });
+    return *this;
+}
+
+ModalScript& ModalScript::cancelDialog() {
+    steps_.push_back([](QWidget* modal) {
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        if (!buttons || !buttons->button(QDialogButtonBox::Cancel)) {
+            return false;
+        }
+        buttons->button(QDialogButtonBox::Cancel)->click();
         return true;
     });
     return *this;

@@ -24,8 +24,13 @@ public:
     ModalScript& cancelFileDialog();
     // Notes the error box's look and text, then presses OK.
     ModalScript& closeErrorBox();
-    // Picks the columns (from 1) in the "Table Columns" dialog, then presses OK.
+    // Picks the columns (from 1) in the "Read Table" dialog, then presses OK.
     ModalScript& chooseColumns(int angle, int lift);
+    // Types `step` into the "Read Table" dialog's even step and picks the interpolation by its
+    // place in the list, then presses OK.
+    ModalScript& readTable(const QString& step = {}, int interpolation = 0);
+    // Presses Cancel in a dialog with OK and Cancel buttons that is still open.
+    ModalScript& cancelDialog();
 
     // True when every step ran and no modal widget had to be forced shut.
     bool finished() const { return steps_.empty() && !stuck_; }

@@ -156,10 +156,12 @@ std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
     const CamMotion motion = camMotion(lifts, options, angles, conventions);
     const std::vector<Stretch> stretches = stretchesOf(
         knotsOf(outlineOf(lifts, motion, source), target), coversATurn(motion, lifts.size()));
-    const double base = target.kind == ConversionTarget::Kind::Flat ? source.baseCircle
-                        : target.kind == ConversionTarget::Kind::Roller
-                            ? source.baseCircle + target.radius
-                            : 0;
+    // The lift is the distance found less the target's own on the base circle; the wheel's CSV
+    // gives the distance itself.
+    const double base = target.kind == ConversionTarget::Kind::Flat
+                            ? source.baseCircle
+                            : source.baseCircle + target.radius;
+    const bool distance = target.kind == ConversionTarget::Kind::Wheel;
     std::vector<ConvertedRow> rows;
     rows.reserve(lifts.size());
     // The axes come in order, so the stretches that may hold them are those begun and not yet
@@ -179,9 +181,9 @@ std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
         for (const Stretch* stretch : open) {
             best = std::max(best, stretch->at(psi));
         }
-        const double value = best - base;
-        if (std::isfinite(value)) {
-            rows.push_back({fileAngle(options, angles, i), value});
+        const double lift = best - base;
+        if (std::isfinite(lift)) {
+            rows.push_back({i, fileAngle(options, angles, i), lift, distance ? best : lift});
         }
     }
     return rows;

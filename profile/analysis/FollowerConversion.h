@@ -4,6 +4,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,10 +23,13 @@ struct ConversionTarget {
     double radius = 0;
 };
 
-// One row of a conversion: its angle in the file's degrees, and the lift the target follower sees
-// there, or for the wheel the distance of its centre from the cam's axis.
+// One row of a conversion: the profile's line, its angle in the file's degrees, the lift the
+// target follower sees there, and what the CSV gives: that lift, or for the wheel the distance of
+// its centre from the cam's axis.
 struct ConvertedRow {
+    std::size_t line;
     double angle;
+    double lift;
     double value;
 };
 

@@ -81,6 +81,11 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         report.follower = followerChecks(profile.lifts, profile.peak, options.facts, profile.angles,
                                          options.conventions, *options.follower);
     }
+    if (options.follower && options.convert) {
+        report.converted =
+            convertFollower(profile.lifts, options.facts, profile.angles, options.conventions,
+                            *options.follower, *options.convert);
+    }
     if (reference) {
         Comparison comparison =
             compareProfiles(lifts, report.facts, reference->read.lifts, reference->peak,

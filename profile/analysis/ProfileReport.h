@@ -3,6 +3,7 @@
 #include "ProfileError.h"
 #include "analysis/FactTable.h"
 #include "analysis/Follower.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -41,6 +42,8 @@ struct ReportOptions {
     bool outline = false;
     // The valve train whose loads to find (it needs angles and a lift unit); none: no loads.
     std::optional<ValveTrain> loads{};
+    // With the follower: the follower to convert the profile to; none: no conversion.
+    std::optional<ConversionTarget> convert{};
 };
 
 // A reference read once for every profile compared with it: its valve lifts and positions in the
@@ -62,6 +65,8 @@ struct ProfileReport {
     std::optional<FollowerChecks> follower;
     std::vector<OutlinePoint> outline; // when asked for, with the follower
     std::optional<ValveLoads> loads;   // with a valve train
+    // With a follower and a target: the lift the target sees (convertFollower).
+    std::vector<ConvertedRow> converted;
     // With a reference: the comparison, none where the two share no angle.
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;

@@ -13,19 +13,6 @@ constexpr std::size_t kInitialLiftSlots = 4000;
 // Converts the source list's lines into LiftValues and refills the halves from its split point.
 std::size_t splitSource(const SplitLists& lists, std::string_view decimalSeparator);
 
-// The columns to read from a table of `shape`: the first two, or those `chooser` picks; none when
-// it was cancelled.
-std::optional<TableOptions> tableColumns(const TableShape& shape, ColumnChooser& chooser) {
-    if (shape.columns <= 2) {
-        return TableOptions{};
-    }
-    const std::optional<TableColumns> chosen = chooser.choose(shape);
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return TableOptions{{chosen->angle, {}}, {chosen->lift, {}}, std::nullopt};
-}
-
 } // namespace
 
 std::vector<double> LiftValues(kInitialLiftSlots);
@@ -42,7 +29,7 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
 }
 
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
-                                             ColumnChooser& chooser,
+                                             TableChooser& chooser,
                                              std::string_view decimalSeparator) {
     lists.source.clear();
     dialog.setFilter(kLiftTableFilter);
@@ -57,13 +44,32 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
     if (!shape) {
         throw shape.error();
     }
-    const std::optional<TableOptions> options = tableColumns(*shape, chooser);
-    if (!options) {
+    const std::optional<TableChoice> choice = chooser.choose(*shape);
+    if (!choice) {
         return std::nullopt;
     }
-    const Result<LiftTable> table = readLiftTable(text, decimalSeparator, *options);
+    const TableOptions options{{choice->columns.angle, {}}, {choice->columns.lift, {}}, {}};
+    const Result<LiftTable> table = readLiftTable(text, decimalSeparator, options);
     if (!table) {
         throw table.error();
+    }
+    if (choice->resampling) {
+        const Result<EvenProfile> even = resample(table->angles, table->lifts, *choice->resampling);
+        if (!even) {
+            throw even.error();
+        }
+        std::string lines;
+        for (const double lift : even->lifts) {
+            std::string line = roundTripText(lift);
+            if (const std::size_t point = line.find('.'); point != std::string::npos) {
+                line.replace(point, 1, decimalSeparator);
+            }
+            lines.append(line).append("\r\n");
+        }
+        lists.source.appendLines(std::move(lines));
+        const std::size_t peak = splitSource(lists, decimalSeparator);
+        return OpenedTable{
+            {}, {}, table->columns, peak, EvenLines{even->start, choice->resampling->step}, {}};
     }
     std::string cells;
     for (const std::string_view cell : table->liftCells) {
@@ -71,7 +77,8 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
     }
     lists.source.appendLines(std::move(cells));
     const std::size_t peak = splitSource(lists, decimalSeparator);
-    return OpenedTable{table->angles, table->rowLines, table->columns, peak};
+    return OpenedTable{table->angles, table->rowLines, table->columns,
+                       peak,          std::nullopt,    unevenSteps(table->angles)};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "commands/FileDialog.h"
 #include "commands/TextList.h"
+#include "lift/EvenSteps.h"
 #include "lift/LiftTable.h"
 
 #include <cstddef>
@@ -34,29 +35,40 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
 inline constexpr std::string_view kLiftTableFilter =
     "Lift Tables|*.txt;*.csv;*.tsv;*.dat|All Files|*.*";
 
-// Asks which of a table's columns hold the angles and the lifts, for a table of more than two.
-class ColumnChooser {
-public:
-    virtual ~ColumnChooser() = default;
-    // The columns chosen among `shape`'s, numbered from 1; none when cancelled.
-    virtual std::optional<TableColumns> choose(const TableShape& shape) = 0;
+// How a table is to be read: which columns hold the angles and the lifts, and an even step to
+// take it again on (none: its rows as they are).
+struct TableChoice {
+    TableColumns columns{1, 2};
+    std::optional<Resampling> resampling;
 };
 
-// A table opened into the lists: each row's angle, the columns read, and the peak's row.
+// Asks how a table is to be read: its columns, when it has more than two, and an even step.
+class TableChooser {
+public:
+    virtual ~TableChooser() = default;
+    // The choice for a table of `shape`, its columns numbered from 1 (the first two when it has
+    // no more); none when cancelled.
+    virtual std::optional<TableChoice> choose(const TableShape& shape) = 0;
+};
+
+// A table opened into the lists: each row's angle, the columns read, and the peak's row; resampled,
+// where its even lines lie (and no angles); else, its steps when they are uneven.
 struct OpenedTable {
     std::vector<double> angles;
     std::vector<std::uint32_t> rowLines; // the line of each row
     TableColumns columns;
     std::size_t peak = 0;
+    std::optional<EvenLines> even;
+    std::optional<StepRange> unevenSteps;
 };
 
-// Open Table: clears the source list, asks for a lift table, asks `chooser` for its columns when
-// it has more than two (the first and second otherwise), reads it (readLiftTable), loads its lift
-// cells as written into the source list as its lines, and then converts and splits them exactly as
-// openAndSplit does. None when the dialog or the chooser was cancelled. A window command: throws
-// ProfileError, a refused table's naming its line.
+// Open Table: clears the source list, asks for a lift table, asks `chooser` how to read it,
+// reads it (readLiftTable) and loads its lift cells as written into the source list as its lines,
+// or resampled (resample) the resampled lifts in their round-trip form; then converts and splits
+// them exactly as openAndSplit does. None when the dialog or the chooser was cancelled. A window
+// command: throws ProfileError, a refused table's naming its line.
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
-                                             ColumnChooser& chooser,
+                                             TableChooser& chooser,
                                              std::string_view decimalSeparator);
 
 } // namespace profile
