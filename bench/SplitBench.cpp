@@ -12,10 +12,12 @@
 #include "SmoothProfile.h"
 #include "analysis/CamCard.h"
 #include "analysis/Follower.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveLoads.h"
 #include "commands/ProfileSplit.h"
+#include "lift/EvenSteps.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -283,6 +285,40 @@ void valveLoads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The lift a roller of 10 sees, from a flat-faced profile of range(0) lines a turn on a base circle
+// of 20: within 50 ms for 36,000 lines (0.01 degrees).
+void convertFollower(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Follower flat{20, std::nullopt};
+    const profile::ConversionTarget roller{profile::ConversionTarget::Kind::Roller, 10};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::convertFollower(values, options, {}, {}, flat, roller));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
+// A table of range(0) rows on uneven steps (every third step twice as long) taken again on even
+// ones as many, by pchip (range(1) = 0), straight lines (1) or the spline (2).
+void resampleTable(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    std::vector<double> angles;
+    double angle = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        angles.push_back(angle);
+        angle += i % 3 == 2 ? 2.0 : 1.0;
+    }
+    constexpr profile::Interpolation kInterpolations[] = {profile::Interpolation::Pchip,
+                                                          profile::Interpolation::Linear,
+                                                          profile::Interpolation::Spline};
+    const profile::Resampling resampling{angle / static_cast<double>(values.size()),
+                                         kInterpolations[state.range(1)]};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::resample(angles, values, resampling));
+    }
+    state.SetItemsProcessed(state.iterations() * std::ssize(values));
+}
+
 } // namespace
 
 BENCHMARK(openAndSplit)->Arg(4000)->Arg(36000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -298,6 +334,12 @@ BENCHMARK(compareProfiles)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertFollower)->Arg(36000)->Unit(benchmark::kMillisecond);
+BENCHMARK(resampleTable)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(valveLoads)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -5,8 +5,9 @@
 # show what flushing to disk costs, under eatmydata (fsync does nothing) where it is installed.
 # The runs are interleaved over several rounds; the table gives medians, the speed against the
 # safe plain program, and the peak memory of each (GNU time, where installed). Then joining the
-# large profile's halves back (--join) against splitting it, and splitting the same lifts as a
-# two-column table (--table) against the one-column file.
+# large profile's halves back (--join) against splitting it, splitting the same lifts as a
+# two-column table (--table) against the one-column file, and that table resampled on even steps
+# (--resample) against its plain split.
 #     bench/command_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(realpath "${1:-build}")
@@ -113,4 +114,11 @@ printf '%-28s %-30s %8.3f s\n' "1 file of 1,000,000 lines" "lift-split -j 1 (one
     "$first_median"
 printf '%-28s %-30s %8.3f s %7.2fx of the column\n' "1 table of 1,000,000 rows" \
     "lift-split -j 1 --table" "$second_median" \
+    "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"
+
+# The same table taken again on even steps as many (--resample), against its plain split.
+resample_table=("$build/cli/lift-split" -q -d . -j 1 --table --resample 0.00036 "$work/large/cam.tsv")
+paired_medians split_table resample_table
+printf '%-28s %-30s %8.3f s %7.2fx of the plain table\n' "1 table of 1,000,000 rows" \
+    "lift-split --resample 0.00036" "$second_median" \
     "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"

@@ -20,7 +20,8 @@ constexpr int kLargestExponent = 512;
 // The rows' angles and (scaled) lifts, and each interval's width and secant slope.
 struct Rows {
     RowAngles x;
-    std::vector<double> y;
+    std::span<const double> y; // the lifts, or `scaled`
+    std::vector<double> scaled;
     std::vector<double> h;
     std::vector<double> delta;
 
@@ -158,12 +159,17 @@ int scaleExponent(std::span<const double> lifts) {
 
 // The rows with their intervals' widths and secants, the lifts scaled by 2^exponent.
 Rows rowsOf(RowAngles angles, std::span<const double> lifts, int exponent) {
-    Rows rows{angles, std::vector<double>(lifts.size()), {}, {}};
-    std::transform(lifts.begin(), lifts.end(), rows.y.begin(),
-                   [exponent](double lift) { return std::ldexp(lift, exponent); });
+    Rows rows{angles, lifts, {}, std::vector<double>(lifts.size() - 1),
+              std::vector<double>(lifts.size() - 1)};
+    if (exponent != 0) {
+        rows.scaled.resize(lifts.size());
+        std::transform(lifts.begin(), lifts.end(), rows.scaled.begin(),
+                       [exponent](double lift) { return std::ldexp(lift, exponent); });
+        rows.y = rows.scaled;
+    }
     for (std::size_t k = 0; k + 1 < lifts.size(); ++k) {
-        rows.h.push_back(angles[k + 1] - angles[k]);
-        rows.delta.push_back((rows.y[k + 1] - rows.y[k]) / rows.h.back());
+        rows.h[k] = angles[k + 1] - angles[k];
+        rows.delta[k] = (rows.y[k + 1] - rows.y[k]) / rows.h[k];
     }
     return rows;
 }
@@ -245,14 +251,16 @@ Result<EvenProfile> resample(RowAngles angles, std::span<const double> lifts,
             value = t == 1 ? y1 : y0 + t * (y1 - y0);
             break;
         case Interpolation::Pchip:
-            // Between its rows' lifts, whatever the rounding.
-            value = std::clamp(hermite(rows, slopes, k, t), std::min(y0, y1), std::max(y0, y1));
-            break;
         case Interpolation::Spline:
             value = hermite(rows, slopes, k, t);
             break;
         }
-        even.lifts[line] = std::ldexp(value, -exponent);
+        even.lifts[line] = exponent == 0 ? value : std::ldexp(value, -exponent);
+        if (resampling.interpolation == Interpolation::Pchip) {
+            // Between its rows' lifts, whatever the rounding (and the scaling) did.
+            even.lifts[line] = std::clamp(even.lifts[line], std::min(lifts[k], lifts[k + 1]),
+                                          std::max(lifts[k], lifts[k + 1]));
+        }
         if (!std::isfinite(even.lifts[line])) {
             return Unexpected{ProfileError("resampling overflows: a lift between the rows is "
                                            "beyond the range of numbers")};
