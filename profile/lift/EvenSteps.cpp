@@ -159,7 +159,10 @@ int scaleExponent(std::span<const double> lifts) {
 
 // The rows with their intervals' widths and secants, the lifts scaled by 2^exponent.
 Rows rowsOf(RowAngles angles, std::span<const double> lifts, int exponent) {
-    Rows rows{angles, lifts, {}, std::vector<double>(lifts.size() - 1),
+    Rows rows{angles,
+              lifts,
+              {},
+              std::vector<double>(lifts.size() - 1),
               std::vector<double>(lifts.size() - 1)};
     if (exponent != 0) {
         rows.scaled.resize(lifts.size());
