@@ -405,8 +405,8 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
     CLI::Option* check =
         app.add_flag("--check", arguments.check,
                      "Read and split only, write nothing: print each file's line count and peak");
-    CLI::Option* quiet =
-        app.add_flag("-q,--quiet", arguments.quiet, "Print nothing but error messages and warnings");
+    CLI::Option* quiet = app.add_flag("-q,--quiet", arguments.quiet,
+                                      "Print nothing but error messages and warnings");
     arguments.jobs = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("-j,--jobs", arguments.jobs,
                    "Work on N files at once (default: the number of processors); the output "

@@ -632,7 +632,13 @@ TEST(LiftSplit, EveryPairIsFlushedBeforeItIsPlacedAndItsFolderBeforeItsLine) {
                 find(std::regex("^fsync\\(\\d+<" + nameFolder + ">\\) = 0$"), lastRenamed);
             const std::size_t printed =
                 find(std::regex("^write\\(1<.*-> " + name + "\\.OPN, " + name + "\\.CLS\\\\n"));
-            EXPECT_LT(folderFlushed, printed);
+            // On a failure, the calls around the last placing and the print, to see why.
+            std::string around;
+            for (std::size_t i = lastRenamed > 8 ? lastRenamed - 8 : 0;
+                 i < std::min(calls.size(), std::max(printed, folderFlushed) + 3); ++i) {
+                around += std::to_string(i) + ": " + calls[i].substr(0, 160) + "\n";
+            }
+            EXPECT_LT(folderFlushed, printed) << around;
             EXPECT_LT(printed, calls.size());
         }
     }
@@ -1334,6 +1340,9 @@ TEST(LiftSplit, TheCamCardOfTwoLobes) {
     for (const auto& [pointer, expected] : figures) {
         EXPECT_NEAR(figureAt(card, pointer), expected, 1e-8) << pointer;
     }
+    // Both lobes taken again on half the step: straight flanks stay as they are, and so does
+    // the card.
+    EXPECT_EQ(runCommand(dir, lobes + " --resample 0.1 --interpolate linear"), text);
     // The intake's lash, 0.020 in, moves its seat to 0.020 of lobe lift, 62.72 degrees from the
     // peak; its centre at 0.050 stays on the peak.
     const CommandRun lashed = runCommand(dir, lobes + " --json --lash 0.020in/0");
