@@ -56,10 +56,13 @@ std::optional<std::vector<std::string>> tracedCalls(const TempDir& dir,
         arguments + " >.out 2>.err </dev/null";
     std::system(command.c_str());
     // A call another thread interrupted is recorded in two parts: "N  name(args <unfinished ...>"
-    // and "N  <... name resumed>) = result".
+    // and "N  <... name resumed>) = result". A short call's result is padded to a column, so
+    // whether it is depends on the length of the paths (and of the process number in the scratch
+    // folder's name): the padding is taken out of every call.
     std::vector<std::string> calls;
     std::map<std::string, std::string> unfinished;
     const std::regex line(R"(^(\d+) +(.*)$)");
+    const std::regex padding(R"(\) +=)");
     std::istringstream trace(dir.read(".trace"));
     for (std::string text; std::getline(trace, text);) {
         std::smatch parts;
@@ -71,12 +74,10 @@ std::optional<std::vector<std::string>> tracedCalls(const TempDir& dir,
         if (const std::size_t cut = call.find(" <unfinished ...>"); cut != std::string::npos) {
             unfinished[thread] = call.substr(0, cut);
         } else if (call.starts_with("<... ")) {
-            // The result is padded to a column there.
-            calls.push_back(
-                std::regex_replace(unfinished[thread] + call.substr(call.find(" resumed>") + 9),
-                                   std::regex(R"(\) +=)"), ") ="));
+            calls.push_back(std::regex_replace(
+                unfinished[thread] + call.substr(call.find(" resumed>") + 9), padding, ") ="));
         } else {
-            calls.push_back(call);
+            calls.push_back(std::regex_replace(call, padding, ") ="));
         }
     }
     return calls;
