@@ -33,10 +33,6 @@ std::optional<std::string> fieldText(const QLineEdit& field) {
     return text.isEmpty() ? std::nullopt : std::optional(text.toStdString());
 }
 
-std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
-    return text ? std::optional<std::string_view>(*text) : std::nullopt;
-}
-
 // What the window says of a wrong phasing.
 QString phasingProblem(profile::PhasingProblem problem) {
     switch (problem) {

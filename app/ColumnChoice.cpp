@@ -37,9 +37,6 @@ std::optional<double> evenStep(const QLineEdit& field) {
     return profile::parseFactNumber(text, true).value_or(0);
 }
 
-constexpr profile::Interpolation kInterpolations[] = {
-    profile::Interpolation::Pchip, profile::Interpolation::Linear, profile::Interpolation::Spline};
-
 } // namespace
 
 std::optional<profile::TableChoice> QtTableChooser::choose(const profile::TableShape& shape) {
@@ -61,8 +58,9 @@ std::optional<profile::TableChoice> QtTableChooser::choose(const profile::TableS
     step->setPlaceholderText(QStringLiteral("empty: the rows as they are"));
     auto* interpolation = new QComboBox(&dialog);
     interpolation->setObjectName(QStringLiteral("interpolation"));
-    interpolation->addItems({QStringLiteral("pchip (keeps the shape)"), QStringLiteral("linear"),
-                             QStringLiteral("spline (may overshoot)")});
+    interpolation->addItem(QStringLiteral("pchip (keeps the shape)"), QStringLiteral("pchip"));
+    interpolation->addItem(QStringLiteral("linear"), QStringLiteral("linear"));
+    interpolation->addItem(QStringLiteral("spline (may overshoot)"), QStringLiteral("spline"));
     layout->addRow(QStringLiteral("Even step (deg):"), step);
     layout->addRow(QStringLiteral("Interpolation:"), interpolation);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -81,8 +79,8 @@ std::optional<profile::TableChoice> QtTableChooser::choose(const profile::TableS
                           static_cast<std::size_t>(lift->currentIndex()) + 1};
     }
     if (const std::optional<double> chosen = evenStep(*step)) {
-        choice.resampling =
-            profile::Resampling{*chosen, kInterpolations[interpolation->currentIndex()]};
+        const std::string word = interpolation->currentData().toString().toStdString();
+        choice.resampling = profile::Resampling{*chosen, *profile::interpolationNamed(word)};
     }
     return choice;
 }

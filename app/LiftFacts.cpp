@@ -49,24 +49,6 @@ QString fieldProblem(profile::FactsField field) {
                           "suffix only with a lift unit.");
 }
 
-// The target of the "Convert to" choice `word` and its radius field: none when the radius does not
-// fit the target.
-std::optional<profile::ConversionTarget> conversionTarget(const std::string& word,
-                                                          const std::string& radius,
-                                                          std::optional<profile::LiftUnit> unit) {
-    using Kind = profile::ConversionTarget::Kind;
-    if (word == "flat") {
-        return radius.empty() ? std::optional(profile::ConversionTarget{Kind::Flat, 0})
-                              : std::nullopt;
-    }
-    const bool wheel = word == "wheel";
-    const std::optional<double> length = profile::parseLength(radius, unit, wheel);
-    if (!length || *length < 0) {
-        return std::nullopt;
-    }
-    return profile::ConversionTarget{wheel ? Kind::Wheel : Kind::Roller, *length};
-}
-
 // What the panel says of a wrong follower field.
 QString followerProblem(bool roller) {
     return roller ? QStringLiteral("Roller radius: a length greater than 0 (with a full stop), a "
@@ -124,10 +106,6 @@ QString loadProblem(profile::LoadProblem problem) {
 std::optional<std::string> chosenWord(const QComboBox& choice) {
     const QString word = choice.currentData().toString();
     return word.isEmpty() ? std::nullopt : std::optional(word.toStdString());
-}
-
-std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
-    return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
 // Adds (shown text, word) items to a choice.
@@ -409,7 +387,11 @@ FactsChoice LiftFactsPanel::settings() const {
             return profile::Unexpected{
                 QStringLiteral("Convert to: the base circle the profile was measured on.")};
         }
-        convert = conversionTarget(*target, radius, conventions->unit);
+        using Kind = profile::ConversionTarget::Kind;
+        const Kind kind = *target == "flat"    ? Kind::Flat
+                          : *target == "wheel" ? Kind::Wheel
+                                               : Kind::Roller;
+        convert = profile::parseConversionTarget(kind, unlessEmpty(radius), conventions->unit);
         if (!convert) {
             return profile::Unexpected{QStringLiteral(
                 "Its radius: a length (with a full stop, a unit suffix only with a lift unit): 0 "

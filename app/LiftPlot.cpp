@@ -386,9 +386,9 @@ void LiftPlotWindow::refresh() {
     if (report.shown && !canvas_->panes().empty()) {
         std::vector<PlotPane> panes = canvas_->panes();
         if (!report.shown->converted.empty()) {
-            converted_ = profile::convertedCsv(report.shown->converted, *chosen.convert);
-            panes[0].series.push_back(
-                convertedSeries(report.shown->converted, plotted.angles, conventions));
+            converted_ = report.shown->converted;
+            convertedTo_ = *chosen.convert;
+            panes[0].series.push_back(convertedSeries(converted_, plotted.angles, conventions));
         }
         if (std::optional<PlotPane> pane = loadsPane(*report.shown, panes[0].xLabel)) {
             panes.push_back(std::move(*pane));
@@ -515,8 +515,9 @@ void LiftPlotWindow::askAndSaveConverted() {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".csv");
     }
+    const std::string csv = profile::convertedCsv(converted_, convertedTo_);
     const profile::NewFile file{QDir::toNativeSeparators(path).toUtf8().toStdString(),
-                                profile::wholeText(converted_)};
+                                profile::wholeText(csv)};
     status_->setText(profile::replaceTextFiles({&file, 1})
                          ? QStringLiteral("Could not write %1").arg(path)
                          : QString());

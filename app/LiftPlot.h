@@ -168,7 +168,9 @@ private:
     QtFileDialog compareDialog_;
     QtFileDialog saveDialog_;
     QtFileDialog saveConvertedDialog_;
-    std::string converted_; // the converted lift's CSV; empty without one
+    // The converted lift's rows and its target, saved on asking; empty without one.
+    std::vector<profile::ConvertedRow> converted_;
+    profile::ConversionTarget convertedTo_;
     std::optional<Reference> reference_;
     std::optional<PlotTable> table_;
     QTimer refreshSoon_;

@@ -58,7 +58,6 @@ const profile::TableOptions* tableOf(const BatchOptions& options) {
 profile::Result<std::size_t> splitFile(profile::FileSplitter& splitter, const std::string& file,
                                        const BatchOptions& options) {
     return splitter.split(file, options.decimalSeparator, tableOf(options),
-                          profile::TableParts::Angles,
                           options.resample ? &*options.resample : nullptr);
 }
 

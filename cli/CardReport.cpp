@@ -27,9 +27,9 @@ struct SplitLobe {
 
 profile::Result<std::size_t> splitLobe(SplitLobe& lobe, const std::string& file,
                                        const BatchOptions& options) {
-    return lobe.splitter.split(
-        file, options.decimalSeparator, options.table ? &*options.table : nullptr,
-        profile::TableParts::Angles, options.resample ? &*options.resample : nullptr);
+    return lobe.splitter.split(file, options.decimalSeparator,
+                               options.table ? &*options.table : nullptr,
+                               options.resample ? &*options.resample : nullptr);
 }
 
 profile::CardLobe cardLobe(const SplitLobe& lobe, double rocker, double lash) {

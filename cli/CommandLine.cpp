@@ -577,23 +577,16 @@ std::optional<std::string> checkConversion(const FactsArguments& facts,
     if (targets != 1) {
         return "--convert needs exactly one of --to-flat, --to-roller RR and --wheel RW";
     }
-    profile::ConversionTarget target;
-    if (facts.toRoller) {
-        const std::optional<double> radius =
-            profile::parseLength(*facts.toRoller, options.conventions.unit, false);
-        if (!radius || *radius < 0) {
-            return "--to-roller takes a length of 0 or more (0: a knife edge), written with a "
-                   "full stop, a unit suffix only with --unit";
-        }
-        target = {profile::ConversionTarget::Kind::Roller, *radius};
-    } else if (facts.wheel) {
-        const std::optional<double> radius =
-            profile::parseLength(*facts.wheel, options.conventions.unit, true);
-        if (!radius) {
-            return "--wheel takes a length greater than 0, written with a full stop, a unit "
-                   "suffix only with --unit";
-        }
-        target = {profile::ConversionTarget::Kind::Wheel, *radius};
+    using Kind = profile::ConversionTarget::Kind;
+    const Kind kind = facts.toRoller ? Kind::Roller : facts.wheel ? Kind::Wheel : Kind::Flat;
+    const std::optional<profile::ConversionTarget> target = profile::parseConversionTarget(
+        kind, given(facts.toRoller ? facts.toRoller : facts.wheel), options.conventions.unit);
+    if (!target) {
+        return kind == Kind::Roller
+                   ? "--to-roller takes a length of 0 or more (0: a knife edge), written with a "
+                     "full stop, a unit suffix only with --unit"
+                   : "--wheel takes a length greater than 0, written with a full stop, a unit "
+                     "suffix only with --unit";
     }
     options.files = {*facts.convert};
     options.convert = target;
@@ -853,8 +846,8 @@ std::optional<std::string> checkCard(const Arguments& arguments, batch::BatchOpt
     return std::nullopt;
 }
 
-// The resampling of `arguments` put into `options` (whose table and facts options are checked),
-// or what is wrong with it.
+// The resampling of `arguments` put into `options` (whose table options are checked), or what is
+// wrong with it.
 std::optional<std::string> checkResample(const Arguments& arguments, batch::BatchOptions& options) {
     const TableArguments& table = arguments.table;
     if (!table.resample) {
@@ -867,21 +860,17 @@ std::optional<std::string> checkResample(const Arguments& arguments, batch::Batc
         return "--resample takes a number of degrees greater than 0, written with a full stop";
     }
     resample.resampling.step = *step;
-    if (table.interpolate == "linear") {
-        resample.resampling.interpolation = profile::Interpolation::Linear;
-    } else if (table.interpolate == "spline") {
-        resample.resampling.interpolation = profile::Interpolation::Spline;
+    // One of the words, as its option checked.
+    if (table.interpolate) {
+        resample.resampling.interpolation = *profile::interpolationNamed(*table.interpolate);
     }
     if (!options.table) {
-        // The lines' angles: the facts' own, or --step and --start read for the split alone.
-        const auto lines =
-            options.facts
-                ? profile::Expected<profile::FactsOptions, profile::FactsField>(*options.facts)
-                : profile::parseFactsOptions({.step = given(arguments.facts.step),
-                                              .start = given(arguments.facts.start),
-                                              .heights = std::nullopt,
-                                              .smoothing = std::nullopt,
-                                              .unit = std::nullopt});
+        // The lines' angles, from --step and --start as the facts read them.
+        const auto lines = profile::parseFactsOptions({.step = given(arguments.facts.step),
+                                                       .start = given(arguments.facts.start),
+                                                       .heights = std::nullopt,
+                                                       .smoothing = std::nullopt,
+                                                       .unit = std::nullopt});
         if (!lines) {
             return factsFieldProblem(lines.error());
         }

@@ -1,6 +1,7 @@
 #include "analysis/FollowerConversion.h"
 
 #include "analysis/CamMotion.h"
+#include "lift/EvenSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,10 @@ struct Stretch {
             return std::max(from.value, to.value);
         }
         const double t = std::clamp((psi - from.angle) / width, 0.0, 1.0);
-        const double u = 1 - t;
         if (!std::isfinite(from.slope) || !std::isfinite(to.slope)) {
             return from.value + t * (to.value - from.value);
         }
-        return (1 + 2 * t) * u * u * from.value + t * t * (3 - 2 * t) * to.value +
-               width * t * u * (u * from.slope - t * to.slope);
+        return cubicHermite(from.value, from.slope, to.value, to.slope, width, t);
     }
 };
 
@@ -187,6 +186,17 @@ std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
         }
     }
     return rows;
+}
+
+std::optional<ConversionTarget> parseConversionTarget(ConversionTarget::Kind kind,
+                                                      std::optional<std::string_view> radius,
+                                                      std::optional<LiftUnit> unit) {
+    if (kind == ConversionTarget::Kind::Flat) {
+        return radius ? std::nullopt : std::optional(ConversionTarget{kind, 0});
+    }
+    const std::optional<double> length =
+        radius ? parseLength(*radius, unit, kind == ConversionTarget::Kind::Wheel) : std::nullopt;
+    return length ? std::optional(ConversionTarget{kind, *length}) : std::nullopt;
 }
 
 std::string_view convertedHeader(const ConversionTarget& target) {

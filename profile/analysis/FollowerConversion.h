@@ -5,6 +5,7 @@
 #include "analysis/ProfileFacts.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ struct ConversionTarget {
     Kind kind = Kind::Flat;
     double radius = 0;
 };
+
+// The target of `kind` with its radius as written, a length as parseLength reads it under `unit`:
+// none for a flat face, 0 or more for a roller (0: a knife edge), greater than 0 for the wheel.
+// None when the radius does not fit the target.
+std::optional<ConversionTarget> parseConversionTarget(ConversionTarget::Kind kind,
+                                                      std::optional<std::string_view> radius,
+                                                      std::optional<LiftUnit> unit);
 
 // One row of a conversion: the profile's line, its angle in the file's degrees, the lift the
 // target follower sees there, and what the CSV gives: that lift, or for the wheel the distance of

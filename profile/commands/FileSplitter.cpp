@@ -10,7 +10,7 @@
 namespace profile {
 
 Result<std::size_t> FileSplitter::split(const std::string& path, std::string_view decimalSeparator,
-                                        const TableOptions* table, TableParts parts,
+                                        const TableOptions* table,
                                         const ResampleOptions* resample) {
     separator_ = decimalSeparator;
     values_.clear();
@@ -22,9 +22,7 @@ Result<std::size_t> FileSplitter::split(const std::string& path, std::string_vie
         return Unexpected{std::move(*failure)};
     }
     if (table) {
-        const TableParts kept =
-            resample || parts != TableParts::LiftsOnly ? TableParts::Angles : TableParts::LiftsOnly;
-        Result<LiftTable> read = readLiftTable(text_, separator_, *table, kept);
+        Result<LiftTable> read = readLiftTable(text_, separator_, *table, TableParts::Angles);
         if (!read) {
             return Unexpected{read.error()};
         }

@@ -31,12 +31,10 @@ public:
     // Reads the lift file at `path` (up to kLargestTextFile) and converts every line under
     // `decimalSeparator` (in the text encoding); the peak's index, or why not, as openAndSplit.
     // With `table`, reads it as a lift table instead (readLiftTable) and splits its lift column,
-    // keeping its angles and its lift cells' decimal places unless `parts` says the lifts only
-    // (never the cells themselves). With `resample`, the profile read is resampled (keeping
-    // neither angles nor cells) and split on its even lines.
+    // keeping its angles and its lift cells' decimal places (never the cells themselves). With
+    // `resample`, the profile read is resampled (keeping no angles) and split on its even lines.
     Result<std::size_t> split(const std::string& path, std::string_view decimalSeparator,
                               const TableOptions* table = nullptr,
-                              TableParts parts = TableParts::Angles,
                               const ResampleOptions* resample = nullptr);
     // The values of the last split, by line (by row of a table).
     std::span<const double> values() const { return values_; }

@@ -53,12 +53,14 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
     if (!table) {
         throw table.error();
     }
+    // The source box's lines: the lift cells as written, or the resampled lifts.
+    std::string lines;
+    OpenedTable opened{{}, {}, table->columns, 0, std::nullopt, std::nullopt};
     if (choice->resampling) {
         const Result<EvenProfile> even = resample(table->angles, table->lifts, *choice->resampling);
         if (!even) {
             throw even.error();
         }
-        std::string lines;
         for (const double lift : even->lifts) {
             std::string line = roundTripText(lift);
             if (const std::size_t point = line.find('.'); point != std::string::npos) {
@@ -66,19 +68,18 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
             }
             lines.append(line).append("\r\n");
         }
-        lists.source.appendLines(std::move(lines));
-        const std::size_t peak = splitSource(lists, decimalSeparator);
-        return OpenedTable{
-            {}, {}, table->columns, peak, EvenLines{even->start, choice->resampling->step}, {}};
+        opened.even = EvenLines{even->start, choice->resampling->step};
+    } else {
+        for (const std::string_view cell : table->liftCells) {
+            lines.append(cell).append("\r\n");
+        }
+        opened.angles = table->angles;
+        opened.rowLines = table->rowLines;
+        opened.unevenSteps = unevenSteps(table->angles);
     }
-    std::string cells;
-    for (const std::string_view cell : table->liftCells) {
-        cells.append(cell).append("\r\n");
-    }
-    lists.source.appendLines(std::move(cells));
-    const std::size_t peak = splitSource(lists, decimalSeparator);
-    return OpenedTable{table->angles, table->rowLines, table->columns,
-                       peak,          std::nullopt,    unevenSteps(table->angles)};
+    lists.source.appendLines(std::move(lines));
+    opened.peak = splitSource(lists, decimalSeparator);
+    return opened;
 }
 
 namespace {

@@ -17,9 +17,8 @@ constexpr double kStepTolerance = 1e-9;
 // interpolation, so that their differences and slopes stay within the range of double.
 constexpr int kLargestExponent = 512;
 
-// The rows' angles and (scaled) lifts, and each interval's width and secant slope.
+// The rows' (scaled) lifts, and each interval's width and secant slope.
 struct Rows {
-    RowAngles x;
     std::span<const double> y; // the lifts, or `scaled`
     std::vector<double> scaled;
     std::vector<double> h;
@@ -136,15 +135,6 @@ std::vector<double> splineSlopes(const Rows& rows) {
     return solve(splineSystem(rows));
 }
 
-// The cubic Hermite between rows k and k + 1 with `slopes` at the fraction t of the interval.
-double hermite(const Rows& rows, const std::vector<double>& slopes, std::size_t k, double t) {
-    const double u = 1 - t;
-    const double y0 = rows.y[k];
-    const double y1 = rows.y[k + 1];
-    return (1 + 2 * t) * u * u * y0 + t * t * (3 - 2 * t) * y1 +
-           rows.h[k] * t * u * (u * slopes[k] - t * slopes[k + 1]);
-}
-
 // The power of two the lifts are scaled by for the interpolation: 1 unless some lift is so large
 // that differences of two could overflow.
 int scaleExponent(std::span<const double> lifts) {
@@ -159,11 +149,8 @@ int scaleExponent(std::span<const double> lifts) {
 
 // The rows with their intervals' widths and secants, the lifts scaled by 2^exponent.
 Rows rowsOf(RowAngles angles, std::span<const double> lifts, int exponent) {
-    Rows rows{angles,
-              lifts,
-              {},
-              std::vector<double>(lifts.size() - 1),
-              std::vector<double>(lifts.size() - 1)};
+    Rows rows{
+        lifts, {}, std::vector<double>(lifts.size() - 1), std::vector<double>(lifts.size() - 1)};
     if (exponent != 0) {
         rows.scaled.resize(lifts.size());
         std::transform(lifts.begin(), lifts.end(), rows.scaled.begin(),
@@ -188,6 +175,19 @@ std::optional<std::size_t> resampledLines(RowAngles angles, double step) {
 }
 
 } // namespace
+
+std::optional<Interpolation> interpolationNamed(std::string_view word) {
+    if (word == "pchip") {
+        return Interpolation::Pchip;
+    }
+    if (word == "linear") {
+        return Interpolation::Linear;
+    }
+    if (word == "spline") {
+        return Interpolation::Spline;
+    }
+    return std::nullopt;
+}
 
 std::optional<StepRange> stepRange(RowAngles angles) {
     if (angles.size() < 2) {
@@ -255,7 +255,7 @@ Result<EvenProfile> resample(RowAngles angles, std::span<const double> lifts,
             break;
         case Interpolation::Pchip:
         case Interpolation::Spline:
-            value = hermite(rows, slopes, k, t);
+            value = cubicHermite(y0, slopes[k], y1, slopes[k + 1], rows.h[k], t);
             break;
         }
         even.lifts[line] = exponent == 0 ? value : std::ldexp(value, -exponent);

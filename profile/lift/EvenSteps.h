@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Profiles on even steps: the steps a table's rows take, and a profile's lifts taken again at
@@ -38,6 +39,16 @@ std::string unevenStepsWarning(const StepRange& steps);
 // keeps rising, no value passes its rows' range), straight lines between rows, or the cubic
 // spline with not-a-knot ends (SciPy's CubicSpline default), which may overshoot.
 enum class Interpolation { Pchip, Linear, Spline };
+
+// The interpolation a word names: "pchip", "linear" or "spline"; none for another.
+std::optional<Interpolation> interpolationNamed(std::string_view word);
+
+// The cubic Hermite at the fraction t (0 to 1) of an interval `width` wide, from y0 with slope
+// s0 to y1 with slope s1 (slopes per unit of the width).
+inline double cubicHermite(double y0, double s0, double y1, double s1, double width, double t) {
+    const double u = 1 - t;
+    return (1 + 2 * t) * u * u * y0 + t * t * (3 - 2 * t) * y1 + width * t * u * (u * s0 - t * s1);
+}
 
 // What resampling asks for: the even step (> 0, in the rows' degrees) and the interpolation.
 struct Resampling {
