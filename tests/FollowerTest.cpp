@@ -160,3 +160,43 @@ TEST(Follower, HostileProfilesGiveOverflowsNotCrashes) {
     EXPECT_TRUE(roller.opening.pressureAngle);
     EXPECT_EQ(profile::camOutline(spike, stepOf(1e300), {}, {}, {huge, huge}).size(), 1u);
 }
+
+// A line whose smoothing window crowds beside a long step leaves its flank's extremes unknown,
+// but an undercut or a steep pressure angle found on any other line is found: the 60 degree lobe
+// by 1 degree, then rows within 1.3e-6 degrees of each other 16 degrees past a long step.
+TEST(Follower, ACrowdedLineLeavesWhatOtherLinesFoundDecided) {
+    std::vector<double> angles;
+    std::vector<double> lifts;
+    for (int t = 0; t <= 120; ++t) {
+        angles.push_back(t);
+        lifts.push_back(4 * (1 - std::cos(std::numbers::pi * t / 60)));
+    }
+    const double crowdedAngles[] = {1036.08, 1052.346459335668, 1052.346459486065,
+                                    1052.3464598779774, 1052.3464607731446};
+    const double crowdedLifts[] = {0.6549, 0.7142, 0.8074, 0.7449, 0.3261};
+    angles.insert(angles.end(), std::begin(crowdedAngles), std::end(crowdedAngles));
+    lifts.insert(lifts.end(), std::begin(crowdedLifts), std::end(crowdedLifts));
+    FactsOptions smoothed;
+    smoothed.smoothing = 5;
+    struct Case {
+        const char* name;
+        Follower follower;
+        std::optional<bool> undercut;
+        std::optional<bool> pressureOver30;
+    };
+    const Case cases[] = {
+        {"flat face on an undercut nose", {1, std::nullopt}, true, std::nullopt},
+        {"roller on an undercut nose, steep", {1, 5}, true, true},
+        {"flat face that fits: unknown", {40, std::nullopt}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FollowerChecks checks =
+            profile::followerChecks(lifts, 60, smoothed, angles, {}, c.follower);
+        ASSERT_TRUE(checks.opening.radiusMin);
+        EXPECT_EQ(checks.opening.radiusMin->value < 0, c.undercut.has_value());
+        EXPECT_FALSE(checks.closing.radiusMin);
+        EXPECT_EQ(checks.undercut, c.undercut);
+        EXPECT_EQ(checks.pressureOver30, c.pressureOver30);
+    }
+}

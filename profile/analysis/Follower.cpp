@@ -82,15 +82,23 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     }
     checks.opening = opening.checks(roller);
     checks.closing = closing.checks(roller);
+    // The flanks share the peak and so cover every line checked.
+    bool over30 = false;
+    for (const FollowerFlank* flank : {&checks.opening, &checks.closing}) {
+        over30 = over30 || (flank->pressureAngle &&
+                            std::fabs(flank->pressureAngle->value) > kLargestPressureAngle);
+    }
     if (!crowded.empty()) {
         // A flank with a line whose fit is out of reach has unknown extremes, and the cam as a
-        // whole unknown answers.
+        // whole unknown answers, but for what one line checked has already decided.
         if (crowded.front() <= peak) {
             checks.opening = {};
         }
         if (crowded.back() >= peak) {
             checks.closing = {};
         }
+        checks.undercut = undercut ? std::optional(true) : std::nullopt;
+        checks.pressureOver30 = roller && over30 ? std::optional(true) : std::nullopt;
         return checks;
     }
     if (motion.derivatives.begin >= motion.derivatives.end) {
@@ -98,14 +106,7 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
     }
     checks.undercut = undercut;
     if (roller) {
-        // The flanks share the peak and so cover every line.
-        checks.pressureOver30 = false;
-        for (const FollowerFlank* flank : {&checks.opening, &checks.closing}) {
-            if (flank->pressureAngle &&
-                std::fabs(flank->pressureAngle->value) > kLargestPressureAngle) {
-                checks.pressureOver30 = true;
-            }
-        }
+        checks.pressureOver30 = over30;
     } else {
         checks.faceWidth = highest - lowest;
     }
