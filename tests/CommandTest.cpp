@@ -1201,6 +1201,11 @@ TEST(LiftSplit, TableAnglesThatMeetOnceConvertedAreRefusedWithTheirLines) {
         {"--facts --degrees crank --report cam tiny.tsv", halved},
         {"--facts --degrees crank --base-circle 5 tiny.tsv", halved},
         {"--outline tiny.tsv --degrees crank --base-circle 5", halved},
+        {"--facts --degrees crank --unit mm --mass 0.1 --preload 300 --spring-rate 30 tiny.tsv",
+         halved},
+        {"--facts --degrees crank --unit mm --mass 0.1 --preload 300 --spring-rate 30 "
+         "--reference tiny.tsv --rpm 6000 huge.tsv",
+         halved},
         {"--facts --report crank huge.tsv",
          "lift-split: huge.tsv: line 3: the angle 1.7e+308 is not greater than the angle 1e+308 "
          "on line 2 once cam degrees are turned into crank degrees.\n"},

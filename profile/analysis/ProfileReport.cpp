@@ -7,9 +7,10 @@ namespace profile {
 namespace {
 
 // Why a table's angles cannot be used under `options`: they no longer increase in the reported
-// degrees, or (with a follower) in cam degrees (anglesStillIncrease); none when they can.
+// degrees, or in cam degrees where the follower (not a reference's) or the loads read them
+// (anglesStillIncrease); none when they can.
 Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
-                               bool withFollower) {
+                               bool reference) {
     const Conventions& conventions = options.conventions;
     const auto check = [&](DegreeKind into) {
         return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
@@ -17,7 +18,8 @@ Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& 
     if (Failure failure = check(conventions.report)) {
         return failure;
     }
-    return withFollower && options.follower ? check(DegreeKind::Cam) : std::nullopt;
+    const bool camDegrees = options.loads || (options.follower && !reference);
+    return camDegrees ? check(DegreeKind::Cam) : std::nullopt;
 }
 
 // The lift area of `profile` as read under `read`, in the reported degrees.
@@ -39,7 +41,7 @@ std::optional<ValveLoads> loadsOf(const ReadProfile& profile, const ReportOption
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
-    if (Failure failure = convertedAnglesFailure(profile, options, false)) {
+    if (Failure failure = convertedAnglesFailure(profile, options, true)) {
         return Unexpected{std::move(*failure)};
     }
     ReferenceRead reference{
@@ -58,7 +60,7 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
 
 Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOptions& options,
                                     const ReferenceRead* reference) {
-    if (Failure failure = convertedAnglesFailure(profile, options, true)) {
+    if (Failure failure = convertedAnglesFailure(profile, options, false)) {
         return Unexpected{std::move(*failure)};
     }
     const ConventionalProfile read =
