@@ -208,6 +208,24 @@ TEST(CamCard, ALobeThatDoesNotCrossTheCentreHeightCannotBePhased) {
                          evenOptions(346, {0.5}, Centrelines{106, 110, std::nullopt}));
     ASSERT_FALSE(high);
     EXPECT_EQ(high.error().valve, profile::CardValve::Intake);
+    EXPECT_EQ(high.error().why,
+              "the valve lift never reaches the centre height 0.5, so the lobe cannot be phased");
+}
+
+// A valve rests on its seat where its lobe's line lies below it: a base circle measured 0.01
+// low gives no lift at TDC, wherever TDC falls on it (the intake retarded to 150, so 75 cam
+// degrees before its centre), and the lift the flank gives where it falls on the flank.
+TEST(CamCard, TheLiftAtTdcIsTheValvesOnABaseCircleBelowZero) {
+    TriangleLobe low = triangleLobe(336, 336, 100);
+    for (double& lift : low.lifts) {
+        lift = lift > 0 ? lift : -0.01;
+    }
+    const TriangleLobe exhaust = triangleLobe(345, 345, 100);
+    const CamCard card = cardOf(cardLobe(low), cardLobe(exhaust),
+                                evenOptions(436, {0.05}, Centrelines{150, std::nullopt, 100}));
+    ASSERT_TRUE(card.intakeLiftAtTdc && card.exhaustLiftAtTdc);
+    EXPECT_EQ(*card.intakeLiftAtTdc, 0.0);
+    EXPECT_NEAR(*card.exhaustLiftAtTdc, 0.3 * 19 / 69, kBound);
 }
 
 // The figures a card prints, by name: its value, ours, and whether within.

@@ -60,6 +60,10 @@ LobeCrossings seatOf(const ReadLobe& lobe) {
 // The midpoint of the lobe's crossings at the centre height, or why there is none.
 Expected<double, std::string> centreOf(const ReadLobe& lobe, double height) {
     using Centre = Expected<double, std::string>;
+    if (height > lobe.valve[lobe.peak]) {
+        return Centre::failure("the valve lift never reaches the centre height " +
+                               formatFact(height) + ", so the lobe cannot be phased");
+    }
     const LobeCrossings crossings = crossingsAt(lobe, height);
     if (!crossings.opens || !crossings.closes) {
         const char* side = !crossings.opens && !crossings.closes ? "on either side of its peak"
@@ -138,7 +142,8 @@ CardEvents cardEvents(std::optional<double> height, const LobeCrossings& intake,
     return events;
 }
 
-// The valve lift at lobe angle t, interpolated linearly between rows; none outside them.
+// The valve lift at lobe angle t, interpolated linearly between rows and never below the seat;
+// none outside the rows.
 std::optional<double> liftAt(const ReadLobe& lobe, double t) {
     const std::vector<double>& v = lobe.valve;
     const Positions& p = lobe.positions;
@@ -159,10 +164,11 @@ std::optional<double> liftAt(const ReadLobe& lobe, double t) {
     }
     const double at = p.at(row);
     if (row == last || t == at) {
-        return v[row];
+        return std::max(0.0, v[row]);
     }
     const double fraction = (t - at) / (p.at(row + 1) - at);
-    return v[row] + fraction * (v[row + 1] - v[row]);
+    // The valve rests on its seat wherever the lobe's line lies below it.
+    return std::max(0.0, v[row] + fraction * (v[row + 1] - v[row]));
 }
 
 std::optional<LiftArea> crankArea(const ReadLobe& lobe, double factor) {
