@@ -309,6 +309,17 @@ TEST(CardCheck, LinesThatAreNotItemsAreNamed) {
          "icl takes one number, written with a full stop"},
         {"intake 6,5 38\nexhaust 49 1\n", 1,
          "intake takes two numbers, IVO before TDC and IVC after BDC, written with a full stop"},
+        {"intake . 46\nexhaust 49 1\n", 1,
+         "intake takes two numbers, IVO before TDC and IVC after BDC, written with a full stop"},
+        {"intake 6 38\nexhaust 49 1\nlsa -.\n", 3,
+         "lsa takes one number, written with a full stop"},
+        {"\xEF\xBB\xBF"
+         "intake 6 38\n\xEF\xBB\xBF"
+         "exhaust 49 1\n",
+         2,
+         "'\xEF\xBB\xBF"
+         "exhaust' is not an item: height, intake, exhaust, duration, icl, ecl, "
+         "lsa or overlap"},
         {"intake 6 38\nheight 0.050in\nexhaust 49 1\n", 2,
          "height takes one length greater than 0 (a unit suffix only with a declared unit), "
          "written with a full stop"},

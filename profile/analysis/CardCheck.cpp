@@ -102,6 +102,11 @@ CardArithmetic arithmeticOf(const TypedCard& card) {
 Expected<TypedCard, CardTextFailure> parseTypedCard(std::string_view text,
                                                     std::optional<LiftUnit> unit) {
     using Parsed = Expected<TypedCard, CardTextFailure>;
+    // A card saved by an editor that marks its text as UTF-8.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     CardSlots slots;
     std::vector<std::string_view> seen;
     std::size_t number = 0;

@@ -234,6 +234,11 @@ std::string formatFact(double value) {
 }
 
 std::optional<double> parseFactNumber(std::string_view text, bool positive) {
+    // A lone full stop is a lift line's 0, not a number someone wrote.
+    const LiftScan scan = scanLift(text, ".");
+    if (scan.integerDigits.empty() && scan.fractionDigits.empty()) {
+        return std::nullopt;
+    }
     const LiftReading reading = readLift(text, ".");
     if (reading && std::isfinite(*reading) && (!positive || *reading > 0)) {
         return *reading;

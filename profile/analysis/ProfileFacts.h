@@ -164,8 +164,8 @@ std::string roundTripFact(double value);
 // "-overflow" for an infinity, "overflow" where the sign was lost (NaN); empty for a finite value.
 std::string_view overflowWord(double value);
 
-// A checked option number written with a full stop: a finite value, greater than 0 when
-// `positive`. None when the text is not such a number.
+// A checked option number written with a full stop: a finite value with at least one digit,
+// greater than 0 when `positive`. None when the text is not such a number.
 std::optional<double> parseFactNumber(std::string_view text, bool positive);
 
 // Checking heights written as "H[,H...]", each a length greater than 0 in `unit` (parseLength: a
