@@ -198,12 +198,11 @@ std::string loadsText(const profile::FactTable& table, bool inches) {
         }
         if (row.kind == profile::FactKind::Word) {
             if (row.applies) {
-                const FactRow* margin = profile::rowById(table, "loads.margin");
                 const FactRow* rpm = profile::rowById(table, "loads.rpm");
-                warning = "  warning: " + row.words + " " + row.word + " at " +
-                          profile::formatFact(*row.at) + " (spring margin " +
-                          profile::formatFact(*margin->value) + " at " +
-                          profile::formatFact(*rpm->value) + " rpm)\n";
+                warning += "  warning: " + row.words + " " + row.word + " at " +
+                           profile::formatFact(*row.at) + " (spring margin " +
+                           profile::formatFact(*row.value) + " at " +
+                           profile::formatFact(*rpm->value) + " rpm)\n";
             }
         } else if (row.located) {
             figures += "  " + row.words + ": " + loadValueText(row, inches) +
@@ -406,20 +405,32 @@ Json followerRowJson(const FactRow& row) {
     return row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
 }
 
-// The loads from their rows, each figure where it occurs; null without them.
+// The loads from their rows, each figure where it occurs, and the flanks where the valve leaves
+// the cam (null without a speed); null without them.
 Json loadsJson(const profile::FactTable& table, bool differences) {
     Json object;
     for (const FactRow& row : table.rows) {
-        if (row.section != FactSection::Loads || row.kind == profile::FactKind::Word) {
+        if (row.section != FactSection::Loads) {
             continue;
         }
-        if (differences) {
+        if (row.kind == profile::FactKind::Word) {
+            if (!differences) {
+                Json& flanks = object[row.key];
+                flanks = flanks.is_null() ? Json::array() : flanks;
+                if (row.applies) {
+                    flanks.push_back(row.jsonWord);
+                }
+            }
+        } else if (differences) {
             if (row.differs) {
                 object[row.key] = jsonValue(row.difference);
             }
         } else {
             object[row.key] = row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
         }
+    }
+    if (!differences && !object.is_null() && !object.contains("leaves_cam")) {
+        object["leaves_cam"] = nullptr; // no speed, no flank rows
     }
     return object;
 }

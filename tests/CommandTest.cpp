@@ -1481,6 +1481,18 @@ TEST(LiftSplit, TheValveTrainsLoads) {
     const double margin = 600 / (0.1 * 0.045 * std::pow(100 * std::numbers::pi, 2));
     EXPECT_NEAR(loads["margin"]["value"].get<double>(), margin, margin * 1e-5);
     EXPECT_TRUE(loads["stress_max"].is_null());
+    EXPECT_EQ(loads["leaves_cam"], facts_schema::Json::array());
+    // At 8,000 rpm the margin is 0.76 at the nose and beside it: the valve leaves the cam across
+    // it, on both flanks; without a speed, no flank is known.
+    for (const auto& [speed, flanks] :
+         {std::pair{"--rpm 8000 ", facts_schema::Json::array({"opening", "closing"})},
+          std::pair{"", facts_schema::Json()}}) {
+        const CommandRun run = runCommand(dir, train + speed + "--unit mm lobe.txt");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const facts_schema::Json found = facts_schema::Json::parse(run.out);
+        EXPECT_EQ(facts_schema::problem(found), "") << speed;
+        EXPECT_EQ(found["loads"]["leaves_cam"], flanks) << speed;
+    }
     // A reference 0.9 times as high, 9 mm at its nose: 570 N over 0.1 x 0.0405.
     dir.write("ref.txt", noseLobeText(0.9));
     const CommandRun compared =
@@ -1509,7 +1521,9 @@ TEST(LiftSplit, TheValveTrainsLoads) {
               std::string::npos)
         << inches.out;
     EXPECT_NE(inches.out.find(" N (-42."), std::string::npos) << inches.out; // lbf beside N
-    EXPECT_NE(inches.out.find("  warning: the valve leaves the cam on the opening flank at "),
+    EXPECT_NE(inches.out.find("  warning: the valve leaves the cam on the opening flank at 0 "
+                              "(spring margin 0.759904 at 8000 rpm)\n  warning: the valve leaves "
+                              "the cam on the closing flank at 0.1 (spring margin 0.759"),
               std::string::npos)
         << inches.out;
 }

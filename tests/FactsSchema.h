@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ inline std::string loadsProblem(const Json& loads) {
     }
     std::vector<std::string> keys{"mass", "preload", "spring_rate", "rpm"};
     keys.insert(keys.end(), kLoadFigures.begin(), kLoadFigures.end());
+    keys.push_back("leaves_cam");
     if (std::string found = keysProblem(loads, keys, "loads"); !found.empty()) {
         return found;
     }
@@ -77,6 +79,14 @@ inline std::string loadsProblem(const Json& loads) {
     }
     if (!(loads["rpm"].is_null() || isNumber(loads["rpm"]))) {
         return "loads.rpm";
+    }
+    // The flanks where the valve leaves the cam, in order, at a speed; null without one.
+    const Json& leaves = loads["leaves_cam"];
+    const std::vector<Json> orders{Json::array(), Json::array({"opening"}),
+                                   Json::array({"closing"}), Json::array({"opening", "closing"})};
+    const bool flanks = std::find(orders.begin(), orders.end(), leaves) != orders.end();
+    if (loads["rpm"].is_null() ? !leaves.is_null() : !flanks) {
+        return "loads.leaves_cam";
     }
     for (const std::string& key : kLoadFigures) {
         if (std::string found = locatedProblem(loads[key], "at", "loads." + key); !found.empty()) {

@@ -54,10 +54,39 @@ TEST(ValveLoads, AHarmonicLobeSeparatesAtTheNose) {
     EXPECT_NEAR(loads.margin->value, margin, margin * 1e-6);
     EXPECT_NEAR(loads.margin->value, 1.351, 5e-4);
     EXPECT_NEAR(loads.margin->at, 0, 1e-9);
-    EXPECT_TRUE(loads.marginOpening); // the nose, shared by both flanks, counts as the opening's
+    // The nose, shared by both flanks, counts as the opening's; the closing flank's own smallest
+    // is on the line after it.
+    ASSERT_TRUE(loads.openingMargin && loads.closingMargin);
+    EXPECT_EQ(loads.openingMargin->value, loads.margin->value);
+    EXPECT_EQ(loads.openingMargin->at, loads.margin->at);
+    EXPECT_NEAR(loads.closingMargin->value, margin, margin * 1e-6);
+    EXPECT_NEAR(loads.closingMargin->at, 0.01, 1e-9);
     EXPECT_NEAR(loads.contactForceMin->value,
                 600 - 0.1 * 0.045 * std::pow(100 * std::numbers::pi, 2), 1e-3);
     EXPECT_FALSE(loads.stressMax);
+}
+
+// Each flank has its own margin: a harmonic rise over 60 degrees and fall over 40, s'' = -45 and
+// -101.25 mm per rad^2 at the nose, whose line by central differences has their mean, -73.125.
+// At 5,000 rpm the closing flank's margin beside the nose is 600 / (0.1 x 0.10125 w^2) = 0.8646
+// and the opening flank's, at the nose, 600 / (0.1 x 0.073125 w^2) = 1.197.
+TEST(ValveLoads, EachFlankHasItsOwnMargin) {
+    std::vector<double> lifts;
+    for (int k = -6000; k <= 4000; ++k) {
+        const double rise = k < 0 ? 60 : 40;
+        lifts.push_back(5 * (1 + std::cos(k * 0.01 * std::numbers::pi / rise)));
+    }
+    ValveTrain train = kTrain;
+    train.rpm = 5000;
+    const ValveLoads loads = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {},
+                                                 {profile::LiftUnit::Millimetre}, train);
+    ASSERT_TRUE(loads.openingMargin && loads.closingMargin && loads.margin);
+    const double w2 = std::pow(5000 * std::numbers::pi / 60, 2);
+    EXPECT_NEAR(loads.openingMargin->value, 600 / (0.1 * 0.073125 * w2), 1e-5);
+    EXPECT_NEAR(loads.openingMargin->at, 0, 1e-9);
+    EXPECT_NEAR(loads.closingMargin->value, 600 / (0.1 * 0.10125 * w2), 1e-5);
+    EXPECT_NEAR(loads.closingMargin->at, 0.01, 1e-9);
+    EXPECT_EQ(loads.margin->value, loads.closingMargin->value);
 }
 
 // The same lobe in inches of lift, in crank degrees, through a rocker of 1.5 with lash: the

@@ -288,13 +288,21 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
             loads.contactForceMin, 1);
     located("stress_max", "largest contact stress", "Largest contact stress", "MPa",
             loads.stressMax, 1e-6);
-    FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the", "Valve leaves the cam",
-                          "", std::nullopt);
-    leaves.kind = FactKind::Word;
-    leaves.word = loads.marginOpening ? "opening flank" : "closing flank";
-    leaves.jsonWord = loads.marginOpening ? "opening" : "closing";
-    leaves.applies = loads.margin && loads.margin->value < 1;
-    leaves.at = positionOf(loads.margin);
+    // At a speed, a Word row per flank, applying where the flank's own margin is below 1.
+    for (const auto& [flank, margin] :
+         {std::pair{"opening", &loads.openingMargin}, std::pair{"closing", &loads.closingMargin}}) {
+        if (!train.rpm) {
+            break;
+        }
+        FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the",
+                              "Valve leaves the cam", "", valueOf(*margin));
+        leaves.id += std::string(".") + flank;
+        leaves.kind = FactKind::Word;
+        leaves.word = std::string(flank) + " flank";
+        leaves.jsonWord = flank;
+        leaves.applies = *margin && (*margin)->value < 1;
+        leaves.at = positionOf(*margin);
+    }
     table.rows.insert(follower, std::make_move_iterator(rows.begin()),
                       std::make_move_iterator(rows.end()));
 }

@@ -194,9 +194,10 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
     const double omega = train.rpm ? std::numbers::pi * *train.rpm / 60 : 0;
     Extreme separation(less);
     Extreme margin(less);
+    Extreme openingMargin(less);
+    Extreme closingMargin(less);
     Extreme force(less);
     Extreme stress(greater);
-    bool marginOpening = false;
     LoadCurves curves = train.rpm ? curvesAt(motion, lifts.size()) : LoadCurves{};
     const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
     auto nextCrowded = crowded.begin();
@@ -222,10 +223,9 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
         const double a = rocker * s2 * metres * omega * omega;
         curves.spring[i] = spring;
         if (a < 0) {
-            margin.offer(spring / (train.mass * -a), at);
-            if (margin.best()->at == at) { // this line's is the smallest so far
-                marginOpening = i <= peak;
-            }
+            const double lineMargin = spring / (train.mass * -a);
+            margin.offer(lineMargin, at);
+            (i <= peak ? openingMargin : closingMargin).offer(lineMargin, at);
             curves.inertia[i] = train.mass * -a;
             if (curves.inertia[i] > spring) {
                 curves.leaving[i] = curves.inertia[i];
@@ -243,8 +243,14 @@ ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const Fac
             }
         }
     }
-    ValveLoads loads{
-        train, {}, margin.best(), marginOpening, force.best(), stress.best(), std::move(curves)};
+    ValveLoads loads{train,
+                     {},
+                     margin.best(),
+                     openingMargin.best(),
+                     closingMargin.best(),
+                     force.best(),
+                     stress.best(),
+                     std::move(curves)};
     if (const std::optional<LocatedValue> lowest = separation.best()) {
         loads.separationRpm =
             LocatedValue{60 / std::numbers::pi * std::sqrt(lowest->value), lowest->at};

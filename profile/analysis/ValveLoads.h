@@ -48,10 +48,11 @@ struct ValveLoads {
     ValveTrain train;
     // (60 / pi) sqrt(the smallest F / (m R |s''|) over the lines with s'' < 0), engine rpm.
     std::optional<LocatedValue> separationRpm;
-    // At the speed: the smallest F / (m |a|) over the lines with a < 0, and whether it is on the
-    // opening flank (the lines up to the peak) rather than the closing one.
+    // At the speed: the smallest F / (m |a|) over the lines with a < 0, and each flank's own: the
+    // opening flank's over the lines up to the peak, the closing flank's over those after it.
     std::optional<LocatedValue> margin;
-    bool marginOpening = false;
+    std::optional<LocatedValue> openingMargin;
+    std::optional<LocatedValue> closingMargin;
     // At the speed: the smallest F + m a, N.
     std::optional<LocatedValue> contactForceMin;
     // At the speed, with a contact width and a base circle: the largest Hertz line-contact
