@@ -156,6 +156,32 @@ TEST(FollowerConversion, RowsWhoseContactLiesBeyondTheLinesAreLeftOut) {
     EXPECT_TRUE(convert(evenProfile(0, 0.1, 2, discFlat), source, {Kind::Flat, 0}).empty());
 }
 
+// A profile that covers a turn gives every row, even where an axis falls exactly on a surface
+// point: a base circle of 1 alone, by 10 degrees, is the circle to every follower.
+TEST(FollowerConversion, ATurnOnItsBaseCircleGivesEveryRow) {
+    const EvenProfile zeros = evenProfile(0, 10, 36, [](double) { return 0.0; });
+    const struct {
+        const char* name;
+        profile::Follower source;
+        ConversionTarget target;
+        double value;
+    } cases[] = {
+        {"flat to a roller", {1, std::nullopt}, {Kind::Roller, 5}, 0},
+        {"flat to a knife edge", {1, std::nullopt}, {Kind::Roller, 0}, 0},
+        {"roller to a flat face", {1, 5.0}, {Kind::Flat, 0}, 0},
+        {"flat to the wheel", {1, std::nullopt}, {Kind::Wheel, 150}, 151},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = convert(zeros, c.source, c.target);
+        ASSERT_EQ(rows.size(), 36u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].angle, 10.0 * static_cast<double>(i));
+            EXPECT_NEAR(rows[i].value, c.value, 1e-12);
+        }
+    }
+}
+
 TEST(FollowerConversion, TheCsvNamesItsColumns) {
     const std::vector<profile::ConvertedRow> rows{{0, 0.5, 4.92645454, 169.92645454},
                                                   {1, 1, -165, 1e-300}};

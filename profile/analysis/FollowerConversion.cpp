@@ -19,6 +19,10 @@ constexpr double kWidestStretch = std::numbers::pi / 2;
 // Where the surface meets the radius from the cam's axis at less than this cosine, the distance
 // of the circle's centre changes too fast for its slope: the stretch is taken as straight.
 constexpr double kSteepestCosine = 0.1;
+// How far (radians) an axis may lie outside a stretch and still be held by it: a knot's angle is
+// a sum that rounds, so that an axis falling exactly on a knot may miss both its stretches by an
+// ulp or two.
+constexpr double kKnotSlack = 1e-12;
 
 // What a target meets at one surface point: the angle of the follower's axis there (radians), the
 // value it gives (the support function for a flat face, the distance of the circle's centre for
@@ -169,10 +173,11 @@ std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
     auto next = stretches.begin();
     for (std::size_t i = 0; i < lifts.size(); ++i) {
         const double psi = motion.positions.at(i) / kDegreesPerRadian;
-        for (; next != stretches.end() && next->low() <= psi; ++next) {
+        for (; next != stretches.end() && next->low() <= psi + kKnotSlack; ++next) {
             open.push_back(&*next);
         }
-        std::erase_if(open, [psi](const Stretch* stretch) { return stretch->high() < psi; });
+        std::erase_if(open,
+                      [psi](const Stretch* stretch) { return stretch->high() < psi - kKnotSlack; });
         if (open.empty()) {
             continue; // the contact lies beyond the surface the lines give
         }
