@@ -324,6 +324,20 @@ private:
     BatchResult result_ = BatchResult::AllConverted;
 };
 
+// Where an undercut cam is cut deepest, its flanks' smallest radius; none for a cam that is not
+// undercut.
+std::optional<double> undercutAt(const profile::FollowerChecks& checks) {
+    if (!checks.undercut.value_or(false)) {
+        return std::nullopt;
+    }
+    const std::optional<profile::LocatedValue>& opening = checks.opening.radiusMin;
+    const std::optional<profile::LocatedValue>& closing = checks.closing.radiusMin;
+    const bool closingLower = closing && (!opening || closing->value < opening->value);
+    return closingLower ? std::optional(closing->at)
+           : opening    ? std::optional(opening->at)
+                        : std::nullopt;
+}
+
 } // namespace
 
 BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ostream& err) {
@@ -337,29 +351,31 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
     if (!peak) {
         return fail(profile::withFullStop(peak.error().what()));
     }
-    // The cam's surface is found on cam degrees.
-    if (profile::Failure failure =
-            profile::anglesStillIncrease(splitter.angles(), splitter.rowLines(),
-                                         options.conventions.input, profile::DegreeKind::Cam)) {
-        return fail(profile::withFullStop(failure->what()));
+    profile::ReportOptions read = reportOptions(options, splitter);
+    read.loads.reset();
+    read.outline = !options.convert;
+    read.convert = options.convert;
+    const profile::Result<profile::ProfileReport> report =
+        profile::profileReport(readOf(splitter, *peak), read);
+    if (!report) {
+        return fail(profile::withFullStop(report.error().what()));
     }
-    const profile::FactsOptions facts = factsOptionsOf(options, splitter);
     std::string csv;
     if (options.convert) {
-        const std::vector<profile::ConvertedRow> rows =
-            profile::convertFollower(splitter.values(), facts, splitter.angles(),
-                                     options.conventions, *options.follower, *options.convert);
-        if (rows.empty()) {
+        if (report->converted.empty()) {
             return fail("No conversion: " + std::string(profile::kNoConvertedRows) + ".");
         }
-        csv = profile::convertedCsv(rows, *options.convert);
+        if (const std::optional<double> at = undercutAt(*report->follower)) {
+            err << "lift-split: " << file << ": the cam is undercut at " << profile::formatFact(*at)
+                << ": the converted lift is that of the cam the follower can touch, not of the "
+                   "table.\n";
+        }
+        csv = profile::convertedCsv(report->converted, *options.convert);
     } else {
-        const std::vector<profile::OutlinePoint> outline = profile::camOutline(
-            splitter.values(), facts, splitter.angles(), options.conventions, *options.follower);
-        if (outline.empty()) {
+        if (report->outline.empty()) {
             return fail("No outline: " + std::string(profile::kNoOutlinePoints) + ".");
         }
-        csv = profile::outlineCsv(outline);
+        csv = profile::outlineCsv(report->outline);
     }
     profile::useBinaryStandardOutput();
     out << csv << std::flush;

@@ -915,6 +915,23 @@ TEST(LiftSplit, ConvertedToAnotherFollower) {
               (CommandRun{1, "",
                           "lift-split: short.txt: No conversion: no line's contact lies on the "
                           "surface the lines give.\n"}));
+    // A cos^2 lobe of 10 over +-60 cam degrees on a base circle of 15: the radius of curvature
+    // 15 + 10 - 45 is -20 at the nose. Converted it is said to be undercut, and still converted.
+    std::string lobe;
+    for (int t = -180; t < 180; ++t) {
+        const double u = t * std::numbers::pi / 120;
+        lobe += std::to_string(t) + " " +
+                std::to_string(std::abs(t) < 60 ? 10 * std::cos(u) * std::cos(u) : 0.0) + "\n";
+    }
+    dir.write("cut.txt", lobe);
+    const CommandRun cut =
+        runCommand(dir, "-d . --convert cut.txt --table --base-circle 15 --to-roller 5");
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.err, "lift-split: cut.txt: the cam is undercut at 0: the converted lift is that "
+                       "of the cam the follower can touch, not of the table.\n");
+    EXPECT_EQ(rowsOf(cut.out).size(), 360u);
+    EXPECT_EQ(runCommand(dir, "-d . --convert disc.csv --table --base-circle 15 --to-roller 5").err,
+              "");
 }
 
 // A table against a table: the reference moved so that the peaks' angles meet.
