@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -210,6 +212,57 @@ TEST(CamCard, ALobeThatDoesNotCrossTheCentreHeightCannotBePhased) {
     EXPECT_EQ(high.error().valve, profile::CardValve::Intake);
     EXPECT_EQ(high.error().why,
               "the valve lift never reaches the centre height 0.5, so the lobe cannot be phased");
+}
+
+// Lobes on rows 0 to 359 by one cam degree, a turn: max(0, 0.3 (1 - d / beta)), d the distance
+// from the centre round the turn. TDC at cam 0 is cam 360 too, so each lift at TDC is found; an
+// exhaust centred at 312 over +-60 crosses the file's end and is read whole across it.
+TEST(CamCard, ATurnOfRowsIsReadRoundTheTurn) {
+    const auto lobe = [](double centre, double beta) {
+        TriangleLobe read;
+        for (int t = 0; t < 360; ++t) {
+            const double d = std::fabs(std::remainder(t - centre, 360.0));
+            read.lifts.push_back(std::max(0.0, 0.3 * (1 - d / beta)));
+            read.peak =
+                read.lifts[read.peak] < read.lifts.back() ? read.lifts.size() - 1 : read.peak;
+        }
+        return read;
+    };
+    CardOptions options;
+    options.facts.step = 1;
+    options.facts.heights = {0.05};
+    options.phasing = profile::OverlapTdc{0};
+    const TriangleLobe intake = lobe(55, 50);
+    const CamCard apart = cardOf(cardLobe(intake), cardLobe(lobe(305, 50)), options);
+    EXPECT_EQ(apart.intakeLiftAtTdc, 0.0);
+    EXPECT_EQ(apart.exhaustLiftAtTdc, 0.0);
+    EXPECT_NEAR(apart.icl, 110, kBound);
+    EXPECT_NEAR(apart.ecl, 110, kBound);
+
+    const CamCard across = cardOf(cardLobe(intake), cardLobe(lobe(312, 60)), options);
+    EXPECT_NEAR(across.ecl, 96, kBound);
+    ASSERT_TRUE(across.exhaustLiftAtTdc);
+    EXPECT_NEAR(*across.exhaustLiftAtTdc, 0.3 * (1 - 48.0 / 60), kBound);
+    // At the seat: the intake opens 10 after TDC, the exhaust 216 before it and closes 24 after.
+    const CardEvents& seat = across.events[0];
+    ASSERT_TRUE(seat.ivo && seat.evo && seat.evc && seat.exhaustDuration && seat.overlap);
+    EXPECT_NEAR(*seat.ivo, -10, kBound);
+    EXPECT_NEAR(*seat.evo, 36, kBound);
+    EXPECT_NEAR(*seat.evc, 24, kBound);
+    EXPECT_NEAR(*seat.exhaustDuration, 240, kBound);
+    EXPECT_NEAR(*seat.overlap, 14, kBound);
+    ASSERT_TRUE(across.exhaustArea);
+    EXPECT_NEAR(across.exhaustArea->closing, 18, kBound);
+    EXPECT_NEAR(across.exhaustArea->total, 36, kBound);
+    // Drawn on the crank axis, the exhaust is whole too: its nose at 96 before TDC, its rows
+    // increasing.
+    const profile::CrankCurve curve = profile::crankCurve(cardLobe(lobe(312, 60)), options.facts,
+                                                          across, profile::CardValve::Exhaust);
+    ASSERT_EQ(curve.angles.size(), 360u);
+    EXPECT_TRUE(std::is_sorted(curve.angles.begin(), curve.angles.end()));
+    const auto nose =
+        std::max_element(curve.lifts.begin(), curve.lifts.end()) - curve.lifts.begin();
+    EXPECT_NEAR(curve.angles[static_cast<std::size_t>(nose)], -96, kBound);
 }
 
 // A valve rests on its seat where its lobe's line lies below it: a base circle measured 0.01

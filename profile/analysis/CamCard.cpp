@@ -21,20 +21,77 @@ struct LobeCrossings {
 };
 
 // A lobe read for its card: its valve lift, its seat lift (not clamped), and its positions in its
-// own degrees.
+// own degrees; where its rows cover a turn, that turn, and the rows' angles when they were turned
+// to hold a lobe across the file's end whole (which the positions then read: moved, never
+// copied).
 struct ReadLobe {
     std::vector<double> valve;
     std::vector<double> seat;
     Positions positions;
     std::size_t peak = 0;
+    std::optional<double> turn;
+    std::vector<double> angles;
 };
 
-ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options) {
+// Whether rows at `positions` cover a turn of `turn` degrees, from the first to the last and one
+// mean step on (as a conversion counts a turn), without reaching the first again.
+bool coversATurn(const Positions& positions, std::size_t rows, double turn) {
+    if (rows < 2) {
+        return false;
+    }
+    const double span = positions.at(rows - 1) - positions.at(0);
+    return span < turn && span + span / static_cast<double>(rows - 1) >= turn * (1 - 1e-9);
+}
+
+// The rows of a lobe on a full turn taken from half a turn before its peak, those before that
+// placed a turn on: a lobe that crosses the file's end is then whole, as a period would read it.
+void turnAcrossTheEnd(ReadLobe& lobe, double turn) {
+    const std::size_t rows = lobe.valve.size();
+    const double cut = lobe.positions.at(lobe.peak) - turn / 2;
+    std::size_t first = 0;
+    while (lobe.positions.at(first) < cut) {
+        ++first;
+    }
+    if (first == 0) {
+        return;
+    }
+    std::vector<double> angles(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::size_t from = (first + i) % rows;
+        angles[i] = lobe.positions.at(from) + (from < first ? turn : 0);
+    }
+    const auto shift = static_cast<std::ptrdiff_t>(first);
+    std::rotate(lobe.valve.begin(), lobe.valve.begin() + shift, lobe.valve.end());
+    std::rotate(lobe.seat.begin(), lobe.seat.begin() + shift, lobe.seat.end());
+    lobe.angles = std::move(angles);
+    lobe.positions = Positions{0, 1, lobe.angles, 0};
+    lobe.peak -= first;
+}
+
+ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options, double turn) {
     const Conventions conventions{std::nullopt, lobe.rocker, lobe.lash};
     const Positions positions = lobe.even ? Positions{lobe.even->start, lobe.even->step, {}, 0}
                                           : positionsOf(options, lobe.angles);
-    return {valveLifts(lobe.lifts, conventions), seatLifts(lobe.lifts, conventions), positions,
-            lobe.peak};
+    ReadLobe read{valveLifts(lobe.lifts, conventions),
+                  seatLifts(lobe.lifts, conventions),
+                  positions,
+                  lobe.peak,
+                  std::nullopt,
+                  {}};
+    if (coversATurn(positions, read.valve.size(), turn)) {
+        read.turn = turn;
+        const SeatCrossings seat = seatCrossings(read.seat, read.peak);
+        if (read.seat[read.peak] > 0 && (!seat.opens || !seat.closes)) {
+            turnAcrossTheEnd(read, turn);
+        }
+    }
+    return read;
+}
+
+// A turn in a card's lobe degrees: 360 cam degrees, 720 crank degrees; `factor` crank degrees
+// per lobe degree.
+double turnOf(double factor) {
+    return 720 / factor;
 }
 
 std::optional<double> positionOf(const std::optional<Crossing>& crossing,
@@ -143,11 +200,19 @@ CardEvents cardEvents(std::optional<double> height, const LobeCrossings& intake,
 }
 
 // The valve lift at lobe angle t, interpolated linearly between rows and never below the seat;
-// none outside the rows.
+// on rows that cover a turn, at t a whole number of turns on or back, between the last row and
+// the first a turn on where it falls there; else none outside the rows.
 std::optional<double> liftAt(const ReadLobe& lobe, double t) {
     const std::vector<double>& v = lobe.valve;
     const Positions& p = lobe.positions;
     const std::size_t last = v.size() - 1;
+    if (lobe.turn) {
+        t -= *lobe.turn * std::floor((t - p.at(0)) / *lobe.turn);
+        if (t > p.at(last)) {
+            const double fraction = (t - p.at(last)) / (p.at(0) + *lobe.turn - p.at(last));
+            return std::max(0.0, v[last] + fraction * (v[0] - v[last]));
+        }
+    }
     if (!(t >= p.at(0) && t <= p.at(last))) {
         return std::nullopt;
     }
@@ -218,8 +283,9 @@ Expected<std::optional<Phasing>, PhasingProblem> parsePhasing(const PhasingTexts
 Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& exhaust,
                                        const CardOptions& options) {
     using Card = Expected<CamCard, CardFailure>;
-    const ReadLobe in = readLobe(intake, options.facts);
-    const ReadLobe ex = readLobe(exhaust, options.facts);
+    const double factor = options.degrees == DegreeKind::Cam ? 2 : 1;
+    const ReadLobe in = readLobe(intake, options.facts, turnOf(factor));
+    const ReadLobe ex = readLobe(exhaust, options.facts, turnOf(factor));
     CamCard card;
     card.centreHeight = options.centreHeight.value_or(options.facts.heights.front());
     const Expected<double, std::string> intakeCentre = centreOf(in, card.centreHeight);
@@ -230,7 +296,6 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
     if (!exhaustCentre) {
         return Card::failure(CardFailure{CardValve::Exhaust, exhaustCentre.error()});
     }
-    const double factor = options.degrees == DegreeKind::Cam ? 2 : 1;
     const CrankAxes axes = phase(options.phasing, factor, *intakeCentre, *exhaustCentre);
     card.icl = axes.intake.at(*intakeCentre);
     card.ecl = axes.exhaust.at(*exhaustCentre);
@@ -255,7 +320,7 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
 
 CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const CamCard& card,
                       CardValve valve) {
-    const ReadLobe read = readLobe(lobe, options);
+    const ReadLobe read = readLobe(lobe, options, turnOf(card.factor));
     CrankCurve curve{{}, read.valve};
     curve.angles.reserve(read.valve.size());
     const bool intake = valve == CardValve::Intake;
