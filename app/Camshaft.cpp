@@ -109,9 +109,9 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
       intakeFile_(new QLineEdit(this)), exhaustFile_(new QLineEdit(this)),
       tables_(new QCheckBox(QStringLiteral("Lobe files are tables (angle, lift)"), this)),
       step_(new QLineEdit(this)), start_(new QLineEdit(this)), heights_(new QLineEdit(this)),
-      centreHeight_(new QLineEdit(this)), unit_(new QComboBox(this)), degrees_(new QComboBox(this)),
-      icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)), ecl_(new QLineEdit(this)),
-      tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
+      centreHeight_(new QLineEdit(this)), seat_(new QLineEdit(this)), unit_(new QComboBox(this)),
+      degrees_(new QComboBox(this)), icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)),
+      ecl_(new QLineEdit(this)), tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
       intakeLash_(new QLineEdit(this)), exhaustRocker_(new QLineEdit(this)),
       exhaustLash_(new QLineEdit(this)), canvas_(new LiftPlotCanvas(this, false)),
       message_(new QLabel(this)), figures_(new FactsTableModel(this)),
@@ -140,6 +140,7 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
                     {start_, "startField"},
                     {heights_, "heightsField"},
                     {centreHeight_, "centreHeightField"},
+                    {seat_, "seatField"},
                     {unit_, "unitChoice"},
                     {degrees_, "degreesChoice"},
                     {icl_, "iclField"},
@@ -201,6 +202,7 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
           std::pair{QStringLiteral("Start angle"), start_},
           std::pair{QStringLiteral("Checking heights"), heights_},
           std::pair{QStringLiteral("Centre height"), centreHeight_},
+          std::pair{QStringLiteral("Seat within"), seat_},
           std::pair{QStringLiteral("ICL (ATDC)"), icl_}, std::pair{QStringLiteral("LSA"), lsa_},
           std::pair{QStringLiteral("ECL (BTDC)"), ecl_},
           std::pair{QStringLiteral("Overlap TDC"), tdc_},
@@ -393,6 +395,14 @@ void CamshaftWindow::refresh() {
             if (!options.centreHeight) {
                 showNoCard(QStringLiteral("Centre height: a length greater than 0 (with a full "
                                           "stop), or empty for the first checking height."));
+                return;
+            }
+        }
+        if (const std::optional<std::string> seat = fieldText(*seat_)) {
+            options.seat = profile::parseLength(*seat, unit, false);
+            if (!options.seat) {
+                showNoCard(QStringLiteral("Seat within: a length of 0 or more (with a full stop), "
+                                          "or empty for a 1e-9th of each lobe's largest lift."));
                 return;
             }
         }

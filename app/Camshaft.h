@@ -81,8 +81,8 @@ private:
     // The controls, each with an object name: "intakeFile", "exhaustFile" (what each lobe is),
     // "intakeChoose", "exhaustChoose", "intakeWindow", "exhaustWindow" (the main window's
     // profile), "tablesChoice" (files are tables), "stepField", "startField", "heightsField",
-    // "centreHeightField", "unitChoice", "degreesChoice", "iclField", "lsaField", "eclField",
-    // "tdcField", "intakeRockerField", "intakeLashField", "exhaustRockerField",
+    // "centreHeightField", "seatField", "unitChoice", "degreesChoice", "iclField", "lsaField",
+    // "eclField", "tdcField", "intakeRockerField", "intakeLashField", "exhaustRockerField",
     // "exhaustLashField", "canvas", "cardMessage", "figuresTable", "eventsTable", "copyButton",
     // "savePlotButton", "typedCard", "checkTable", "checkMessage".
     QLineEdit* intakeFile_;
@@ -92,6 +92,7 @@ private:
     QLineEdit* start_;
     QLineEdit* heights_;
     QLineEdit* centreHeight_;
+    QLineEdit* seat_;
     QComboBox* unit_;
     QComboBox* degrees_;
     QLineEdit* icl_;

@@ -60,10 +60,17 @@ QString followerProblem(bool roller) {
 
 // What the panel says of a wrong convention; only the typed ones can be wrong.
 QString conventionProblem(profile::ConventionField field) {
-    return field == profile::ConventionField::Rocker
-               ? QStringLiteral("Rocker ratio: a number greater than 0 (with a full stop).")
-               : QStringLiteral("Lash: a number of 0 or more (with a full stop), a unit suffix "
-                                "only with a lift unit.");
+    switch (field) {
+    case profile::ConventionField::Rocker:
+        return QStringLiteral("Rocker ratio: a number greater than 0 (with a full stop).");
+    case profile::ConventionField::Seat:
+        return QStringLiteral("Seat within: a number of 0 or more (with a full stop), a unit "
+                              "suffix only with a lift unit; or empty for the default.");
+    default:
+        break;
+    }
+    return QStringLiteral("Lash: a number of 0 or more (with a full stop), a unit suffix only "
+                          "with a lift unit.");
 }
 
 // What the panel says of a wrong valve-train field.
@@ -258,6 +265,7 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     unit_ = ui_.unitChoice;
     rocker_ = ui_.rockerField;
     lash_ = ui_.lashField;
+    seat_ = ui_.seatField;
     degrees_ = ui_.degreesChoice;
     report_ = ui_.reportChoice;
     baseCircle_ = ui_.baseCircleField;
@@ -293,8 +301,8 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
                           {QStringLiteral("Crank degrees"), QStringLiteral("crank")}});
     showNoFacts(QString());
 
-    for (QLineEdit* field : {step_, start_, heights_, smoothing_, rocker_, lash_, baseCircle_,
-                             roller_, convertRadius_}) {
+    for (QLineEdit* field : {step_, start_, heights_, smoothing_, rocker_, lash_, seat_,
+                             baseCircle_, roller_, convertRadius_}) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
     for (QLineEdit* field : trainFields_) {
@@ -315,14 +323,17 @@ void LiftFactsPanel::setConvertedToSave(bool available) {
 FactsChoice LiftFactsPanel::settings() const {
     const std::string rocker = rocker_->text().trimmed().toStdString();
     const std::string lash = lash_->text().trimmed().toStdString();
+    const std::string seat = seat_->text().trimmed().toStdString();
     const std::optional<std::string> unit = chosenWord(*unit_);
     const std::optional<std::string> degrees = chosenWord(*degrees_);
     const std::optional<std::string> report = chosenWord(*report_);
-    const auto conventions = profile::parseConventions({.unit = viewOf(unit),
-                                                        .rocker = rocker,
-                                                        .lash = lash,
-                                                        .degrees = viewOf(degrees),
-                                                        .report = viewOf(report)});
+    const auto conventions = profile::parseConventions(
+        {.unit = viewOf(unit),
+         .rocker = rocker,
+         .lash = lash,
+         .degrees = viewOf(degrees),
+         .report = viewOf(report),
+         .seat = seat.empty() ? std::nullopt : std::optional(std::string_view(seat))});
     if (!conventions) {
         return profile::Unexpected{conventionProblem(conventions.error())};
     }

@@ -128,12 +128,12 @@ private:
 
     // The controls, from the form, each with an object name: "stepField", "startField",
     // "heightsField", "smoothingField", "unitChoice", "rockerField", "lashField",
-    // "degreesChoice", "reportChoice", "baseCircleField", "rollerField", "convertChoice",
-    // "convertRadiusField", "saveConvertedButton"; "factsMessage" (why
-    // there are no facts), "comparisonSummary" (the line that sums up the comparison, or says why
-    // there is none), the table "factsTable", "resolutionWarning" (the line under the table that
-    // warns when the values' resolution drowns the accelerations, or that windows crowd),
-    // "tableAngles" (which angles the positions are) and "copyButton".
+    // "seatField", "degreesChoice", "reportChoice", "baseCircleField", "rollerField",
+    // "convertChoice", "convertRadiusField", "saveConvertedButton"; "factsMessage" (why there are
+    // no facts), "comparisonSummary" (the line that sums up the comparison, or says why there is
+    // none), the table "factsTable", "resolutionWarning" (the line under the table that warns when
+    // the values' resolution drowns the accelerations, or that windows crowd), "tableAngles" (which
+    // angles the positions are) and "copyButton".
     Ui::LiftFactsForm ui_;
     FactsTableModel* model_;
     QLineEdit* step_;
@@ -143,6 +143,7 @@ private:
     QComboBox* unit_;
     QLineEdit* rocker_;
     QLineEdit* lash_;
+    QLineEdit* seat_;
     QComboBox* degrees_;
     QComboBox* report_;
     QLineEdit* baseCircle_;

@@ -54,7 +54,8 @@ Json jsonNumber(const std::optional<double>& value) {
 // The card's object: its lobes, its figures at their paths with the events before the areas.
 Json cardJson(const CardRun& run, const profile::CamCard& card) {
     const profile::CardTable table = profile::cardTable(card);
-    Json object{{"intake", *run.intake}, {"exhaust", *run.exhaust}};
+    Json object{
+        {"intake", *run.intake}, {"exhaust", *run.exhaust}, {"seat", jsonNumber(run.options.seat)}};
     Json events = Json::array();
     for (const profile::CardTable::EventRow& row : table.events) {
         Json& each =
@@ -109,6 +110,9 @@ std::string cardText(const BatchOptions& options, const profile::CamCard& card) 
                        (run.options.degrees == profile::DegreeKind::Cam ? " (from cam)" : "");
     if (options.conventions.unit) {
         text += ", lift in " + std::string(profile::unitWord(*options.conventions.unit));
+    }
+    if (const std::string seat = profile::seatText(options.conventions); !seat.empty()) {
+        text += ", " + seat;
     }
     text += "\n";
     text += lobeConventions("intake", options, run.intakeRocker, run.intakeLash);

@@ -46,6 +46,7 @@ struct FactsArguments {
     std::optional<std::string> unit;
     std::optional<std::string> rocker;
     std::optional<std::string> lash;
+    std::optional<std::string> seat;
     std::optional<std::string> degrees;
     std::optional<std::string> report;
     std::optional<std::string> baseCircle;
@@ -94,6 +95,10 @@ void addConventionOptions(CLI::App& app, FactsArguments& facts) {
             {"--lash", &facts.lash, "L",
              "The lash at the valve (0 or more, default 0), in the lift unit or with a unit "
              "suffix"},
+            {"--seat", &facts.seat, "H",
+             "The valve is seated where its lift lies within H of 0 (0 or more, a length as the "
+             "lash takes; default: a 1e-9th of its largest lift), for the seat's events and the "
+             "lift area"},
             {"--degrees", &facts.degrees, "cam|crank",
              "What the angles (--step and --start, or a table's) measure: cam (default) or crank "
              "degrees"},
@@ -486,6 +491,9 @@ std::string conventionProblem(profile::ConventionField field) {
                "with --unit";
     case profile::ConventionField::Report:
         return "--report takes cam or crank";
+    case profile::ConventionField::Seat:
+        return "--seat takes a number of 0 or more, written with a full stop, a unit suffix only "
+               "with --unit";
     case profile::ConventionField::Degrees:
     case profile::ConventionField::None:
         break;
@@ -499,7 +507,8 @@ std::optional<std::string> checkFacts(const FactsArguments& facts, batch::BatchO
                                                         .rocker = given(facts.rocker),
                                                         .lash = given(facts.lash),
                                                         .degrees = given(facts.degrees),
-                                                        .report = given(facts.report)});
+                                                        .report = given(facts.report),
+                                                        .seat = given(facts.seat)});
     if (!conventions) {
         return conventionProblem(conventions.error());
     }
@@ -691,8 +700,8 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
              {std::pair{resampled ? &noStep : &facts.step, "--step"},
               std::pair{&facts.smoothing, "--smooth"}, std::pair{&facts.unit, "--unit"},
               std::pair{&facts.rocker, "--rocker"}, std::pair{&facts.lash, "--lash"},
-              std::pair{&facts.degrees, "--degrees"}, std::pair{&facts.report, "--report"},
-              std::pair{&facts.baseCircle, "--base-circle"},
+              std::pair{&facts.seat, "--seat"}, std::pair{&facts.degrees, "--degrees"},
+              std::pair{&facts.report, "--report"}, std::pair{&facts.baseCircle, "--base-circle"},
               std::pair{&facts.roller, "--roller"}}) {
             if (*text) {
                 return std::string(name) + " requires --facts, --outline, --convert or --card";
@@ -842,6 +851,7 @@ std::optional<std::string> checkCard(const Arguments& arguments, batch::BatchOpt
     }
     run.options.facts = *options.facts;
     run.options.degrees = options.conventions.input;
+    run.options.seat = options.conventions.seat;
     options.card = std::move(run);
     return std::nullopt;
 }

@@ -385,11 +385,12 @@ Json tableJson(const FactsSource& source) {
             {"step_max", steps ? jsonNumber(steps->largest) : Json(nullptr)}};
 }
 
-// The lift's unit (or null), rocker ratio and lash.
+// The lift's unit (or null), rocker ratio and lash, and the seat tolerance (null: the default).
 Json liftJson(const profile::Conventions& conventions) {
     return {{"unit", conventions.unit ? Json(profile::unitWord(*conventions.unit)) : Json(nullptr)},
             {"rocker", jsonNumber(conventions.rocker)},
-            {"lash", jsonNumber(conventions.lash)}};
+            {"lash", jsonNumber(conventions.lash)},
+            {"seat", conventions.seat ? jsonNumber(*conventions.seat) : Json(nullptr)}};
 }
 
 // A follower row's JSON: a word, a yes or no (null where unknown), a number or where it occurs.
@@ -527,8 +528,10 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     const profile::ProfileFacts& facts = source.facts;
     const profile::FactTable table = reportTable(source, reference);
     const std::string conventions = profile::conventionsText(source.conventions);
+    const std::string seat = profile::seatText(source.conventions);
     std::string text = source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) +
-                       (conventions.empty() ? "" : ", " + conventions) + "\n";
+                       (conventions.empty() ? "" : ", " + conventions) +
+                       (seat.empty() ? "" : ", " + seat) + "\n";
     forEachLine(table.rows, factRow, [&](const LineRows& rows) {
         text += factLine(table.peakLine, facts.tableAngles, rows);
     });

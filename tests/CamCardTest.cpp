@@ -109,6 +109,27 @@ TEST(CamCard, TwoSymmetricLobesOnTheirCentrelines) {
     EXPECT_NEAR(card.exhaustArea->total, 41.4, kBound);
 }
 
+// A base circle written as residues, 1.2e-14 and 6e-15 rather than 0, is still the seat: within
+// the default tolerance, a 1e-9th of the peak, the card is the clean lobes'. A tolerance of 0
+// seats nothing above 0, and the exhaust never closes.
+TEST(CamCard, ResiduesOnTheBaseCircleAreSeated) {
+    const TriangleLobe intake = triangleLobe(336, 336, 100);
+    TriangleLobe exhaust = triangleLobe(345, 345, 100);
+    for (std::size_t k = 0; k < exhaust.lifts.size(); ++k) {
+        exhaust.lifts[k] = exhaust.lifts[k] > 0 ? exhaust.lifts[k] : k % 2 == 0 ? 1.2e-14 : 6e-15;
+    }
+    CardOptions options = evenOptions(436, {0.05}, Centrelines{106, 110, std::nullopt});
+    const CamCard card = cardOf(cardLobe(intake), cardLobe(exhaust), options);
+    expectEvents(card.events[0], {28.4, 60.4, 72, 24, 268.8, 276, 52.4});
+    ASSERT_TRUE(card.exhaustArea);
+    EXPECT_NEAR(card.exhaustArea->total, 41.4, kBound);
+    EXPECT_NEAR(card.exhaustArea->meanLift.value_or(0), 0.15, kBound);
+    options.seat = 0;
+    const CamCard strict = cardOf(cardLobe(intake), cardLobe(exhaust), options);
+    EXPECT_FALSE(strict.events[0].evo || strict.events[0].evc || strict.events[0].overlap);
+    EXPECT_NEAR(*strict.events[0].ivo, 28.4, kBound);
+}
+
 // The same lobes on other centrelines: the events pass to the other side of their dead centres.
 TEST(CamCard, EventsAndTheOverlapTurnNegativeOnTheOtherSide) {
     const TriangleLobe intake = triangleLobe(336, 336, 100);

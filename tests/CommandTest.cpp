@@ -162,6 +162,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
     const std::string kBaseCircleMessage = "lift-split: --base-circle takes a length greater than "
                                            "0, written with a full stop, a unit suffix only with "
                                            "--unit";
+    const std::string kSeatMessage = "lift-split: --seat takes a number of 0 or more, written "
+                                     "with a full stop, a unit suffix only with --unit";
     TempDir dir;
     dir.write("a.txt", "1\n");
     dir.write("a.dat", "2\n");
@@ -193,6 +195,11 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"--facts --smooth 1003 a.txt", kSmoothMessage},
         {"--facts --smooth 7.5 a.txt", kSmoothMessage},
         {"--facts --smooth 3 a.txt", kSmoothMessage},
+        {"--seat 0.001 a.txt",
+         "lift-split: --seat requires --facts, --outline, --convert or --card"},
+        {"--facts --seat -1 a.txt", kSeatMessage},
+        {"--facts --seat 1in a.txt", kSeatMessage},
+        {"--facts --seat . a.txt", kSeatMessage},
         {"--jobs x a.txt", "lift-split: --jobs: Value x not in range 1 to 1024"},
         {"--reference a.dat a.txt", "lift-split: --reference requires --facts"},
         {"--facts --align lines a.txt", "lift-split: --align requires --reference"},
@@ -389,7 +396,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
         "file": "cam \"1\".txt", "lines": 9,
         "peak": {"index": 4, "position": 12, "lift": 4}, "step": 0.5, "start": 10,
         "smoothing": null, "table": null,
-        "lift": {"unit": null, "rocker": 1, "lash": 0},
+        "lift": {"unit": null, "rocker": 1, "lash": 0, "seat": null},
         "degrees": {"input": "cam", "report": "cam"},
         "events": [
             {"height": 0.5, "opens": 10.25, "closes": 13.75, "duration": 3.5, "centre": 12,
@@ -980,9 +987,17 @@ TEST(LiftSplit, FactsUnderACamCardsConventions) {
         dir, "-d . --facts --json --step 2 --unit mm --degrees crank --heights 0.050in lobe.txt");
     const nlohmann::json object = nlohmann::json::parse(json.out);
     EXPECT_EQ(object["lift"],
-              nlohmann::json::parse(R"({"unit": "mm", "rocker": 1.0, "lash": 0.0})"));
+              nlohmann::json::parse(R"({"unit": "mm", "rocker": 1.0, "lash": 0.0, "seat": null})"));
     EXPECT_EQ(object["degrees"], nlohmann::json::parse(R"({"input": "crank", "report": "crank"})"));
     EXPECT_EQ(object["events"][0]["height"], 1.27);
+    // A seat tolerance of its own is said, in the file's unit.
+    const std::string seated = "-d . --facts --step 2 --unit mm --seat 0.0001in ";
+    EXPECT_TRUE(runCommand(dir, seated + "lobe.txt")
+                    .out.starts_with("lobe.txt: 7 lines, step 2 deg, start 0 deg, lift in mm, "
+                                     "cam degrees, seat within 0.00254 mm\n"));
+    EXPECT_EQ(
+        nlohmann::json::parse(runCommand(dir, seated + "--json lobe.txt").out)["lift"]["seat"],
+        0.00254);
     // The reference is read under the same conventions: the lobe against itself differs nowhere.
     const CommandRun itself =
         runCommand(dir, "-d . --facts --step 2 --rocker 1.6 --report crank --heights 0.05 "

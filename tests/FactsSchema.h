@@ -209,15 +209,17 @@ inline std::string tableProblem(const Json& table) {
     return {};
 }
 
-// The lift's unit (a word or null), rocker ratio (> 0) and lash (>= 0); the degrees' input and
-// report, "cam" or "crank".
+// The lift's unit (a word or null), rocker ratio (> 0), lash (>= 0) and seat tolerance (>= 0, or
+// null); the degrees' input and report, "cam" or "crank".
 inline std::string conventionsProblem(const Json& lift, const Json& degrees) {
-    if (std::string found = keysProblem(lift, {"unit", "rocker", "lash"}, "lift"); !found.empty()) {
+    if (std::string found = keysProblem(lift, {"unit", "rocker", "lash", "seat"}, "lift");
+        !found.empty()) {
         return found;
     }
     const Json& unit = lift["unit"];
     if (!(unit.is_null() || unit == "mm" || unit == "in" || unit == "m") ||
-        !isNumber(lift["rocker"]) || !isNumber(lift["lash"])) {
+        !isNumber(lift["rocker"]) || !isNumber(lift["lash"]) ||
+        !(lift["seat"].is_null() || isNumber(lift["seat"]))) {
         return "lift: " + lift.dump();
     }
     if (std::string found = keysProblem(degrees, {"input", "report"}, "degrees"); !found.empty()) {

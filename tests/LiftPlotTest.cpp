@@ -479,6 +479,14 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), text);
+    // Seated within 0.2: the valve lift 0.1495 of the second line rests on the seat, and the
+    // opening area is the trapezoids from it, 0.5 x 0.3095 x 4 + 0.5 x (0.3095 + 0.4855) x 4.
+    ui.seat->setText(QStringLiteral("0.2"));
+    plot.refresh();
+    QVERIFY2(ui.facts->tableText().contains(
+                 QStringLiteral("\nLift area opening\t2.209\tin\u00b7crank deg\t")),
+             qPrintable(ui.facts->tableText()));
+    ui.seat->clear();
 
     const std::vector<PlotPane>& panes = ui.canvas->panes();
     QCOMPARE(panes.size(), 3u);
@@ -506,6 +514,7 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
         const char* lash;
         const char* heights;
         QString message;
+        const char* seat = "";
     } wrong[] = {
         {"mm", "0", "0", "0.1",
          QStringLiteral("Rocker ratio: a number greater than 0 (with a full stop).")},
@@ -515,12 +524,17 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
         {"The file's own", "1", "0", "0.05in",
          QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
                         "suffix only with a lift unit.")},
+        {"The file's own", "1", "0", "0.1",
+         QStringLiteral("Seat within: a number of 0 or more (with a full stop), a unit suffix "
+                        "only with a lift unit; or empty for the default."),
+         "0.001in"},
     };
     for (const auto& c : wrong) {
         ui.unit->setCurrentText(QString::fromLatin1(c.unit));
         ui.rocker->setText(QString::fromLatin1(c.rocker));
         ui.lash->setText(QString::fromLatin1(c.lash));
         ui.heights->setText(QString::fromLatin1(c.heights));
+        ui.seat->setText(QString::fromLatin1(c.seat));
         plot.refresh();
         QCOMPARE(ui.message->text(), c.message);
         QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
@@ -698,8 +712,8 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     const auto field = [&](const char* name) {
         return camshaft->findChild<QLineEdit*>(QString::fromLatin1(name));
     };
-    for (const char* name :
-         {"stepField", "heightsField", "iclField", "lsaField", "eclField", "exhaustFile"}) {
+    for (const char* name : {"stepField", "heightsField", "seatField", "iclField", "lsaField",
+                             "eclField", "exhaustFile"}) {
         QVERIFY2(field(name) != nullptr, name);
     }
     ModalScript script(camshaft);
@@ -758,6 +772,12 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     QVERIFY(camshaft->savePlot({picture, PlotFormat::Png}));
     QVERIFY(QFileInfo(picture).size() > 0);
 
+    field("seatField")->setText(QStringLiteral("-0.001"));
+    camshaft->refresh();
+    QCOMPARE(message->text(), QStringLiteral("Seat within: a length of 0 or more (with a full "
+                                             "stop), or empty for a 1e-9th of each lobe's "
+                                             "largest lift."));
+    field("seatField")->clear();
     field("lsaField")->clear();
     camshaft->refresh();
     QCOMPARE(message->text(), QStringLiteral("The centrelines need ICL with LSA or ECL."));

@@ -31,6 +31,7 @@ struct PlotControls {
     QComboBox* unit;
     QLineEdit* rocker;
     QLineEdit* lash;
+    QLineEdit* seat;
     QComboBox* degrees;
     QComboBox* report;
     QLineEdit* baseCircle;
@@ -40,7 +41,7 @@ struct PlotControls {
     bool complete() const {
         return canvas && facts && status && compare && alignment && clearComparison && savePlot &&
                step && start && heights && smoothing && message && comparison && resolution &&
-               copy && unit && rocker && lash && degrees && report && baseCircle && roller;
+               copy && unit && rocker && lash && seat && degrees && report && baseCircle && roller;
     }
 };
 
@@ -68,6 +69,7 @@ inline PlotControls plotControls(const QWidget& plot) {
             child<QComboBox>(plot, "unitChoice"),
             child<QLineEdit>(plot, "rockerField"),
             child<QLineEdit>(plot, "lashField"),
+            child<QLineEdit>(plot, "seatField"),
             child<QComboBox>(plot, "degreesChoice"),
             child<QComboBox>(plot, "reportChoice"),
             child<QLineEdit>(plot, "baseCircleField"),

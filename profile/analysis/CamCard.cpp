@@ -68,20 +68,22 @@ void turnAcrossTheEnd(ReadLobe& lobe, double turn) {
     lobe.peak -= first;
 }
 
-ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options, double turn) {
-    const Conventions conventions{std::nullopt, lobe.rocker, lobe.lash};
+ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options, double turn,
+                  std::optional<double> seat) {
+    Conventions conventions{std::nullopt, lobe.rocker, lobe.lash};
+    conventions.seat = seat;
     const Positions positions = lobe.even ? Positions{lobe.even->start, lobe.even->step, {}, 0}
                                           : positionsOf(options, lobe.angles);
     ReadLobe read{valveLifts(lobe.lifts, conventions),
-                  seatLifts(lobe.lifts, conventions),
+                  seatLifts(lobe.lifts, conventions, lobe.peak),
                   positions,
                   lobe.peak,
                   std::nullopt,
                   {}};
     if (coversATurn(positions, read.valve.size(), turn)) {
         read.turn = turn;
-        const SeatCrossings seat = seatCrossings(read.seat, read.peak);
-        if (read.seat[read.peak] > 0 && (!seat.opens || !seat.closes)) {
+        const SeatCrossings crossings = seatCrossings(read.seat, read.peak);
+        if (read.seat[read.peak] > 0 && (!crossings.opens || !crossings.closes)) {
             turnAcrossTheEnd(read, turn);
         }
     }
@@ -284,8 +286,8 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
                                        const CardOptions& options) {
     using Card = Expected<CamCard, CardFailure>;
     const double factor = options.degrees == DegreeKind::Cam ? 2 : 1;
-    const ReadLobe in = readLobe(intake, options.facts, turnOf(factor));
-    const ReadLobe ex = readLobe(exhaust, options.facts, turnOf(factor));
+    const ReadLobe in = readLobe(intake, options.facts, turnOf(factor), options.seat);
+    const ReadLobe ex = readLobe(exhaust, options.facts, turnOf(factor), options.seat);
     CamCard card;
     card.centreHeight = options.centreHeight.value_or(options.facts.heights.front());
     const Expected<double, std::string> intakeCentre = centreOf(in, card.centreHeight);
@@ -313,6 +315,7 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
     card.intakeArea = crankArea(in, factor);
     card.exhaustArea = crankArea(ex, factor);
     card.factor = factor;
+    card.seat = options.seat;
     card.intakeOffset = axes.intake.offset;
     card.exhaustOffset = axes.exhaust.offset;
     return card;
@@ -320,7 +323,7 @@ Expected<CamCard, CardFailure> camCard(const CardLobe& intake, const CardLobe& e
 
 CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const CamCard& card,
                       CardValve valve) {
-    const ReadLobe read = readLobe(lobe, options, turnOf(card.factor));
+    const ReadLobe read = readLobe(lobe, options, turnOf(card.factor), card.seat);
     CrankCurve curve{{}, read.valve};
     curve.angles.reserve(read.valve.size());
     const bool intake = valve == CardValve::Intake;

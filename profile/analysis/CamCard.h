@@ -81,6 +81,8 @@ struct CardOptions {
     DegreeKind degrees = DegreeKind::Cam;
     std::optional<double> centreHeight;
     Phasing phasing = Centrelines{};
+    // Each lobe's seat tolerance (Conventions::seat); none: the default of its own lift.
+    std::optional<double> seat{};
 };
 
 // The events at one height, in crank degrees as cards print them (negative when the event falls on
@@ -116,6 +118,7 @@ struct CamCard {
     double factor = 2;
     double intakeOffset = 0;
     double exhaustOffset = 0;
+    std::optional<double> seat; // the options' seat tolerance
 };
 
 // Which lobe a card could not be made of.

@@ -1,5 +1,7 @@
 #include "analysis/LiftArea.h"
 
+#include <cmath>
+
 namespace profile {
 
 namespace {
@@ -29,12 +31,17 @@ double trapezoids(std::span<const double> seat, const Positions& positions, std:
 
 } // namespace
 
-std::vector<double> seatLifts(std::span<const double> lifts, const Conventions& conventions) {
+std::vector<double> seatLifts(std::span<const double> lifts, const Conventions& conventions,
+                              std::size_t peak) {
     std::vector<double> seat(lifts.begin(), lifts.end());
     if (conventions.rocker != 1 || conventions.lash != 0) {
         for (double& lift : seat) {
             lift = conventions.rocker * lift - conventions.lash;
         }
+    }
+    const double tolerance = seatTolerance(conventions, seat[peak]);
+    for (double& lift : seat) {
+        lift = std::fabs(lift) <= tolerance ? 0.0 : lift;
     }
     return seat;
 }

@@ -13,9 +13,11 @@
 // Where the valve leaves and meets its seat, and the area under its lift in between.
 namespace profile {
 
-// The valve's lift before it rests on the seat: R s - L for each lobe lift s, not clamped at 0;
-// the lifts themselves when R is 1 and L 0.
-std::vector<double> seatLifts(std::span<const double> lifts, const Conventions& conventions);
+// The valve's lift before it rests on the seat: R s - L for each lobe lift s, not clamped at 0
+// (the lifts themselves when R is 1 and L 0), but 0 wherever it lies within the seat tolerance
+// of 0 (seatTolerance, of the lift at `peak`, the largest).
+std::vector<double> seatLifts(std::span<const double> lifts, const Conventions& conventions,
+                              std::size_t peak);
 
 // The crossings of `seat` (seatLifts) through 0 on each side of `peak`, under the rule "at or
 // below 0" (a row at exactly 0 is the crossing); none on a side where the valve does not reach its

@@ -170,6 +170,12 @@ Expected<Conventions, ConventionField> parseConventions(const ConventionTexts& t
         }
         conventions.lash = *lash;
     }
+    if (texts.seat) {
+        conventions.seat = parseLength(*texts.seat, conventions.unit, false);
+        if (!conventions.seat) {
+            return Parsed::failure(ConventionField::Seat);
+        }
+    }
     for (const auto& [text, kind, field] :
          {std::tuple{texts.degrees, &conventions.input, ConventionField::Degrees},
           std::tuple{texts.report, &conventions.report, ConventionField::Report}}) {
@@ -243,6 +249,18 @@ ConventionalProfile underConventions(std::span<const double> lifts, RowAngles an
         }
     }
     return profile;
+}
+
+double seatTolerance(const Conventions& conventions, double largest) {
+    return conventions.seat.value_or(kSeatFraction * std::fmax(0.0, largest));
+}
+
+std::string seatText(const Conventions& conventions) {
+    if (!conventions.seat) {
+        return {};
+    }
+    return "seat within " + formatFact(*conventions.seat) +
+           (conventions.unit ? " " + std::string(unitWord(*conventions.unit)) : std::string());
 }
 
 std::string conventionsText(const Conventions& conventions) {

@@ -52,7 +52,21 @@ struct Conventions {
     double lash = 0;
     DegreeKind input = DegreeKind::Cam;
     DegreeKind report = DegreeKind::Cam;
+    // The valve rests on its seat where its lift R s - L lies within this of 0 (in the lift
+    // unit); none: within kSeatFraction of its largest lift (seatTolerance).
+    std::optional<double> seat{};
 };
+
+// The default seat tolerance, as a fraction of the largest valve lift: residues of a base circle
+// written as 1e-14 rather than 0 are seated, lifts anyone meant are not.
+inline constexpr double kSeatFraction = 1e-9;
+
+// The seat tolerance under `conventions` for a valve whose largest lift is `largest`.
+double seatTolerance(const Conventions& conventions, double largest);
+
+// What the facts' header says of a seat tolerance that is not the default: "seat within 0.001
+// mm"; empty for the default.
+std::string seatText(const Conventions& conventions);
 
 // The conventions as the user wrote them (words and numbers with a full stop); each missing one
 // takes its default, and the reported degrees are the input's unless given.
@@ -62,10 +76,11 @@ struct ConventionTexts {
     std::optional<std::string_view> lash; // a length, a unit suffix only with a unit
     std::optional<std::string_view> degrees;
     std::optional<std::string_view> report;
+    std::optional<std::string_view> seat{}; // a length, as the lash
 };
 
 // The convention that is wrong.
-enum class ConventionField { None, Unit, Rocker, Lash, Degrees, Report };
+enum class ConventionField { None, Unit, Rocker, Lash, Degrees, Report, Seat };
 
 // The conventions the texts give, or the first that is wrong.
 Expected<Conventions, ConventionField> parseConventions(const ConventionTexts& texts);

@@ -25,8 +25,8 @@ Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& 
 // The lift area of `profile` as read under `read`, in the reported degrees.
 std::optional<LiftArea> areaOf(const ReadProfile& profile, const ConventionalProfile& read,
                                const Conventions& conventions) {
-    return liftArea(seatLifts(profile.lifts, conventions), positionsOf(read.options, read.angles),
-                    profile.peak);
+    return liftArea(seatLifts(profile.lifts, conventions, profile.peak),
+                    positionsOf(read.options, read.angles), profile.peak);
 }
 
 // The loads of `profile` under `options`, where they ask for them.
