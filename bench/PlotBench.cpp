@@ -9,6 +9,7 @@
 #include "Camshaft.h"
 #include "LiftPlot.h"
 #include "PlotControls.h"
+#include "Prepared.h"
 #include "QtBenchmarkMain.h"
 #include "SmoothProfile.h"
 
@@ -59,8 +60,9 @@ void redraw(benchmark::State& state) {
     std::optional<OutlineView> outline;
     if (state.range(0) == 2) {
         const profile::Follower follower{20, std::nullopt};
-        outline = outlineView(profile::camOutline(data.source, options, {}, {}, follower), follower,
-                              data.peak);
+        outline = outlineView(
+            profile::camOutline(preparedTurning(data.source, data.peak, options), follower),
+            follower, data.peak);
     }
     QImage image(740, 560, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 //    difference (the mark is 10 ms for 300,000 lines).
 // Prints each pair's speed ratio at the end.
 
+#include "Prepared.h"
 #include "PresetFileDialog.h"
 #include "RatioReporter.h"
 #include "SmoothProfile.h"
@@ -232,7 +233,8 @@ void followerChecks(benchmark::State& state) {
     const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
     const profile::Follower follower{20, state.range(1) > 0 ? std::optional(5.0) : std::nullopt};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profile::followerChecks(values, peak, options, {}, {}, follower));
+        benchmark::DoNotOptimize(
+            profile::followerChecks(preparedTurning(values, peak, options), follower));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
@@ -242,7 +244,8 @@ void camOutline(benchmark::State& state) {
     const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
     const profile::Follower follower{20, state.range(1) > 0 ? std::optional(5.0) : std::nullopt};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profile::camOutline(values, options, {}, {}, follower));
+        benchmark::DoNotOptimize(
+            profile::camOutline(preparedTurning(values, 0, options), follower));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
@@ -280,7 +283,7 @@ void valveLoads(benchmark::State& state) {
     const std::size_t peak = *profile::findPeak(values);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            profile::valveLoads(values, peak, options, {}, mm, train, follower));
+            profile::valveLoads(preparedTurning(values, peak, options, {}, mm), train, follower));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
@@ -293,7 +296,8 @@ void convertFollower(benchmark::State& state) {
     const profile::Follower flat{20, std::nullopt};
     const profile::ConversionTarget roller{profile::ConversionTarget::Kind::Roller, 10};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profile::convertFollower(values, options, {}, {}, flat, roller));
+        benchmark::DoNotOptimize(
+            profile::convertFollower(preparedTurning(values, 0, options), flat, roller));
     }
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }

@@ -1,5 +1,7 @@
 #include "analysis/FollowerConversion.h"
 
+#include "Prepared.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +45,8 @@ std::vector<profile::ConvertedRow> convert(const EvenProfile& profile,
                                            const profile::Follower& source,
                                            const ConversionTarget& target,
                                            const profile::Conventions& conventions = {}) {
-    return profile::convertFollower(profile.lifts, profile.options, {}, conventions, source,
-                                    target);
+    return profile::convertFollower(
+        preparedTurning(profile.lifts, 0, profile.options, {}, conventions), source, target);
 }
 
 // Every row within `tolerance` of `expected` at its angle; `rows` rows in all.
@@ -104,14 +106,17 @@ TEST(FollowerConversion, TheDiscFromARollerInCrankDegrees) {
     const profile::Follower source{15, 10.0};
     const auto inCam = [](double crankDegrees) { return crankDegrees / 2; };
     expectRows(
-        profile::convertFollower(lifts, options, angles, crank, source, {Kind::Flat, 0}), 3600,
-        [&](double a) { return discFlat(inCam(a)); }, 1e-4);
+        profile::convertFollower(preparedTurning(lifts, 0, options, angles, crank), source,
+                                 {Kind::Flat, 0}),
+        3600, [&](double a) { return discFlat(inCam(a)); }, 1e-4);
     expectRows(
-        profile::convertFollower(lifts, options, angles, crank, source, {Kind::Roller, 0}), 3600,
-        [&](double a) { return discRoller(inCam(a), 0); }, 1e-4);
+        profile::convertFollower(preparedTurning(lifts, 0, options, angles, crank), source,
+                                 {Kind::Roller, 0}),
+        3600, [&](double a) { return discRoller(inCam(a), 0); }, 1e-4);
     expectRows(
-        profile::convertFollower(lifts, options, angles, crank, source, {Kind::Roller, 10}), 3600,
-        [&](double a) { return discRoller(inCam(a), 10); }, 1e-4);
+        profile::convertFollower(preparedTurning(lifts, 0, options, angles, crank), source,
+                                 {Kind::Roller, 10}),
+        3600, [&](double a) { return discRoller(inCam(a), 10); }, 1e-4);
 }
 
 // An asymmetric lobe on a base circle, flat to a roller and back, returns itself.

@@ -1,5 +1,7 @@
 #include "analysis/Follower.h"
 
+#include "Prepared.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,8 +42,8 @@ FactsOptions stepOf(double step) {
 
 FollowerChecks checksOf(const std::vector<double>& lifts, double step, const Follower& follower,
                         const Conventions& conventions = {}) {
-    return profile::followerChecks(lifts, lifts.size() / 2, stepOf(step), {}, conventions,
-                                   follower);
+    return profile::followerChecks(
+        preparedTurning(lifts, lifts.size() / 2, stepOf(step), {}, conventions), follower);
 }
 
 } // namespace
@@ -115,7 +117,7 @@ TEST(Follower, CrankDegreesReadAndReported) {
 TEST(Follower, OutlineOfTheHarmonicLobe) {
     const std::vector<double> lobe = harmonicLobe(90, 0.1);
     const std::vector<profile::OutlinePoint> flat =
-        profile::camOutline(lobe, stepOf(0.1), {}, {}, {15, std::nullopt});
+        profile::camOutline(preparedTurning(lobe, 0, stepOf(0.1)), {15, std::nullopt});
     ASSERT_EQ(flat.size(), lobe.size() - 2); // the velocity's ends are not defined
     for (const std::size_t line : {std::size_t{1}, std::size_t{300}, std::size_t{1200}}) {
         const double t = static_cast<double>(line) * 0.1 * std::numbers::pi / 180;
@@ -132,7 +134,7 @@ TEST(Follower, OutlineOfTheHarmonicLobe) {
     EXPECT_NEAR(flat[449].y, 11 * half, kBound);
     // The roller's surface point at the nose is the pitch point less Rr along the axis.
     const std::vector<profile::OutlinePoint> roller =
-        profile::camOutline(lobe, stepOf(0.1), {}, {}, {15, 5});
+        profile::camOutline(preparedTurning(lobe, 0, stepOf(0.1)), {15, 5});
     EXPECT_NEAR(roller[899].x, 23, kBound);
     EXPECT_NEAR(roller[899].y, 0, kBound);
     EXPECT_NEAR(std::hypot(roller[0].x, roller[0].y), 15 + lobe[1], kBound);
@@ -141,7 +143,7 @@ TEST(Follower, OutlineOfTheHarmonicLobe) {
     // Over 60 degrees rho = 15 + s + s'' = 19 + 32 cos(3t): -13 at the nose, 51 on the base.
     const std::vector<double> sharp = harmonicLobe(60, 0.1);
     const std::vector<profile::OutlinePoint> cut =
-        profile::camOutline(sharp, stepOf(0.1), {}, {}, {15, std::nullopt});
+        profile::camOutline(preparedTurning(sharp, 0, stepOf(0.1)), {15, std::nullopt});
     EXPECT_TRUE(cut[599].undercut);
     EXPECT_FALSE(cut[0].undercut);
 }
@@ -158,7 +160,8 @@ TEST(Follower, HostileProfilesGiveOverflowsNotCrashes) {
     EXPECT_EQ(flat.undercut, true);
     const FollowerChecks roller = checksOf(spike, 1e-300, {huge, huge});
     EXPECT_TRUE(roller.opening.pressureAngle);
-    EXPECT_EQ(profile::camOutline(spike, stepOf(1e300), {}, {}, {huge, huge}).size(), 1u);
+    EXPECT_EQ(profile::camOutline(preparedTurning(spike, 1, stepOf(1e300)), {huge, huge}).size(),
+              1u);
 }
 
 // A line whose smoothing window crowds beside a long step leaves its flank's extremes unknown,
@@ -192,7 +195,7 @@ TEST(Follower, ACrowdedLineLeavesWhatOtherLinesFoundDecided) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FollowerChecks checks =
-            profile::followerChecks(lifts, 60, smoothed, angles, {}, c.follower);
+            profile::followerChecks(preparedTurning(lifts, 60, smoothed, angles), c.follower);
         ASSERT_TRUE(checks.opening.radiusMin);
         EXPECT_EQ(checks.opening.radiusMin->value < 0, c.undercut.has_value());
         EXPECT_FALSE(checks.closing.radiusMin);

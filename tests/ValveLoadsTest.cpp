@@ -1,5 +1,7 @@
 #include "analysis/ValveLoads.h"
 
+#include "Prepared.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +45,8 @@ TEST(ValveLoads, AHarmonicLobeSeparatesAtTheNose) {
     const profile::Conventions mm{profile::LiftUnit::Millimetre};
     ValveTrain train = kTrain;
     train.rpm = 6000;
-    const ValveLoads loads =
-        profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train, std::nullopt);
+    const ValveLoads loads = profile::valveLoads(
+        preparedTurning(lifts, 6000, stepOf(0.01, -60), {}, mm), train, std::nullopt);
     ASSERT_TRUE(loads.separationRpm && loads.margin && loads.contactForceMin);
     const double separation = 60 / std::numbers::pi * std::sqrt(600 / (0.1 * 0.045));
     EXPECT_NEAR(loads.separationRpm->value, separation, separation * 1e-6);
@@ -78,8 +80,9 @@ TEST(ValveLoads, EachFlankHasItsOwnMargin) {
     }
     ValveTrain train = kTrain;
     train.rpm = 5000;
-    const ValveLoads loads = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {},
-                                                 {profile::LiftUnit::Millimetre}, train);
+    const ValveLoads loads = profile::valveLoads(
+        preparedTurning(lifts, 6000, stepOf(0.01, -60), {}, {profile::LiftUnit::Millimetre}),
+        train);
     ASSERT_TRUE(loads.openingMargin && loads.closingMargin && loads.margin);
     const double w2 = std::pow(5000 * std::numbers::pi / 60, 2);
     EXPECT_NEAR(loads.openingMargin->value, 600 / (0.1 * 0.073125 * w2), 1e-5);
@@ -99,8 +102,8 @@ TEST(ValveLoads, RockerLashCrankDegreesAndInches) {
     const profile::Conventions inches{profile::LiftUnit::Inch, 1.5, 0.1 / 25.4,
                                       profile::DegreeKind::Crank, profile::DegreeKind::Crank};
     // Twice the lines' angle in crank degrees: the same lobe.
-    const ValveLoads loads =
-        profile::valveLoads(lifts, 6000, stepOf(0.02, -120), {}, inches, kTrain, std::nullopt);
+    const ValveLoads loads = profile::valveLoads(
+        preparedTurning(lifts, 6000, stepOf(0.02, -120), {}, inches), kTrain, std::nullopt);
     ASSERT_TRUE(loads.separationRpm);
     // At the nose: F = 300 + 30 (15 - 0.1) N, m R |s''| = 0.1 x 1.5 x 0.045.
     const double separation =
@@ -120,8 +123,8 @@ TEST(ValveLoads, AConstantDecelerationIsDecidedAtItsLowestLift) {
         lifts.push_back(8 - c * t * t / 2);
     }
     const profile::Conventions mm{profile::LiftUnit::Millimetre};
-    const ValveLoads loads =
-        profile::valveLoads(lifts, 3000, stepOf(0.01, -30), {}, mm, kTrain, std::nullopt);
+    const ValveLoads loads = profile::valveLoads(
+        preparedTurning(lifts, 3000, stepOf(0.01, -30), {}, mm), kTrain, std::nullopt);
     ASSERT_TRUE(loads.separationRpm);
     // The smallest F over the stretch the derivatives cover: its ends, one line in.
     const double t = 29.99 * std::numbers::pi / 180;
@@ -139,8 +142,9 @@ TEST(ValveLoads, AFlatFacedContactsHertzStress) {
     const profile::Conventions mm{profile::LiftUnit::Millimetre};
     ValveTrain train{0.1, 600 - 30 * 10, 30e3, 1, 15e-3};
     // At 1 rpm the inertia is all but nothing: 600 N at the nose.
-    const ValveLoads loads = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train,
-                                                 profile::Follower{42, std::nullopt});
+    const ValveLoads loads =
+        profile::valveLoads(preparedTurning(lifts, 6000, stepOf(0.01, -60), {}, mm), train,
+                            profile::Follower{42, std::nullopt});
     ASSERT_TRUE(loads.stressMax);
     const double expected =
         std::sqrt(600 / 15e-3 * (210e9 / (2 * (1 - 0.09))) / (std::numbers::pi * 7e-3));
@@ -150,8 +154,9 @@ TEST(ValveLoads, AFlatFacedContactsHertzStress) {
 
     // A roller of 10 on a base circle of 20: at the nose the pitch curve's radius is
     // r^2 / (r + 45) with r = 40, the surface's 1600 / 85 - 10, and R* = rc 10 / (rc + 10).
-    const ValveLoads roller = profile::valveLoads(lifts, 6000, stepOf(0.01, -60), {}, mm, train,
-                                                  profile::Follower{20, 10.0});
+    const ValveLoads roller =
+        profile::valveLoads(preparedTurning(lifts, 6000, stepOf(0.01, -60), {}, mm), train,
+                            profile::Follower{20, 10.0});
     ASSERT_TRUE(roller.stressMax);
     const double surface = 1600.0 / 85 - 10;
     const double reduced = surface * 10 / (surface + 10) * 1e-3;

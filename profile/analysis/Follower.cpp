@@ -3,6 +3,7 @@
 #include "analysis/CamMotion.h"
 #include "analysis/Derivatives.h"
 #include "analysis/Extreme.h"
+#include "analysis/PreparedProfile.h"
 #include "lift/LiftText.h"
 
 #include <algorithm>
@@ -154,23 +155,12 @@ std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMoti
     return outline;
 }
 
-FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
-                              const FactsOptions& options, RowAngles angles,
-                              const Conventions& conventions, const Follower& follower) {
-    return checksOf(lifts, peak, camMotion(lifts, options, angles, conventions), follower);
+FollowerChecks followerChecks(const PreparedProfile& profile, const Follower& follower) {
+    return checksOf(profile.lifts, profile.peak, profile.turning(), follower);
 }
 
-std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
-                                     RowAngles angles, const Conventions& conventions,
-                                     const Follower& follower) {
-    return outlineOf(lifts, camMotion(lifts, options, angles, conventions), follower);
-}
-
-CamFollower camFollower(std::span<const double> lifts, std::size_t peak,
-                        const FactsOptions& options, RowAngles angles,
-                        const Conventions& conventions, const Follower& follower) {
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
-    return {checksOf(lifts, peak, motion, follower), outlineOf(lifts, motion, follower)};
+std::vector<OutlinePoint> camOutline(const PreparedProfile& profile, const Follower& follower) {
+    return outlineOf(profile.lifts, profile.turning(), follower);
 }
 
 std::string outlineCsv(const std::vector<OutlinePoint>& outline) {

@@ -14,6 +14,8 @@
 // forms in the lift s and its derivatives per radian of cam rotation, s' and s''.
 namespace profile {
 
+struct PreparedProfile;
+
 // The follower, moving along a line through the cam's centre, on a base circle of radius
 // `baseCircle`: flat-faced, or a roller of radius `roller`. Lengths in the lift unit, > 0.
 struct Follower {
@@ -51,13 +53,11 @@ struct FollowerChecks {
     std::optional<bool> pressureOver30;
 };
 
-// The checks of a profile's lifts (the cam's own, in the lift unit) split at `peak`, at the
-// options' step and start or a table's `angles` (which there must be), read in the conventions'
-// input degrees and reported in its report degrees; the derivatives as the facts find them (the
-// options' smoothing too), per cam radian.
-FollowerChecks followerChecks(std::span<const double> lifts, std::size_t peak,
-                              const FactsOptions& options, RowAngles angles,
-                              const Conventions& conventions, const Follower& follower);
+// The checks of a prepared profile's lobe lifts (the cam's own, in the lift unit) split at its
+// peak, on its motion (which it must have: the options' step and start or a table's angles, read
+// in the conventions' input degrees, reported in its report degrees, the derivatives per cam
+// radian as the facts find them).
+FollowerChecks followerChecks(const PreparedProfile& profile, const Follower& follower);
 
 // A point of the cam's outline in the cam's frame, in the lift unit: the line it comes from,
 // whether the cam is undercut there (as FollowerChecks::undercut finds it), and the direction of
@@ -74,22 +74,11 @@ struct OutlinePoint {
 // counter-clockwise as the angle grows, the follower at cam angle t lying along
 // e = (sin t, cos t). Flat-faced: the contact point (Rb + s) e + s' e', with e' = (cos t, -sin t);
 // roller: the pitch point c = (Rp + s) e less Rr along its outward normal.
-std::vector<OutlinePoint> camOutline(std::span<const double> lifts, const FactsOptions& options,
-                                     RowAngles angles, const Conventions& conventions,
-                                     const Follower& follower);
+std::vector<OutlinePoint> camOutline(const PreparedProfile& profile, const Follower& follower);
 
 // Why an outline has no point: no line has a velocity.
 inline constexpr std::string_view kNoOutlinePoints =
     "too few lines for a velocity (or for the smoothing window)";
-
-// The checks and the outline together, the derivatives found once: for a view that shows both.
-struct CamFollower {
-    FollowerChecks checks;
-    std::vector<OutlinePoint> outline;
-};
-CamFollower camFollower(std::span<const double> lifts, std::size_t peak,
-                        const FactsOptions& options, RowAngles angles,
-                        const Conventions& conventions, const Follower& follower);
 
 // The outline as CSV: an "x,y" header, then one row per point, numbers in their round-trip form
 // (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".

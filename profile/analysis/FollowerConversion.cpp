@@ -1,6 +1,7 @@
 #include "analysis/FollowerConversion.h"
 
 #include "analysis/CamMotion.h"
+#include "analysis/PreparedProfile.h"
 #include "lift/EvenSteps.h"
 
 #include <algorithm>
@@ -152,11 +153,12 @@ double fileAngle(const FactsOptions& options, RowAngles angles, std::size_t i) {
 
 } // namespace
 
-std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
-                                          const FactsOptions& options, RowAngles angles,
-                                          const Conventions& conventions, const Follower& source,
+std::vector<ConvertedRow> convertFollower(const PreparedProfile& profile, const Follower& source,
                                           const ConversionTarget& target) {
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const std::span<const double> lifts = profile.lifts;
+    const FactsOptions& options = profile.options;
+    const RowAngles angles = profile.angles;
+    const CamMotion& motion = profile.turning();
     const std::vector<Stretch> stretches = stretchesOf(
         knotsOf(outlineOf(lifts, motion, source), target), coversATurn(motion, lifts.size()));
     // The lift is the distance found less the target's own on the base circle; the wheel's CSV

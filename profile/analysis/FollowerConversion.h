@@ -15,6 +15,8 @@
 // grinding wheel's centre: both found on the cam's surface as the outline gives it.
 namespace profile {
 
+struct PreparedProfile;
+
 // What a profile is converted to: a flat-faced follower, a roller of radius `radius` (0: a knife
 // edge), or a grinding wheel of radius `radius`, which runs on the cam as a roller does. Lengths
 // in the lift unit.
@@ -41,8 +43,8 @@ struct ConvertedRow {
     double value;
 };
 
-// The conversion of `lifts`, measured by `source` on its base circle at the options' step and
-// start or a table's `angles` (in the conventions' input degrees), to `target`, on the surface
+// The conversion of a prepared profile's lobe lifts, measured by `source` on its base circle, on
+// its motion (which it must have), to `target`, on the surface
 // the outline gives: a flat face at the angle psi of its axis e(psi) lifts to the largest Q . e
 // over the surface points Q less Rb; a roller of radius RR (or the wheel) stands at the largest
 // distance d along e at which its circle touches the surface, lifting to d - (Rb + RR) (the wheel:
@@ -50,9 +52,7 @@ struct ConvertedRow {
 // follows the cubic Hermite on its slopes there. A row per line whose contact lies on that
 // surface: a profile covering less than a turn leaves out the rows whose contact lies beyond it,
 // and a surface beyond the range of double those it cannot give.
-std::vector<ConvertedRow> convertFollower(std::span<const double> lifts,
-                                          const FactsOptions& options, RowAngles angles,
-                                          const Conventions& conventions, const Follower& source,
+std::vector<ConvertedRow> convertFollower(const PreparedProfile& profile, const Follower& source,
                                           const ConversionTarget& target);
 
 // Why a conversion has no row.

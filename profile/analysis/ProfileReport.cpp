@@ -6,52 +6,34 @@ namespace profile {
 
 namespace {
 
-// Why a table's angles cannot be used under `options`: they no longer increase in the reported
-// degrees, or in cam degrees where the follower (not a reference's) or the loads read them
-// (anglesStillIncrease); none when they can.
-Failure convertedAnglesFailure(const ReadProfile& profile, const ReportOptions& options,
-                               bool reference) {
-    const Conventions& conventions = options.conventions;
-    const auto check = [&](DegreeKind into) {
-        return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
-    };
-    if (Failure failure = check(conventions.report)) {
-        return failure;
-    }
-    const bool camDegrees = options.loads || (options.follower && !reference);
-    return camDegrees ? check(DegreeKind::Cam) : std::nullopt;
+// Whether the report reads the cam turning: for the follower (not a reference's) or the loads.
+bool turning(const ReportOptions& options, bool reference) {
+    return options.loads || (options.follower && !reference);
 }
 
-// The lift area of `profile` as read under `read`, in the reported degrees.
-std::optional<LiftArea> areaOf(const ReadProfile& profile, const ConventionalProfile& read,
-                               const Conventions& conventions) {
-    return liftArea(seatLifts(profile.lifts, conventions, profile.peak),
-                    positionsOf(read.options, read.angles), profile.peak);
+// The lift area of a prepared profile, in the reported degrees.
+std::optional<LiftArea> areaOf(const PreparedProfile& profile) {
+    return liftArea(profile.seat, positionsOf(profile.valve.options, profile.valve.angles),
+                    profile.peak);
 }
 
-// The loads of `profile` under `options`, where they ask for them.
-std::optional<ValveLoads> loadsOf(const ReadProfile& profile, const ReportOptions& options) {
-    if (!options.loads) {
-        return std::nullopt;
-    }
-    return valveLoads(profile.lifts, profile.peak, options.facts, profile.angles,
-                      options.conventions, *options.loads, options.follower);
+// The loads of a prepared profile under `options`, where they ask for them.
+std::optional<ValveLoads> loadsOf(const PreparedProfile& profile, const ReportOptions& options) {
+    return options.loads ? std::optional(valveLoads(profile, *options.loads, options.follower))
+                         : std::nullopt;
 }
 
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
-    if (Failure failure = convertedAnglesFailure(profile, options, true)) {
-        return Unexpected{std::move(*failure)};
+    Result<PreparedProfile> prepared =
+        prepareProfile(profile, options.facts, options.conventions, turning(options, true));
+    if (!prepared) {
+        return Unexpected{prepared.error()};
     }
-    ReferenceRead reference{
-        underConventions(profile.lifts, profile.angles, options.facts, options.conventions),
-        profile.peak,
-        {},
-        {},
-        {}};
-    reference.area = areaOf(profile, reference.read, options.conventions);
-    reference.loads = loadsOf(profile, options);
+    ReferenceRead reference{prepared->valve, profile.peak, {}, {}, {}};
+    reference.area = areaOf(*prepared);
+    reference.loads = loadsOf(*prepared, options);
     reference.resolution =
         resolutionOf(reference.read.lifts, reference.read.options, profile.places,
                      reference.read.angles, options.conventions.rocker);
@@ -60,33 +42,29 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
 
 Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOptions& options,
                                     const ReferenceRead* reference) {
-    if (Failure failure = convertedAnglesFailure(profile, options, false)) {
-        return Unexpected{std::move(*failure)};
+    Result<PreparedProfile> prepared =
+        prepareProfile(profile, options.facts, options.conventions, turning(options, false));
+    if (!prepared) {
+        return Unexpected{prepared.error()};
     }
-    const ConventionalProfile read =
-        underConventions(profile.lifts, profile.angles, options.facts, options.conventions);
+    const ConventionalProfile& read = prepared->valve;
     const std::span<const double> lifts = read.lifts;
     const RowAngles angles = read.angles;
     ProfileReport report;
     report.facts = profile.angles.empty() ? profileFacts(lifts, profile.peak, read.options)
                                           : tableFacts(lifts, angles, profile.peak, read.options);
-    report.facts.area = areaOf(profile, read, options.conventions);
+    report.facts.area = areaOf(*prepared);
     report.resolution =
         resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);
     report.options = read.options;
-    if (options.follower && options.outline) {
-        CamFollower cam = camFollower(profile.lifts, profile.peak, options.facts, profile.angles,
-                                      options.conventions, *options.follower);
-        report.follower = std::move(cam.checks);
-        report.outline = std::move(cam.outline);
-    } else if (options.follower) {
-        report.follower = followerChecks(profile.lifts, profile.peak, options.facts, profile.angles,
-                                         options.conventions, *options.follower);
-    }
-    if (options.follower && options.convert) {
-        report.converted =
-            convertFollower(profile.lifts, options.facts, profile.angles, options.conventions,
-                            *options.follower, *options.convert);
+    if (options.follower) {
+        report.follower = followerChecks(*prepared, *options.follower);
+        if (options.outline) {
+            report.outline = camOutline(*prepared, *options.follower);
+        }
+        if (options.convert) {
+            report.converted = convertFollower(*prepared, *options.follower, *options.convert);
+        }
     }
     if (reference) {
         Comparison comparison =
@@ -100,7 +78,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         }
     }
     report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
-    report.loads = loadsOf(profile, options);
+    report.loads = loadsOf(*prepared, options);
     if (report.loads) {
         addLoadRows(report.table, *report.loads);
         if (report.comparison && reference->loads) {

@@ -5,6 +5,7 @@
 #include "analysis/Follower.h"
 #include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
+#include "analysis/PreparedProfile.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveLoads.h"
@@ -20,16 +21,6 @@
 // conventions, its facts and resolution, its follower's checks, and its comparison with a
 // reference.
 namespace profile {
-
-// A split profile as read: its lobe lifts, for a table its rows' angles and the lines they are on
-// (both empty for one column), the split's peak and the most decimal places of its lines.
-struct ReadProfile {
-    std::span<const double> lifts;
-    RowAngles angles;
-    std::span<const std::uint32_t> rowLines;
-    std::size_t peak = 0;
-    int places = 0;
-};
 
 // How the facts read every profile: the options (step, start, heights, smoothing), the
 // conventions, the follower to check (none without a base circle; it needs angles), how a

@@ -2,6 +2,7 @@
 
 #include "analysis/CamMotion.h"
 #include "analysis/Extreme.h"
+#include "analysis/PreparedProfile.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -185,10 +186,12 @@ LoadCurves curvesAt(const CamMotion& motion, std::size_t lines) {
 
 } // namespace
 
-ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
-                      RowAngles angles, const Conventions& conventions, const ValveTrain& train,
+ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
                       const std::optional<Follower>& follower) {
-    const CamMotion motion = camMotion(lifts, options, angles, conventions);
+    const std::span<const double> lifts = profile.lifts;
+    const std::size_t peak = profile.peak;
+    const Conventions& conventions = profile.conventions;
+    const CamMotion& motion = profile.turning();
     const double metres = metresPer(conventions.unit.value_or(LiftUnit::Metre));
     const double rocker = conventions.rocker;
     const double omega = train.rpm ? std::numbers::pi * *train.rpm / 60 : 0;

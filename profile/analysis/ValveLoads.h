@@ -16,6 +16,8 @@
 // rigid-train minimum from the lift's acceleration, not a dynamic simulation of the spring.
 namespace profile {
 
+struct PreparedProfile;
+
 // The valve train, in SI units: the moving mass referred to the valve (the valve, retainer, a
 // third of the spring, the follower's and pushrod's masses times R squared, the rocker's inertia
 // over the valve arm squared), the spring's installed load with the valve closed and its rate,
@@ -116,15 +118,13 @@ Expected<std::optional<ValveTrain>, LoadProblem> parseValveTrain(const ValveTrai
 // Metres per lift unit.
 double metresPer(LiftUnit unit);
 
-// The loads of a profile's lifts (the cam's own, in `conventions`' unit, which there must be)
-// split at `peak`, at the options' step and start or a table's `angles`, read in the conventions'
-// input degrees and reported in its report degrees, valve lift R s - L; the derivatives as the
-// follower's checks find them, per cam radian. With a follower (its base circle, a roller's
-// radius) and a contact width, the contact stress too: flat-faced on R* = Rb + s + s'' under the
-// load R C; a roller on rc Rr / (rc + Rr), rc the cam surface's convex radius, under R C /
-// cos(phi). Computed in double as written.
-ValveLoads valveLoads(std::span<const double> lifts, std::size_t peak, const FactsOptions& options,
-                      RowAngles angles, const Conventions& conventions, const ValveTrain& train,
+// The loads of a prepared profile's lobe lifts (the cam's own, in its conventions' unit, which
+// there must be) split at its peak, on its motion (which it must have), valve lift R s - L; the
+// derivatives as the follower's checks find them, per cam radian. With a follower (its base circle,
+// a roller's radius) and a contact width, the contact stress too: flat-faced on R* = Rb + s + s''
+// under the load R C; a roller on rc Rr / (rc + Rr), rc the cam surface's convex radius, under R C
+// / cos(phi). Computed in double as written.
+ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
                       const std::optional<Follower>& follower = std::nullopt);
 
 } // namespace profile

@@ -1,6 +1,7 @@
-// The profile facts and their report for any profile and options the split and the fields let
-// through, alone and compared with its lines backwards, with the follower's checks when there
-// are a base circle and a step: the JSON parses strictly and fits its schema, the text never
+// The profile's report, as the command and the panel make it, for any profile and options the
+// split and the fields let through, alone and compared with its lines backwards, with the
+// follower's checks, the outline and a conversion when there are a base circle and a step, and
+// the loads: the JSON parses strictly and fits its schema, the text never
 // prints nan or inf, and the cam's outline has a CSV row per point, never nan or inf either. The
 // lines as an intake lobe and backwards as an exhaust lobe make a cam card, whose figures are
 // numbers or none (finite wherever the input is of ordinary size), and whose text never prints
@@ -9,7 +10,8 @@
 // the fields take them; wrong ones fall back to the defaults), the conventions, the follower and
 // the card's phasing on the fifth (the words unit, rocker ratio, lash, input and report degrees,
 // base circle and roller radius, as the command takes them, then "tdc T", "lsa ICL LSA" or "ecl
-// ICL ECL"; wrong or missing ones fall back too, the follower to none, the phasing to ICL 106 and
+// ICL ECL", the train's mass, preload, rate and speed, and a conversion "flat", "roller R" or
+// "wheel R"; wrong or missing ones fall back too, the follower to none, the phasing to ICL 106 and
 // LSA 110), then the lift lines.
 
 #include "../FactsSchema.h"
@@ -17,11 +19,9 @@
 #include "FuzzCheck.h"
 #include "analysis/CamCard.h"
 #include "analysis/Follower.h"
-#include "analysis/LiftArea.h"
+#include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
-#include "analysis/ProfileComparison.h"
-#include "analysis/ProfileFacts.h"
-#include "analysis/ValveLoads.h"
+#include "analysis/ProfileReport.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -37,10 +37,10 @@ namespace {
 
 constexpr std::size_t kOptionLines = 5;
 
-constexpr std::size_t kWords = 14;
+constexpr std::size_t kWords = 16;
 
-// The words of a line "UNIT R L INPUT REPORT RB RR PHASING A B MASS PRELOAD RATE RPM", empty
-// where missing.
+// The words of a line "UNIT R L INPUT REPORT RB RR PHASING A B MASS PRELOAD RATE RPM TO RADIUS",
+// empty where missing.
 std::vector<std::string_view> wordsOf(std::string_view line) {
     std::vector<std::string_view> words;
     for (std::size_t from = 0; from <= line.size() && words.size() < kWords;) {
@@ -70,6 +70,22 @@ std::optional<profile::Follower> followerOf(const std::vector<std::string_view>&
         return std::nullopt;
     }
     return profile::Follower{*baseCircle, profile::parseLength(words[6], unit, true)};
+}
+
+// The conversion the words ask for ("flat", "roller R", "wheel R"); none for any other.
+std::optional<profile::ConversionTarget> conversionOf(const std::vector<std::string_view>& words,
+                                                      std::optional<profile::LiftUnit> unit) {
+    using Kind = profile::ConversionTarget::Kind;
+    const std::optional<std::string_view> radius =
+        words[15].empty() ? std::nullopt : std::optional(words[15]);
+    for (const auto& [name, kind] :
+         {std::pair{"flat", Kind::Flat}, std::pair{"roller", Kind::Roller},
+          std::pair{"wheel", Kind::Wheel}}) {
+        if (words[14] == name) {
+            return profile::parseConversionTarget(kind, radius, unit);
+        }
+    }
+    return std::nullopt;
 }
 
 // Whether a report holds none of the words a number beyond the range of double must not print.
@@ -174,48 +190,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const profile::FactsOptions given = optionsOf(lines, conventions);
-    const profile::ConventionalProfile read =
-        profile::underConventions(lifts, {}, given, conventions);
-    const std::vector<double>& values = read.lifts;
-    const profile::FactsOptions& options = read.options;
-    profile::ProfileFacts facts = profile::profileFacts(values, *peak, options);
-    facts.area = profile::liftArea(profile::seatLifts(lifts, conventions),
-                                   profile::positionsOf(options, {}), *peak);
-    const profile::DerivativeSeries series = profile::derivativeSeries(values, options);
-    FUZZ_CHECK(series.velocity.size() == values.size());
-
-    const profile::Resolution resolution =
-        profile::resolutionOf(values, options, places, {}, conventions.rocker);
-    FUZZ_CHECK(resolution.lift >= 0); // 0 where a tiny rocker ratio underflows it
-    // The follower on the cam's own lifts, on the step as given.
-    const std::optional<profile::Follower> follower = followerOf(words, conventions.unit);
-    std::optional<profile::FollowerChecks> checks;
+    // The follower and the loads need angles, as both fronts check first.
+    const std::optional<profile::Follower> follower =
+        given.step ? followerOf(words, conventions.unit) : std::nullopt;
     const auto word = [&](std::size_t k) {
         return words[k].empty() ? std::nullopt : std::optional(words[k]);
     };
     const auto train = profile::parseValveTrain(
         {.mass = word(10), .preload = word(11), .springRate = word(12), .rpm = word(13)},
         conventions.unit, given.step.has_value(), follower.has_value());
-    std::optional<profile::ValveLoads> loads;
-    if (train && *train) {
-        loads = profile::valveLoads(lifts, *peak, given, {}, conventions, **train, follower);
-        const profile::LoadCurves& curves = loads->curves;
+    const profile::ReportOptions options{
+        given,
+        conventions,
+        follower,
+        size % 2 == 0 ? profile::Alignment::Peaks : profile::Alignment::Lines,
+        follower.has_value(),
+        train ? *train : std::nullopt,
+        follower ? conversionOf(words, conventions.unit) : std::nullopt};
+    const profile::ReadProfile read{lifts, {}, {}, *peak, places};
+    const profile::Result<profile::ProfileReport> report = profile::profileReport(read, options);
+    FUZZ_CHECK(report);                       // one column: no angles to refuse
+    FUZZ_CHECK(report->resolution.lift >= 0); // 0 where a tiny rocker ratio underflows it
+    if (report->loads) {
+        const profile::LoadCurves& curves = report->loads->curves;
         FUZZ_CHECK(curves.at.empty() || curves.spring.size() == lifts.size());
     }
-    if (follower && given.step) {
-        checks = profile::followerChecks(lifts, *peak, given, {}, conventions, *follower);
-        const std::vector<profile::OutlinePoint> outline =
-            profile::camOutline(lifts, given, {}, conventions, *follower);
-        FUZZ_CHECK(outline.size() <= lifts.size());
-        const std::string csv = profile::outlineCsv(outline);
+    if (follower) {
+        FUZZ_CHECK(report->outline.size() <= lifts.size());
+        const std::string csv = profile::outlineCsv(report->outline);
         FUZZ_CHECK(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) ==
-                   outline.size() + 1);
+                   report->outline.size() + 1);
         FUZZ_CHECK(withoutNanOrInf(csv));
     }
-    const batch::FactsSource source{"cam.txt",   facts,
-                                    resolution,  {},
-                                    conventions, checks ? &*checks : nullptr,
-                                    nullptr,     loads ? &*loads : nullptr};
+    if (options.convert) {
+        FUZZ_CHECK(report->converted.size() <= lifts.size());
+        FUZZ_CHECK(withoutNanOrInf(profile::convertedCsv(report->converted, *options.convert)));
+    }
+    const profile::ConventionalProfile valve =
+        profile::underConventions(lifts, {}, given, conventions);
+    const profile::DerivativeSeries series = profile::derivativeSeries(valve.lifts, valve.options);
+    FUZZ_CHECK(series.velocity.size() == lifts.size());
+    const batch::FactsSource source{
+        "cam.txt",          report->facts,
+        report->resolution, {},
+        conventions,        report->follower ? &*report->follower : nullptr,
+        &report->table};
     const facts_schema::Json parsed =
         facts_schema::Json::parse(batch::factsJson(source), nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
@@ -223,19 +242,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(withoutNanOrInf(batch::factsText(source)));
 
     // Against the same lines backwards, paired by peaks or by lines as the input's size says.
-    // (The valve lifts of a reference are those of its lifts: the reversed valve lifts.)
-    const std::vector<double> reference(values.rbegin(), values.rend());
-    const profile::Comparison comparison = profile::compareProfiles(
-        values, facts, reference, *profile::findPeak(reference), options,
-        size % 2 == 0 ? profile::Alignment::Peaks : profile::Alignment::Lines);
-    FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= values.size());
-    const batch::ReferenceReport report{
-        {"ref.txt", comparison.reference, resolution, {}, conventions}, comparison};
-    const facts_schema::Json compared =
-        facts_schema::Json::parse(batch::factsJson(source, &report), nullptr, false);
-    FUZZ_CHECK(!compared.is_discarded());
-    FUZZ_CHECK(facts_schema::problem(compared, true).empty());
-    FUZZ_CHECK(withoutNanOrInf(batch::factsText(source, &report)));
+    const std::vector<double> backwards(lifts.rbegin(), lifts.rend());
+    const profile::Result<profile::ReferenceRead> reference =
+        profile::readReference({backwards, {}, {}, *profile::findPeak(backwards), places}, options);
+    FUZZ_CHECK(reference);
+    const profile::Result<profile::ProfileReport> compared =
+        profile::profileReport(read, options, &*reference);
+    FUZZ_CHECK(compared && compared->comparison);
+    const profile::Comparison& comparison = *compared->comparison;
+    FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= lifts.size());
+    const batch::FactsSource comparedSource{"cam.txt",
+                                            compared->facts,
+                                            compared->resolution,
+                                            {},
+                                            conventions,
+                                            compared->follower ? &*compared->follower : nullptr,
+                                            &compared->table};
+    const batch::ReferenceReport against{{"ref.txt",
+                                          comparison.reference,
+                                          reference->resolution,
+                                          {},
+                                          conventions,
+                                          nullptr,
+                                          nullptr,
+                                          reference->loads ? &*reference->loads : nullptr},
+                                         comparison};
+    const facts_schema::Json both =
+        facts_schema::Json::parse(batch::factsJson(comparedSource, &against), nullptr, false);
+    FUZZ_CHECK(!both.is_discarded());
+    FUZZ_CHECK(facts_schema::problem(both, true).empty());
+    FUZZ_CHECK(withoutNanOrInf(batch::factsText(comparedSource, &against)));
 
     const profile::Phasing phasing = phasingOf(words);
     checkCard(lifts, *peak, given, conventions, phasing,

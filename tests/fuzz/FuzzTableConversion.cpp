@@ -8,6 +8,7 @@
 #include "FuzzCheck.h"
 #include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
+#include "analysis/PreparedProfile.h"
 #include "lift/EvenSteps.h"
 #include "lift/LiftTable.h"
 
@@ -110,16 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            .input = (bits & 32) ? profile::DegreeKind::Crank
                                                                 : profile::DegreeKind::Cam,
                                            .report = profile::DegreeKind::Cam};
-    // The surface is found on cam degrees, as the command checks first.
+    // The surface is found on cam degrees, which the preparation checks first.
     const std::span<const std::uint32_t> rowLines =
         angles.empty() ? std::span<const std::uint32_t>() : table->rowLines;
-    if (profile::anglesStillIncrease(angles, rowLines, conventions.input,
-                                     profile::DegreeKind::Cam)) {
+    const profile::Result<profile::PreparedProfile> prepared =
+        profile::prepareProfile({lifts, angles, rowLines, 0, 0}, options, conventions, true);
+    if (!prepared) {
         return 0;
     }
     const profile::ConversionTarget target{kind, radius};
     const std::vector<profile::ConvertedRow> rows =
-        profile::convertFollower(lifts, options, angles, conventions, source, target);
+        profile::convertFollower(*prepared, source, target);
     checkConverted(rows, lifts.size());
     const std::string csv = profile::convertedCsv(rows, target);
     FUZZ_CHECK(csv.find("nan") == std::string::npos && csv.find("inf") == std::string::npos);

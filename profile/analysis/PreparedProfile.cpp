@@ -1,0 +1,32 @@
+#include "analysis/PreparedProfile.h"
+
+#include "analysis/LiftArea.h"
+
+namespace profile {
+
+Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOptions& options,
+                                       const Conventions& conventions, bool turning) {
+    const auto check = [&](DegreeKind into) {
+        return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
+    };
+    if (Failure failure = check(conventions.report)) {
+        return Unexpected{std::move(*failure)};
+    }
+    if (Failure failure = turning ? check(DegreeKind::Cam) : std::nullopt) {
+        return Unexpected{std::move(*failure)};
+    }
+    PreparedProfile prepared{profile.lifts,
+                             profile.angles,
+                             profile.peak,
+                             options,
+                             conventions,
+                             underConventions(profile.lifts, profile.angles, options, conventions),
+                             seatLifts(profile.lifts, conventions, profile.peak),
+                             std::nullopt};
+    if (turning) {
+        prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions);
+    }
+    return prepared;
+}
+
+} // namespace profile
