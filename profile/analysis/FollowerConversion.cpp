@@ -105,10 +105,10 @@ std::vector<Knot> knotsOf(const std::vector<OutlinePoint>& outline,
 }
 
 // The stretches between neighbouring knots, and on a surface closed round a turn between the
-// last and the first a turn on; each also a turn before and after where the surface closes, so
-// that an axis near either end finds the stretches beyond it. In order of their low angle.
+// last and the first a turn on; in order of their low angle.
 std::vector<Stretch> stretchesOf(const std::vector<Knot>& knots, bool closed) {
     std::vector<Stretch> stretches;
+    stretches.reserve(knots.size());
     const auto add = [&](const Knot& from, const Knot& to) {
         const Stretch stretch{from, to};
         if (stretch.high() - stretch.low() <= kWidestStretch) {
@@ -122,17 +122,44 @@ std::vector<Stretch> stretchesOf(const std::vector<Knot>& knots, bool closed) {
         const Knot& first = knots.front();
         add(knots.back(), {first.angle + kTurn, first.value, first.slope});
     }
-    if (closed) {
-        const std::size_t count = stretches.size();
-        for (std::size_t k = 0; k < count; ++k) {
-            stretches.push_back(stretches[k].shifted(-kTurn));
-            stretches.push_back(stretches[k].shifted(kTurn));
-        }
+    const auto lower = [](const Stretch& a, const Stretch& b) { return a.low() < b.low(); };
+    // A cam that is not undercut gives its stretches in order already.
+    if (!std::is_sorted(stretches.begin(), stretches.end(), lower)) {
+        std::stable_sort(stretches.begin(), stretches.end(), lower);
     }
-    std::sort(stretches.begin(), stretches.end(),
-              [](const Stretch& a, const Stretch& b) { return a.low() < b.low(); });
     return stretches;
 }
+
+// The axes, in order, over the stretches moved on by `shift` (a surface closed round a turn is
+// met a turn before and after too): those begun and not yet ended may hold the axis at hand.
+class Sweep {
+public:
+    Sweep(const std::vector<Stretch>& stretches, double shift)
+        : stretches_(stretches), shift_(shift) {}
+
+    // Raises `best` to the value of every stretch holding `psi`; whether any does.
+    bool offer(double psi, double& best) {
+        for (; next_ < stretches_.size(); ++next_) {
+            const Stretch moved = stretches_[next_].shifted(shift_);
+            if (!(moved.low() <= psi + kKnotSlack)) {
+                break;
+            }
+            open_.push_back(moved);
+        }
+        std::erase_if(open_,
+                      [psi](const Stretch& stretch) { return stretch.high() < psi - kKnotSlack; });
+        for (const Stretch& stretch : open_) {
+            best = std::max(best, stretch.at(psi));
+        }
+        return !open_.empty();
+    }
+
+private:
+    const std::vector<Stretch>& stretches_;
+    double shift_;
+    std::size_t next_ = 0;
+    std::vector<Stretch> open_;
+};
 
 // Whether the lines at `motion`'s positions cover a whole turn: from the first to the last, and
 // one mean step on, at least 360 cam degrees.
@@ -159,8 +186,15 @@ std::vector<ConvertedRow> convertFollower(const PreparedProfile& profile, const 
     const FactsOptions& options = profile.options;
     const RowAngles angles = profile.angles;
     const CamMotion& motion = profile.turning();
-    const std::vector<Stretch> stretches = stretchesOf(
-        knotsOf(outlineOf(lifts, motion, source), target), coversATurn(motion, lifts.size()));
+    const bool closed = coversATurn(motion, lifts.size());
+    const std::vector<Stretch> stretches =
+        stretchesOf(knotsOf(outlineOf(lifts, motion, source), target), closed);
+    // Where the surface closes, an axis near either end finds the stretches beyond it.
+    std::vector<Sweep> sweeps{Sweep(stretches, 0)};
+    if (closed) {
+        sweeps.emplace_back(stretches, -kTurn);
+        sweeps.emplace_back(stretches, kTurn);
+    }
     // The lift is the distance found less the target's own on the base circle; the wheel's CSV
     // gives the distance itself.
     const double base = target.kind == ConversionTarget::Kind::Flat
@@ -169,23 +203,15 @@ std::vector<ConvertedRow> convertFollower(const PreparedProfile& profile, const 
     const bool distance = target.kind == ConversionTarget::Kind::Wheel;
     std::vector<ConvertedRow> rows;
     rows.reserve(lifts.size());
-    // The axes come in order, so the stretches that may hold them are those begun and not yet
-    // ended.
-    std::vector<const Stretch*> open;
-    auto next = stretches.begin();
     for (std::size_t i = 0; i < lifts.size(); ++i) {
         const double psi = motion.positions.at(i) / kDegreesPerRadian;
-        for (; next != stretches.end() && next->low() <= psi + kKnotSlack; ++next) {
-            open.push_back(&*next);
-        }
-        std::erase_if(open,
-                      [psi](const Stretch* stretch) { return stretch->high() < psi - kKnotSlack; });
-        if (open.empty()) {
-            continue; // the contact lies beyond the surface the lines give
-        }
         double best = -std::numeric_limits<double>::infinity();
-        for (const Stretch* stretch : open) {
-            best = std::max(best, stretch->at(psi));
+        bool held = false;
+        for (Sweep& sweep : sweeps) {
+            held = sweep.offer(psi, best) || held;
+        }
+        if (!held) {
+            continue; // the contact lies beyond the surface the lines give
         }
         const double lift = best - base;
         if (std::isfinite(lift)) {
