@@ -22,9 +22,19 @@ Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOp
                              conventions,
                              underConventions(profile.lifts, profile.angles, options, conventions),
                              seatLifts(profile.lifts, conventions, profile.peak),
+                             {},
                              std::nullopt};
+    const ConventionalProfile& valve = prepared.valve;
+    prepared.derivatives =
+        derivativesOf(valve.lifts, positionsOf(valve.options, valve.angles), options.smoothing);
     if (turning) {
-        prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions);
+        // Where the valve lift is the lobe lift on cam degrees, the facts' derivatives are the
+        // motion's, found once.
+        const bool same = conventions.rocker == 1 && conventions.lash == 0 &&
+                          conventions.input == DegreeKind::Cam &&
+                          conventions.report == DegreeKind::Cam;
+        prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions,
+                                    same ? &prepared.derivatives : nullptr);
     }
     return prepared;
 }

@@ -38,6 +38,9 @@ struct PreparedProfile {
     ConventionalProfile valve;
     // R s - L, 0 within the seat tolerance (seatLifts).
     std::vector<double> seat;
+    // The valve lift's derivatives per reported degree (per line without angles), raw or smoothed
+    // as the options say: what the facts read.
+    Derivatives derivatives;
     // The lobe lift turning on cam degrees, per cam radian (raw or smoothed as the options say);
     // none unless asked for.
     std::optional<CamMotion> motion;

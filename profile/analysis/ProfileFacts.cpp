@@ -4,6 +4,7 @@
 #include "analysis/Derivatives.h"
 #include "analysis/Extreme.h"
 #include "analysis/LiftUnits.h"
+#include "analysis/PreparedProfile.h"
 #include "lift/LiftText.h"
 
 #include <algorithm>
@@ -114,9 +115,10 @@ std::optional<LocatedValue> flankDifference(std::span<const double> v, std::size
     return largest.best();
 }
 
-// The facts of `values` split at `peak` with each index at `positions`.
+// The facts of `values` split at `peak` with each index at `positions`, whose derivatives there
+// are `derivatives`.
 ProfileFacts factsAt(std::span<const double> values, std::size_t peak, const FactsOptions& options,
-                     const Positions& positions) {
+                     const Positions& positions, const Derivatives& derivatives) {
     ProfileFacts facts;
     facts.lines = values.size();
     facts.peak = peak;
@@ -131,7 +133,6 @@ ProfileFacts factsAt(std::span<const double> values, std::size_t peak, const Fac
         facts.events.push_back(valveEvent(values, peak, height, positions));
     }
     facts.smoothing = options.smoothing;
-    const Derivatives derivatives = derivativesOf(values, positions, options.smoothing);
     facts.opening = flankFacts(derivatives, 0, peak, true, positions);
     facts.closing = flankFacts(derivatives, peak, values.size() - 1, false, positions);
     facts.crowdedRows = derivatives.crowded.size();
@@ -160,7 +161,8 @@ ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
     const double step = options.step.value_or(1.0);
     const Positions positions{
         options.step ? options.start + firstLine * step : firstLine, step, {}, 0};
-    ProfileFacts facts = factsAt(values, peak, options, positions);
+    ProfileFacts facts = factsAt(values, peak, options, positions,
+                                 derivativesOf(values, positions, options.smoothing));
     facts.step = options.step;
     return facts;
 }
@@ -168,11 +170,27 @@ ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
 ProfileFacts tableFacts(std::span<const double> values, RowAngles angles, std::size_t peak,
                         const FactsOptions& options, double angleOffset) {
     const Positions positions = tablePositions(angles, angleOffset);
-    ProfileFacts facts = factsAt(values, peak, options, positions);
+    ProfileFacts facts = factsAt(values, peak, options, positions,
+                                 derivativesOf(values, positions, options.smoothing));
     facts.tableAngles = true;
     facts.steps = stepRange(angles);
     if (positions.even()) {
         facts.step = positions.step;
+    }
+    return facts;
+}
+
+ProfileFacts preparedFacts(const PreparedProfile& profile) {
+    const ConventionalProfile& valve = profile.valve;
+    const bool table = !valve.angles.empty();
+    const Positions positions = positionsOf(valve.options, valve.angles);
+    ProfileFacts facts =
+        factsAt(valve.lifts, profile.peak, valve.options, positions, profile.derivatives);
+    facts.step = valve.options.step;
+    if (table) {
+        facts.tableAngles = true;
+        facts.steps = stepRange(valve.angles);
+        facts.step = positions.even() ? std::optional(positions.step) : std::nullopt;
     }
     return facts;
 }

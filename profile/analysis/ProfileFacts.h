@@ -125,6 +125,12 @@ ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
 ProfileFacts tableFacts(std::span<const double> values, RowAngles angles, std::size_t peak,
                         const FactsOptions& options, double angleOffset = 0);
 
+struct PreparedProfile;
+
+// The facts of a prepared profile's valve lifts in the reported degrees, on its derivatives:
+// exactly profileFacts of them, or for a table tableFacts.
+ProfileFacts preparedFacts(const PreparedProfile& profile);
+
 // Velocity and acceleration per degree (per line without a step) at each index: by central
 // differences, or with a smoothing window the derivatives at the centre of the cubic fitted by
 // least squares to the window's values (the Savitzky-Golay filter of order 3). NaN where they

@@ -51,8 +51,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     const std::span<const double> lifts = read.lifts;
     const RowAngles angles = read.angles;
     ProfileReport report;
-    report.facts = profile.angles.empty() ? profileFacts(lifts, profile.peak, read.options)
-                                          : tableFacts(lifts, angles, profile.peak, read.options);
+    report.facts = preparedFacts(*prepared);
     report.facts.area = areaOf(*prepared);
     report.resolution =
         resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);
