@@ -2,6 +2,7 @@
 
 #include "ProfileError.h"
 #include "analysis/CardCheck.h"
+#include "analysis/FactTable.h"
 #include "commands/FileSplitter.h"
 #include "platform/Platform.h"
 

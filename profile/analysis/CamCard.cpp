@@ -2,6 +2,7 @@
 
 #include "analysis/Crossings.h"
 #include "analysis/Derivatives.h"
+#include "analysis/FactTable.h"
 #include "analysis/LiftArea.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Expected.h"
-#include "analysis/FactTable.h"
+#include "analysis/Dimension.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 namespace profile {
 
@@ -169,6 +170,78 @@ std::string outlineCsv(const std::vector<OutlinePoint>& outline) {
         text += roundTripFact(point.x) + ',' + roundTripFact(point.y) + '\n';
     }
     return text;
+}
+
+namespace {
+
+// One of a flank's follower checks: its JSON key, its words, its dimension and its value.
+struct FlankCheck {
+    const char* key;
+    const char* words;
+    Dimension dimension;
+    std::optional<LocatedValue> value;
+};
+
+} // namespace
+
+// The follower's checks as rows of the fact table, beside their computation.
+void addFollowerRows(FactTable& table, const FollowerChecks& checks) {
+    const Follower& follower = checks.follower;
+    const bool roller = follower.roller.has_value();
+    const auto add = [&](std::string id, FactSection section, std::string key, std::string words,
+                         std::string label) -> FactRow& {
+        FactRow& row = table.rows.emplace_back(newRow(std::move(id), section));
+        row.key = std::move(key);
+        row.words = std::move(words);
+        row.label = std::move(label);
+        return row;
+    };
+    FactRow& type = add("follower.type", FactSection::Follower, "type", "follower", "Follower");
+    type.kind = FactKind::Word;
+    type.word = roller ? "roller" : "flat-faced";
+    type.jsonWord = roller ? "roller" : "flat";
+    FactRow& base = add("follower.base_circle", FactSection::Follower, "base_circle", "base circle",
+                        "Base circle");
+    base.dimension = kLength;
+    base.value = follower.baseCircle;
+    FactRow& radius = add("follower.roller_radius", FactSection::Follower, "roller_radius",
+                          "roller", "Roller radius");
+    radius.dimension = kLength;
+    radius.value = follower.roller;
+    radius.applies = roller;
+    for (const auto& [section, flank, name, prefix] :
+         {std::tuple{FactSection::OpeningFollower, &checks.opening, "Opening ",
+                     "follower.opening."},
+          std::tuple{FactSection::ClosingFollower, &checks.closing, "Closing ",
+                     "follower.closing."}}) {
+        // The smallest radius, then the contact offset (flat-faced) or the pressure angle.
+        const FlankCheck radiusMin{"radius_min", "radius min", kLength, flank->radiusMin};
+        const FlankCheck second =
+            roller ? FlankCheck{"pressure_angle", "pressure angle", kDegrees, flank->pressureAngle}
+                   : FlankCheck{"contact_offset", "contact offset", kLength, flank->contactOffset};
+        for (const FlankCheck& check : {radiusMin, second}) {
+            FactRow& row = add(prefix + std::string(check.key), section, check.key, check.words,
+                               name + std::string(check.words));
+            row.dimension = check.dimension;
+            row.located = true;
+            row.value = valueOf(check.value);
+            row.at = positionOf(check.value);
+        }
+    }
+    FactRow& face =
+        add("follower.face_width", FactSection::Follower, "face_width", "face width", "Face width");
+    face.dimension = kLength;
+    face.value = checks.faceWidth;
+    face.applies = !roller;
+    FactRow& undercut =
+        add("follower.undercut", FactSection::Follower, "undercut", "undercut", "Undercut");
+    undercut.kind = FactKind::Answer;
+    undercut.answer = checks.undercut;
+    FactRow& pressure = add("follower.pressure_over_30", FactSection::Follower, "pressure_over_30",
+                            "pressure angle over 30 degrees", "Pressure angle over 30 deg");
+    pressure.kind = FactKind::Answer;
+    pressure.answer = checks.pressureOver30;
+    pressure.applies = roller;
 }
 
 } // namespace profile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/FactRow.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 
@@ -83,5 +84,11 @@ inline constexpr std::string_view kNoOutlinePoints =
 // The outline as CSV: an "x,y" header, then one row per point, numbers in their round-trip form
 // (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".
 std::string outlineCsv(const std::vector<OutlinePoint>& outline);
+
+// Adds the follower's checks to `table` as rows after the facts: its type, base circle and roller
+// radius; each flank's smallest radius and contact offset (flat-faced) or pressure angle (roller),
+// at their positions; the face width (flat-faced), whether the cam is undercut and whether the
+// pressure angle passes 30 degrees (roller). They differ from no reference.
+void addFollowerRows(FactTable& table, const FollowerChecks& checks);
 
 } // namespace profile

@@ -40,6 +40,14 @@ struct LocatedValue {
     double at;
 };
 
+// A located value's value, and its position; none for none.
+inline std::optional<double> valueOf(const std::optional<LocatedValue>& located) {
+    return located ? std::optional(located->value) : std::nullopt;
+}
+inline std::optional<double> positionOf(const std::optional<LocatedValue>& located) {
+    return located ? std::optional(located->at) : std::nullopt;
+}
+
 // Where the lift rises through `height` before the peak and falls through it after; each part is
 // none when the crossing lies outside the file or the peak stays below the height.
 struct ValveEvent {

@@ -4,8 +4,10 @@
 #include "analysis/Extreme.h"
 #include "analysis/PreparedProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -259,6 +261,77 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
             LocatedValue{60 / std::numbers::pi * std::sqrt(lowest->value), lowest->at};
     }
     return loads;
+}
+
+// The loads as rows of the fact table, beside their computation.
+void addLoadRows(FactTable& table, const ValveLoads& loads) {
+    const ValveTrain& train = loads.train;
+    // Before the follower's rows, so that the facts' own stay together.
+    const auto follower = std::find_if(table.rows.begin(), table.rows.end(),
+                                       [](const FactRow& row) { return isFollowerRow(row); });
+    std::vector<FactRow> rows;
+    const auto add = [&](const char* key, const char* words, const char* label,
+                         std::string_view unit, std::optional<double> value) -> FactRow& {
+        FactRow& row = rows.emplace_back(newRow("loads." + std::string(key), FactSection::Loads));
+        row.key = key;
+        row.words = words;
+        row.label = label;
+        row.dimension = unit.empty() ? Dimension{} : fixedUnit(unit);
+        row.value = value;
+        return row;
+    };
+    add("mass", "mass", "Moving mass", "kg", train.mass);
+    add("preload", "preload", "Spring preload", "N", train.preload);
+    add("spring_rate", "spring rate", "Spring rate", "N/mm", train.springRate / 1000);
+    add("rpm", "speed", "Engine speed", "rpm", train.rpm);
+    const auto located = [&](const char* key, const char* words, const char* label,
+                             std::string_view unit, const std::optional<LocatedValue>& value,
+                             double scale) {
+        FactRow& row = add(key, words, label, unit,
+                           value ? std::optional(value->value * scale) : std::nullopt);
+        row.located = true;
+        row.at = positionOf(value);
+    };
+    located("separation_rpm", "separation speed", "Separation speed", "rpm", loads.separationRpm,
+            1);
+    located("margin", "spring margin", "Spring margin", "", loads.margin, 1);
+    located("contact_force_min", "smallest force at the valve", "Smallest force at the valve", "N",
+            loads.contactForceMin, 1);
+    located("stress_max", "largest contact stress", "Largest contact stress", "MPa",
+            loads.stressMax, 1e-6);
+    // At a speed, a Word row per flank, applying where the flank's own margin is below 1.
+    for (const auto& [flank, margin] :
+         {std::pair{"opening", &loads.openingMargin}, std::pair{"closing", &loads.closingMargin}}) {
+        if (!train.rpm) {
+            break;
+        }
+        FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the",
+                              "Valve leaves the cam", "", valueOf(*margin));
+        leaves.id += std::string(".") + flank;
+        leaves.kind = FactKind::Word;
+        leaves.word = std::string(flank) + " flank";
+        leaves.jsonWord = flank;
+        leaves.applies = *margin && (*margin)->value < 1;
+        leaves.at = positionOf(*margin);
+    }
+    table.rows.insert(follower, std::make_move_iterator(rows.begin()),
+                      std::make_move_iterator(rows.end()));
+}
+
+void compareLoadRows(FactTable& table, const ValveLoads& reference) {
+    FactTable theirs;
+    addLoadRows(theirs, reference);
+    for (FactRow& row : table.rows) {
+        const FactRow* other =
+            row.section == FactSection::Loads && row.located ? rowById(theirs, row.id) : nullptr;
+        if (other != nullptr) {
+            row.reference = other->value;
+            row.differs = true;
+            if (row.value && row.reference) {
+                row.difference = *row.value - *row.reference;
+            }
+        }
+    }
 }
 
 } // namespace profile

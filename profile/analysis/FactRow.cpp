@@ -1,0 +1,28 @@
+#include "analysis/FactRow.h"
+
+#include <utility>
+
+namespace profile {
+
+FactRow newRow(std::string id, FactSection section) {
+    FactRow row;
+    row.id = std::move(id);
+    row.section = section;
+    return row;
+}
+
+bool isFollowerRow(const FactRow& row) {
+    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
+           row.section == FactSection::ClosingFollower;
+}
+
+const FactRow* rowById(const FactTable& table, std::string_view id) {
+    for (const FactRow& row : table.rows) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace profile
