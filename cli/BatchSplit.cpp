@@ -132,23 +132,13 @@ profile::Result<std::string> factsOf(const profile::FileSplitter& splitter, std:
         return profile::Unexpected{
             profile::ProfileError("no angle in common with " + reference->file)};
     }
-    const FactsSource source{file,
-                             report->facts,
-                             report->resolution,
-                             columnsOf(splitter, options),
-                             options.conventions,
-                             report->follower ? &*report->follower : nullptr,
-                             &report->table};
-    std::optional<ReferenceReport> compared;
+    const FactsSource source{file, columnsOf(splitter, options), options.conventions, *report};
+    std::optional<ReferenceSource> compared;
     if (report->comparison) {
-        const profile::ValveLoads* loads =
-            reference->read.loads ? &*reference->read.loads : nullptr;
-        compared.emplace(ReferenceReport{{reference->file, report->comparison->reference,
-                                          reference->read.resolution, reference->columns,
-                                          options.conventions, nullptr, nullptr, loads},
-                                         *report->comparison});
+        compared.emplace(
+            ReferenceSource{reference->file, reference->columns, reference->read.resolution});
     }
-    const ReferenceReport* shown = compared ? &*compared : nullptr;
+    const ReferenceSource* shown = compared ? &*compared : nullptr;
     return options.json ? factsJson(source, shown) + "\n" : factsText(source, shown);
 }
 

@@ -16,6 +16,16 @@ using Json = nlohmann::ordered_json;
 using profile::FactRow;
 using profile::FactSection;
 
+// What one facts object or block shows: a profile's, or its reference's on the profile's axis.
+struct Shown {
+    const std::string& file;
+    const profile::ProfileFacts& facts;
+    const profile::Resolution& resolution;
+    const std::optional<profile::TableColumns>& columns;
+    const profile::Conventions& conventions;
+    const profile::FactTable& table;
+};
+
 std::string linesText(std::size_t lines) {
     return std::to_string(lines) + (lines == 1 ? " line" : " lines");
 }
@@ -98,6 +108,16 @@ std::string flankName(FactSection section) {
     return section == FactSection::OpeningFlank ? "opening" : "closing";
 }
 
+// A Named row's value as its line shows it: "V at X" where located, else "V" with its fixed unit;
+// "none".
+std::string namedRowText(const FactRow& row) {
+    if (row.located) {
+        return locatedRowText(row);
+    }
+    const bool unit = row.value && row.dimension.kind == profile::Dimension::Kind::Fixed;
+    return profile::shownFact(row.value) + (unit ? " " + std::string(row.dimension.fixed) : "");
+}
+
 // The line of one section's facts; the peak's line is a table's row.
 std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
     const FactRow& first = *rows.front();
@@ -120,6 +140,8 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
         return "  area: " +
                factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
                "\n";
+    case FactSection::Named:
+        return "  " + first.line + ": " + factsOnLine(rows, namedRowText) + "\n";
     case FactSection::FlankDifference:
     case FactSection::Follower: // the follower's lines are followerText's
     case FactSection::OpeningFollower:
@@ -143,6 +165,8 @@ std::string differenceLine(const LineRows& rows) {
         return "  difference of area: " + factsOnLine(rows, difference) + "\n";
     case FactSection::Loads:
         return "  difference of loads: " + factsOnLine(rows, difference) + "\n";
+    case FactSection::Named:
+        return "  difference of " + first.line + ": " + factsOnLine(rows, difference) + "\n";
     case FactSection::OpeningFlank:
     case FactSection::ClosingFlank:
     case FactSection::FlankDifference:
@@ -264,9 +288,9 @@ std::string shiftText(const profile::Comparison& comparison) {
                                  : std::to_string(comparison.shift);
 }
 
-std::string comparisonText(const ReferenceReport& reference, const profile::FactTable& table) {
-    const profile::Comparison& comparison = reference.comparison;
-    std::string text = "  compared with " + reference.reference.file + ": " +
+std::string comparisonText(const std::string& referenceFile, const profile::Comparison& comparison,
+                           const profile::FactTable& table) {
+    std::string text = "  compared with " + referenceFile + ": " +
                        alignmentWord(comparison.alignment) + " aligned, shift " +
                        shiftText(comparison) + ", overlap " + linesText(comparison.overlap) + "\n";
     text += "  deviation: largest " + profile::formatFact(comparison.largest.value) + " at " +
@@ -308,6 +332,7 @@ struct JsonSections {
     Json closing = Json::object();
     Json flankDifference;
     Json area = Json::object();
+    Json named = Json::object(); // each Named section's member, in their order
 };
 
 JsonSections jsonSections(const std::vector<FactRow>& rows,
@@ -341,6 +366,9 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
         case FactSection::Area:
             section = &sections.area;
             break;
+        case FactSection::Named:
+            section = &sections.named[first.member];
+            break;
         }
         for (const FactRow* row : line) {
             (*section)[row->key] = value(*row);
@@ -359,6 +387,8 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
     case FactSection::Area:
     case FactSection::Loads:
         return jsonValue(row.value);
+    case FactSection::Named:
+        return row.located ? locatedJson(locatedOf(row)) : jsonValue(row.value);
     case FactSection::FlankDifference:
         return row.value
                    ? Json{{"value", jsonNumber(*row.value)}, {"from_peak", jsonNumber(*row.at)}}
@@ -374,7 +404,7 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
 }
 
 // A table's columns and step range, or null.
-Json tableJson(const FactsSource& source) {
+Json tableJson(const Shown& source) {
     if (!source.columns) {
         return nullptr;
     }
@@ -452,40 +482,44 @@ Json followerJson(const profile::FactTable& table) {
 }
 
 // A profile's object: its facts as `table` holds them (a comparison's columns left out).
-Json factsObject(const FactsSource& source, const profile::FactTable& table) {
+Json factsObject(const Shown& source) {
+    const profile::FactTable& table = source.table;
     const profile::ProfileFacts& facts = source.facts;
     const profile::Resolution& resolution = source.resolution;
     JsonSections sections = jsonSections(
         table.rows, factRow, [&](const FactRow& row) { return factJson(row, table.peakLine); });
-    return {{"file", source.file},
-            {"lines", facts.lines},
-            {"peak", std::move(sections.peak)},
-            {"step", jsonValue(facts.step)},
-            {"start", jsonNumber(facts.start)},
-            {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
-            {"table", tableJson(source)},
-            {"lift", liftJson(source.conventions)},
-            {"degrees",
-             {{"input", profile::degreeWord(source.conventions.input)},
-              {"report", profile::degreeWord(source.conventions.report)}}},
-            {"events", std::move(sections.events)},
-            {"opening", std::move(sections.opening)},
-            {"closing", std::move(sections.closing)},
-            {"flank_difference", std::move(sections.flankDifference)},
-            {"area", std::move(sections.area)},
-            {"loads", loadsJson(table, false)},
-            {"follower", followerJson(table)},
-            {"resolution",
-             {{"lift", jsonNumber(resolution.lift)},
-              {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
-              {"warning", resolution.warning}}}};
+    Json object{{"file", source.file},
+                {"lines", facts.lines},
+                {"peak", std::move(sections.peak)},
+                {"step", jsonValue(facts.step)},
+                {"start", jsonNumber(facts.start)},
+                {"smoothing", facts.smoothing ? Json(*facts.smoothing) : Json(nullptr)},
+                {"table", tableJson(source)},
+                {"lift", liftJson(source.conventions)},
+                {"degrees",
+                 {{"input", profile::degreeWord(source.conventions.input)},
+                  {"report", profile::degreeWord(source.conventions.report)}}},
+                {"events", std::move(sections.events)},
+                {"opening", std::move(sections.opening)},
+                {"closing", std::move(sections.closing)},
+                {"flank_difference", std::move(sections.flankDifference)},
+                {"area", std::move(sections.area)}};
+    for (auto& [member, named] : sections.named.items()) {
+        object[member] = std::move(named);
+    }
+    object["loads"] = loadsJson(table, false);
+    object["follower"] = followerJson(table);
+    object["resolution"] = {{"lift", jsonNumber(resolution.lift)},
+                            {"acceleration_noise", jsonNumber(resolution.accelerationNoise)},
+                            {"warning", resolution.warning}};
+    return object;
 }
 
 Json comparisonJson(const profile::Comparison& comparison, const profile::FactTable& table) {
     JsonSections differences = jsonSections(
         table.rows, [](const FactRow& row) { return row.differs; },
         [](const FactRow& row) { return jsonValue(row.difference); });
-    return {
+    Json object{
         {"align", alignmentWord(comparison.alignment)},
         {"shift", comparison.angleShift ? Json(nullptr) : Json(comparison.shift)},
         {"angle_shift", comparison.angleShift ? jsonNumber(*comparison.angleShift) : Json(nullptr)},
@@ -497,36 +531,38 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
           {"events", std::move(differences.events)},
           {"opening", std::move(differences.opening)},
           {"closing", std::move(differences.closing)},
-          {"area", std::move(differences.area)},
-          {"loads", loadsJson(table, true)}}}};
+          {"area", std::move(differences.area)}}}};
+    Json& those = object["differences"];
+    for (auto& [member, named] : differences.named.items()) {
+        those[member] = std::move(named);
+    }
+    those["loads"] = loadsJson(table, true);
+    return object;
 }
 
 std::string oneLine(const Json& object) {
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Every row of a profile's report: its facts, with a reference's values and the differences, and
-// its follower's checks.
-profile::FactTable reportTable(const FactsSource& source, const ReferenceReport* reference) {
-    if (source.table != nullptr) {
-        return *source.table;
-    }
-    profile::FactTable table =
-        profile::factTable(source.facts, reference ? &reference->comparison : nullptr);
-    if (source.loads != nullptr) {
-        profile::addLoadRows(table, *source.loads);
-    }
-    if (source.follower != nullptr) {
-        profile::addFollowerRows(table, *source.follower);
-    }
-    return table;
+// The profile of `source` as shown.
+Shown shownOf(const FactsSource& source) {
+    return {source.file,    source.report.facts, source.report.resolution,
+            source.columns, source.conventions,  source.report.table};
+}
+
+// The reference of `source` as shown: its facts and rows on the profile's axis.
+Shown shownOf(const ReferenceSource& reference, const FactsSource& source) {
+    return {reference.file,       source.report.comparison->reference,
+            reference.resolution, reference.columns,
+            source.conventions,   source.report.referenceTable};
 }
 
 } // namespace
 
-std::string factsText(const FactsSource& source, const ReferenceReport* reference) {
-    const profile::ProfileFacts& facts = source.facts;
-    const profile::FactTable table = reportTable(source, reference);
+std::string factsText(const FactsSource& source, const ReferenceSource* reference) {
+    const Shown shown = shownOf(source);
+    const profile::ProfileFacts& facts = shown.facts;
+    const profile::FactTable& table = shown.table;
     const std::string conventions = profile::conventionsText(source.conventions);
     const std::string seat = profile::seatText(source.conventions);
     std::string text = source.file + ": " + linesText(facts.lines) + ", " + positionsText(facts) +
@@ -540,22 +576,23 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
     }
     text += loadsText(table, source.conventions.unit == profile::LiftUnit::Inch);
     text += followerText(table);
-    if (source.resolution.warning) {
-        text += "  resolution: lift in steps of " + profile::formatFact(source.resolution.lift) +
-                " can fake accelerations of " +
-                profile::formatFact(source.resolution.accelerationNoise) +
+    const profile::Resolution& resolution = shown.resolution;
+    if (resolution.warning) {
+        text += "  resolution: lift in steps of " + profile::formatFact(resolution.lift) +
+                " can fake accelerations of " + profile::formatFact(resolution.accelerationNoise) +
                 ", over a tenth of the largest; --smooth helps\n";
     }
-    return reference ? text + comparisonText(*reference, table) : text;
+    const std::optional<profile::Comparison>& comparison = source.report.comparison;
+    return reference && comparison ? text + comparisonText(reference->file, *comparison, table)
+                                   : text;
 }
 
-std::string factsJson(const FactsSource& source, const ReferenceReport* reference) {
-    const profile::FactTable table = reportTable(source, reference);
-    Json object = factsObject(source, table);
-    if (reference) {
-        object["reference"] =
-            factsObject(reference->reference, reportTable(reference->reference, nullptr));
-        object["comparison"] = comparisonJson(reference->comparison, table);
+std::string factsJson(const FactsSource& source, const ReferenceSource* reference) {
+    Json object = factsObject(shownOf(source));
+    const std::optional<profile::Comparison>& comparison = source.report.comparison;
+    if (reference && comparison) {
+        object["reference"] = factsObject(shownOf(*reference, source));
+        object["comparison"] = comparisonJson(*comparison, source.report.table);
     }
     return oneLine(object);
 }

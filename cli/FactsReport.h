@@ -1,11 +1,7 @@
 #pragma once
 
-#include "analysis/FactTable.h"
-#include "analysis/Follower.h"
 #include "analysis/LiftUnits.h"
-#include "analysis/ProfileComparison.h"
-#include "analysis/ProfileFacts.h"
-#include "analysis/ValveLoads.h"
+#include "analysis/ProfileReport.h"
 #include "lift/LiftTable.h"
 
 #include <optional>
@@ -15,28 +11,21 @@
 // on one line for scripts.
 namespace batch {
 
-// One profile as reported: its file, its facts, the resolution of its lines, for a table the
-// columns its angles and lifts were read from, the conventions the facts were read under, and
-// the follower's checks when a base circle was given.
+// One profile as reported: its file, for a table the columns its angles and lifts were read from,
+// the conventions it was read under, and the core's report of it, rendered as it comes.
 struct FactsSource {
     const std::string& file;
-    const profile::ProfileFacts& facts;
-    const profile::Resolution& resolution;
     std::optional<profile::TableColumns> columns;
-    profile::Conventions conventions{};
-    const profile::FollowerChecks* follower = nullptr;
-    // Its facts as rows, as its report holds them; without, built from the facts, the comparison
-    // and the follower's checks.
-    const profile::FactTable* table = nullptr;
-    // Its valve train's loads, where asked for (for a table built here).
-    const profile::ValveLoads* loads = nullptr;
+    profile::Conventions conventions;
+    const profile::ProfileReport& report;
 };
 
-// A file compared with a reference profile: the reference (its facts on the file's axis) and the
-// comparison.
-struct ReferenceReport {
-    FactsSource reference;
-    const profile::Comparison& comparison;
+// The reference a report was compared with: its file, its table's columns and the resolution of
+// its lines; its facts and rows on the file's axis are the report's.
+struct ReferenceSource {
+    const std::string& file;
+    std::optional<profile::TableColumns> columns;
+    const profile::Resolution& resolution;
 };
 
 // The readable block: the file and its line count, then the peak, one line per checking height,
@@ -47,7 +36,7 @@ struct ReferenceReport {
 // lines follow: the reference, alignment, shift and overlap; the deviation; the differences of the
 // peak lift, per height and per flank. A table's angles are named with its step range, and the
 // conventions (conventionsText) follow the positions in the first line when any is set.
-std::string factsText(const FactsSource& source, const ReferenceReport* reference = nullptr);
+std::string factsText(const FactsSource& source, const ReferenceSource* reference = nullptr);
 
 // One JSON object on one line, without the line break: the file, its lines, the peak, the step and
 // start, the events, both flanks and the flank difference, numbers in round-trip form (beyond the
@@ -57,7 +46,7 @@ std::string factsText(const FactsSource& source, const ReferenceReport* referenc
 // or null, the rocker ratio and the lash) and "degrees" (input and report) follow the start, the
 // resolution ends the object; "follower" (its checks, or null) comes before it. With a reference,
 // "reference" (its facts object in the same form) and "comparison" follow.
-std::string factsJson(const FactsSource& source, const ReferenceReport* reference = nullptr);
+std::string factsJson(const FactsSource& source, const ReferenceSource* reference = nullptr);
 
 // {"file": FILE, "error": MESSAGE} on one line, without the line break.
 std::string failureJson(const std::string& file, const std::string& message);

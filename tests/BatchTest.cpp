@@ -1,7 +1,6 @@
 // The batch run in the same process, on every platform.
 
 #include "BatchSplit.h"
-#include "ExtraFact.h"
 #include "FactsReport.h"
 #include "FactsSchema.h"
 #include "Failures.h"
@@ -9,7 +8,7 @@
 #include "OutputNames.h"
 #include "TempDir.h"
 #include "analysis/FactTable.h"
-#include "analysis/LiftArea.h"
+#include "analysis/ProfileReport.h"
 #include "commands/ProfileSplit.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -102,9 +101,10 @@ TEST(NameClash, OneFolderOrFileReachedByTwoSpellings) {
 }
 
 TEST(FactsJson, NamesThatAreNotUtf8StayValidJson) {
-    const profile::ProfileFacts facts = profile::profileFacts(std::vector<double>{1}, 0, {});
-    const std::string line = batch::factsJson(
-        {"cam\xff.txt", facts, profile::resolutionOf(std::vector<double>{1}, {}, 0), {}});
+    const std::vector<double> values{1};
+    const profile::ProfileReport report = *profile::profileReport({values, {}, {}, 0, 0}, {});
+    const std::string file = "cam\xff.txt";
+    const std::string line = batch::factsJson({file, {}, {}, report});
     EXPECT_TRUE(line.starts_with("{\"file\":\"cam\xEF\xBF\xBD.txt\",\"lines\":1,")) << line;
     EXPECT_EQ(batch::failureJson("a\\b\n.txt", "Cannot open file a\\b\n.txt."),
               R"({"file":"a\\b\n.txt","error":"Cannot open file a\\b\n.txt."})");
@@ -156,6 +156,36 @@ int mostPlaces(const std::vector<std::string>& lines) {
     return places;
 }
 
+// The report of `values` split at `peak` under `options` as the command makes it, compared with
+// `reference` (split at its peak) when there is one.
+profile::ProfileReport reportOf(const std::vector<double>& values, std::size_t peak,
+                                const profile::FactsOptions& options, int places = 0,
+                                const std::vector<double>* reference = nullptr,
+                                profile::Alignment alignment = profile::Alignment::Peaks) {
+    const profile::ReportOptions report{options, {}, std::nullopt, alignment};
+    std::optional<profile::ReferenceRead> read;
+    if (reference != nullptr) {
+        read = *profile::readReference(
+            {*reference, {}, {}, profile::findPeak(*reference).value_or(0), places}, report);
+    }
+    return *profile::profileReport({values, {}, {}, peak, places}, report, read ? &*read : nullptr);
+}
+
+// The text and the JSON of a report, compared with "ref.txt" (whose lines have `places` decimals
+// as the file's) where it was.
+struct Rendered {
+    std::string text;
+    std::string json;
+};
+Rendered rendered(const profile::ProfileReport& report) {
+    static const std::string file = "cam.txt";
+    static const std::string referenceFile = "ref.txt";
+    const batch::FactsSource source{file, {}, {}, report};
+    const batch::ReferenceSource reference{referenceFile, {}, report.resolution};
+    const batch::ReferenceSource* compared = report.comparison ? &reference : nullptr;
+    return {batch::factsText(source, compared), batch::factsJson(source, compared)};
+}
+
 profile::FactsOptions factsOptions(const HostileOptions& hostile) {
     profile::FactsOptions options;
     if (*hostile.step != '\0') {
@@ -170,9 +200,8 @@ profile::FactsOptions factsOptions(const HostileOptions& hostile) {
 
 TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
     const std::vector<double> values = convertedLines(hostileProfiles()[3].lines);
-    const profile::ProfileFacts facts = profile::profileFacts(values, 4, {});
-    const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
-    const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
+    const Rendered shown = rendered(reportOf(values, 4, {}));
+    const std::string& text = shown.text;
     EXPECT_NE(text.find("  opening flank: velocity 0 at 1, acceleration max +overflow at 1, min "
                         "-overflow at 2, jerk overflow at 2\n"),
               std::string::npos)
@@ -181,7 +210,7 @@ TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
                         "-overflow at 4, jerk none\n"),
               std::string::npos)
         << text;
-    const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
+    const std::string& json = shown.json;
     EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":1.0},"acceleration_max":)"
                         R"({"value":"+overflow","at":1.0},"acceleration_min":{"value":"-overflow",)"
                         R"("at":2.0},"jerk":{"value":"overflow","at":2.0}})"),
@@ -196,16 +225,14 @@ TEST(FactsReport, HostileProfilesGiveStrictJsonInItsSchemaAndNoNanText) {
         for (const HostileOptions& options : hostileOptions()) {
             SCOPED_TRACE(std::string(hostile.name) + ", step '" + options.step + "', start " +
                          options.start);
-            const profile::FactsOptions chosen = factsOptions(options);
-            const profile::ProfileFacts facts = profile::profileFacts(values, peak, chosen);
-            const profile::Resolution resolution =
-                profile::resolutionOf(values, chosen, mostPlaces(hostile.lines));
-            const std::string json = batch::factsJson({"cam.txt", facts, resolution, {}});
+            const Rendered shown =
+                rendered(reportOf(values, peak, factsOptions(options), mostPlaces(hostile.lines)));
+            const std::string& json = shown.json;
             // The parser refuses NaN and Infinity tokens, as strict JSON parsers do.
             const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
             ASSERT_FALSE(parsed.is_discarded()) << json;
             EXPECT_EQ(facts_schema::problem(parsed), "") << json;
-            const std::string text = batch::factsText({"cam.txt", facts, resolution, {}});
+            const std::string& text = shown.text;
             EXPECT_EQ(text.find("nan"), std::string::npos) << text;
             EXPECT_EQ(text.find("inf"), std::string::npos) << text;
         }
@@ -220,29 +247,21 @@ TEST(FactsReport, HostileProfilesComparedWithEachOtherGiveStrictJsonAndNoNanText
             const std::vector<double> values = convertedLines(profiles[i].lines);
             const std::vector<double> reference = convertedLines(other->lines);
             const std::size_t peak = profile::findPeak(values).value_or(0);
-            const std::size_t referencePeak = profile::findPeak(reference).value_or(0);
             for (const HostileOptions& options : hostileOptions()) {
                 for (const profile::Alignment alignment :
                      {profile::Alignment::Peaks, profile::Alignment::Lines}) {
                     SCOPED_TRACE(std::string(profiles[i].name) + " against " + other->name +
                                  ", step '" + options.step + "', start " + options.start +
                                  (alignment == profile::Alignment::Peaks ? ", peaks" : ", lines"));
-                    const profile::FactsOptions chosen = factsOptions(options);
-                    const profile::ProfileFacts facts = profile::profileFacts(values, peak, chosen);
-                    const profile::Resolution resolution =
-                        profile::resolutionOf(values, chosen, mostPlaces(profiles[i].lines));
-                    const profile::Comparison comparison = profile::compareProfiles(
-                        values, facts, reference, referencePeak, chosen, alignment);
-                    const batch::ReferenceReport report{
-                        {"ref.txt", comparison.reference, resolution, {}}, comparison};
-                    const std::string json =
-                        batch::factsJson({"cam.txt", facts, resolution, {}}, &report);
+                    const Rendered shown =
+                        rendered(reportOf(values, peak, factsOptions(options),
+                                          mostPlaces(profiles[i].lines), &reference, alignment));
+                    const std::string& json = shown.json;
                     const facts_schema::Json parsed =
                         facts_schema::Json::parse(json, nullptr, false);
                     ASSERT_FALSE(parsed.is_discarded()) << json;
                     EXPECT_EQ(facts_schema::problem(parsed, true), "") << json;
-                    const std::string text =
-                        batch::factsText({"cam.txt", facts, resolution, {}}, &report);
+                    const std::string& text = shown.text;
                     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
                     EXPECT_EQ(text.find("inf"), std::string::npos) << text;
                 }
@@ -311,6 +330,16 @@ std::vector<FactPlace> factPlaces() {
             {label, "  area: ", words, "/area/" + std::string(key),
              "  difference of area: ", "/comparison/differences/area/" + std::string(key)});
     }
+    for (const auto& [label, words, key, pointer] :
+         {std::tuple{"Seat velocity opening", "opening", "opening", "opening/value"},
+          std::tuple{"Seat velocity closing", "closing", "closing", "closing/value"},
+          std::tuple{"Seat speed opening", "opening speed", "opening_mps", "opening_mps"},
+          std::tuple{"Seat speed closing", "closing speed", "closing_mps", "closing_mps"}}) {
+        places.push_back({label, "  seat velocity: ", words,
+                          "/seat_velocity/" + std::string(pointer),
+                          "  difference of seat velocity: ",
+                          "/comparison/differences/seat_velocity/" + std::string(key)});
+    }
     return places;
 }
 
@@ -378,21 +407,11 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
             SCOPED_TRACE(std::string(profiles[i].name) + ", step '" + hostile.step + "'");
             profile::FactsOptions options = factsOptions(hostile);
             options.heights = {0.3, 1};
-            profile::ProfileFacts facts = profile::profileFacts(values, peak, options);
-            const profile::Positions positions = profile::positionsOf(options, {});
-            facts.area = profile::liftArea(values, positions, peak);
-            const profile::Resolution resolution = profile::resolutionOf(values, options, 0);
-            const std::size_t referencePeak = profile::findPeak(reference).value_or(0);
-            profile::Comparison comparison = profile::compareProfiles(
-                values, facts, reference, referencePeak, options, profile::Alignment::Peaks);
-            comparison.reference.area = profile::liftArea(reference, positions, referencePeak);
-            const batch::ReferenceReport report{{"ref.txt", comparison.reference, resolution, {}},
-                                                comparison};
-            const std::string text = batch::factsText({"cam.txt", facts, resolution, {}}, &report);
-            const facts_schema::Json json = facts_schema::Json::parse(
-                batch::factsJson({"cam.txt", facts, resolution, {}}, &report));
-            const std::vector<profile::FactCells> cells =
-                profile::tableCells(profile::factTable(facts, &comparison));
+            const profile::ProfileReport report = reportOf(values, peak, options, 0, &reference);
+            const Rendered shown = rendered(report);
+            const std::string& text = shown.text;
+            const facts_schema::Json json = facts_schema::Json::parse(shown.json);
+            const std::vector<profile::FactCells> cells = profile::tableCells(report.table);
             const std::vector<FactPlace> places = factPlaces();
             ASSERT_EQ(cells.size(), places.size());
             for (std::size_t r = 0; r < places.size(); ++r) {
@@ -588,19 +607,3 @@ TEST(SplitFiles, ABatchKilledAtAStepLeavesEachPairOldOrNewAndTheNextRunLeavesNot
     }
 }
 #endif
-
-TEST(FactsReport, AFactDeclaredAsARowIsInTheTextAndTheJson) {
-    const std::vector<double> values{0, 1, 3, 1, 0};
-    const profile::ProfileFacts facts = profile::profileFacts(values, 2, {1.0, 0, {0.5}, {}});
-    const profile::Resolution resolution = profile::resolutionOf(values, {}, 0);
-    profile::FactTable table = profile::factTable(facts);
-    ASSERT_TRUE(declareSnap(table));
-    const batch::FactsSource source{"cam.txt", facts, resolution, {}, {}, nullptr, &table};
-    const std::string text = batch::factsText(source);
-    EXPECT_NE(text.find("  opening flank: velocity 1.5 at 1, acceleration max 1 at 1, min -4 at 2, "
-                        "jerk 0 at 2, snap 1.5 at 2\n"),
-              std::string::npos)
-        << text;
-    const facts_schema::Json object = facts_schema::Json::parse(batch::factsJson(source));
-    EXPECT_EQ(object["opening"]["snap"], (facts_schema::Json{{"value", 1.5}, {"at", 2.0}}));
-}

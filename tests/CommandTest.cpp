@@ -14,6 +14,7 @@
 #include <numbers>
 #include <regex>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -351,30 +352,33 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
     dir.write("a.dat", "1\n");
     const CommandRun run = runCommand(dir, "-d . --facts --heights 0.5,5 tri.txt a.txt a.dat");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "tri.txt: 9 lines, positions in lines\n"
-              "  peak: line 4 at 4, lift 4.0000000000\n"
-              "  height 0.5: opens 0.5, closes 7.5, duration 7, centre 4, offset 0\n"
-              "  height 5: opens none, closes none, duration none, centre none, "
-              "offset none\n"
-              "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2 at 4, "
-              "jerk -1 at 3\n"
-              "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
-              "jerk 1 at 5\n"
-              "  flank difference: 0 at 0 from the peak\n"
-              "  area: opening 8, closing 8, total 16, mean lift 2, fullness 0.5\n"
-              "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
-              "largest; --smooth helps\n"
-              "a.dat: 1 line, positions in lines\n"
-              "  peak: line 0 at 0, lift 1.0000000000\n"
-              "  height 0.5: opens none, closes none, duration none, centre none, "
-              "offset none\n"
-              "  height 5: opens none, closes none, duration none, centre none, "
-              "offset none\n"
-              "  opening flank: velocity none, acceleration max none, min none, jerk none\n"
-              "  closing flank: velocity none, acceleration max none, min none, jerk none\n"
-              "  flank difference: none from the peak\n"
-              "  area: opening 0, closing 0, total 0, mean lift none, fullness none\n");
+    EXPECT_EQ(
+        run.out,
+        "tri.txt: 9 lines, positions in lines\n"
+        "  peak: line 4 at 4, lift 4.0000000000\n"
+        "  height 0.5: opens 0.5, closes 7.5, duration 7, centre 4, offset 0\n"
+        "  height 5: opens none, closes none, duration none, centre none, "
+        "offset none\n"
+        "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2 at 4, "
+        "jerk -1 at 3\n"
+        "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
+        "jerk 1 at 5\n"
+        "  flank difference: 0 at 0 from the peak\n"
+        "  area: opening 8, closing 8, total 16, mean lift 2, fullness 0.5\n"
+        "  seat velocity: opening none, closing none, opening speed none, closing speed none\n"
+        "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
+        "largest; --smooth helps\n"
+        "a.dat: 1 line, positions in lines\n"
+        "  peak: line 0 at 0, lift 1.0000000000\n"
+        "  height 0.5: opens none, closes none, duration none, centre none, "
+        "offset none\n"
+        "  height 5: opens none, closes none, duration none, centre none, "
+        "offset none\n"
+        "  opening flank: velocity none, acceleration max none, min none, jerk none\n"
+        "  closing flank: velocity none, acceleration max none, min none, jerk none\n"
+        "  flank difference: none from the peak\n"
+        "  area: opening 0, closing 0, total 0, mean lift none, fullness none\n"
+        "  seat velocity: opening none, closing none, opening speed none, closing speed none\n");
     EXPECT_EQ(run.err, "lift-split: a.txt: '1,5' is not a valid floating point value.\n");
     // Nothing is written, so files that would share their halves are no clash.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt", "tri.txt"}));
@@ -413,6 +417,8 @@ TEST(LiftSplit, FactsAsJsonLines) {
                     "jerk": {"value": 8, "at": 12.5}},
         "flank_difference": {"value": 0, "from_peak": 0},
         "area": {"opening": 4, "closing": 4, "total": 8, "mean_lift": 2, "fullness": 0.5},
+        "seat_velocity": {"opening": null, "closing": null, "opening_mps": null,
+                          "closing_mps": null},
         "loads": null,
         "follower": null,
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
@@ -681,6 +687,8 @@ TEST(LiftSplit, FactsComparedWithAReference) {
                         "jerk": 0.0},
             "area": {"opening": 0.5, "closing": 0.5, "total": 1.0, "mean_lift": 0.25,
                      "fullness": -0.08333333333333331},
+            "seat_velocity": {"opening": null, "closing": null, "opening_mps": null,
+                              "closing_mps": null},
             "loads": null}})"));
 
     const CommandRun text = runCommand(
@@ -700,7 +708,9 @@ TEST(LiftSplit, FactsComparedWithAReference) {
               "  difference of opening flank: velocity 1, acceleration max 0, min -8, jerk 12\n"
               "  difference of closing flank: velocity -1, acceleration max 4, min -8, jerk 0\n"
               "  difference of area: opening 0.25, closing 0.25, total 0.5, mean lift 0.25, "
-              "fullness -0.0833333\n");
+              "fullness -0.0833333\n"
+              "  difference of seat velocity: opening none, closing none, opening speed none, "
+              "closing speed none\n");
 }
 
 TEST(LiftSplit, AReferenceThatFailsStopsTheBatchBeforeItStarts) {
@@ -831,6 +841,8 @@ TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
               "jerk 0.8 at 5.5\n"
               "  flank difference: -3 at 3 from the peak\n"
               "  area: opening 8, closing 4, total 12, mean lift 2, fullness 0.5\n"
+              "  seat velocity: opening none, closing -2 at 6, opening speed none, closing speed "
+              "none\n"
               "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
               "largest; --smooth helps\n");
     const CommandRun json =
@@ -1040,6 +1052,8 @@ TEST(LiftSplit, FollowerChecksAndTheOutline) {
     EXPECT_NE(flat.out.find("  flank difference: 0 at 0 from the peak\n"
                             "  area: opening 360, closing 360, total 720, mean lift 4, fullness "
                             "0.5\n"
+                            "  seat velocity: opening none, closing none, opening speed none, "
+                            "closing speed none\n"
                             "  follower: flat-faced, base circle 15, face width 16\n"
                             "  opening flank follower: radius min 7 at 90, contact offset 7.99998 "
                             "at 45\n"
@@ -1558,4 +1572,43 @@ TEST(LiftSplit, TheValveTrainsLoads) {
                               "the cam on the closing flank at 0.1 (spring margin 0.759"),
               std::string::npos)
         << inches.out;
+}
+
+// The valve leaves its seat on line 1 and meets it on line 5 of 0 0 1 3 1 0 0, 0.5 mm per cam
+// degree each way (the central differences beside); at 6,000 rpm that is 0.5 x 180 / pi mm per
+// cam radian at 100 pi rad/s, 9 m/s. In crank degrees, 0.25 per degree at twice the angle.
+TEST(LiftSplit, TheValvesSeatVelocity) {
+    TempDir dir;
+    dir.write("seat.txt", "0\n0\n1\n3\n1\n0\n0\n");
+    const std::string train = "-d . --facts --step 1 --unit mm --mass 0.1 --preload 300 "
+                              "--spring-rate 30 --rpm 6000 ";
+    const CommandRun text = runCommand(dir, train + "seat.txt");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\n  seat velocity: opening 0.5 at 1, closing -0.5 at 5, opening speed "
+                            "9 m/s, closing speed -9 m/s\n"),
+              std::string::npos)
+        << text.out;
+    for (const auto& [report, velocity, at] :
+         {std::tuple{"", 0.5, 1.0}, std::tuple{"--report crank ", 0.25, 2.0}}) {
+        SCOPED_TRACE(report);
+        const CommandRun json = runCommand(dir, train + report + "--json seat.txt");
+        ASSERT_EQ(json.status, 0) << json.err;
+        const facts_schema::Json object = facts_schema::Json::parse(json.out);
+        EXPECT_EQ(facts_schema::problem(object), "");
+        const facts_schema::Json& seat = object["seat_velocity"];
+        EXPECT_EQ(seat["opening"]["value"], velocity);
+        EXPECT_EQ(seat["opening"]["at"], at);
+        EXPECT_EQ(seat["closing"]["value"], -velocity);
+        EXPECT_EQ(seat["closing"]["at"], 5 * at);
+        EXPECT_NEAR(seat["opening_mps"].get<double>(), 9, 1e-12);
+        EXPECT_NEAR(seat["closing_mps"].get<double>(), -9, 1e-12);
+    }
+    // Without a speed, no m/s; a seat on the first line has no velocity there.
+    const facts_schema::Json still = facts_schema::Json::parse(
+        runCommand(dir, "-d . --facts --json --step 1 seat.txt").out)["seat_velocity"];
+    EXPECT_TRUE(still["opening_mps"].is_null() && still["closing_mps"].is_null());
+    dir.write("edge.txt", "0\n1\n3\n1\n0\n");
+    const facts_schema::Json edge = facts_schema::Json::parse(
+        runCommand(dir, "-d . --facts --json --step 1 edge.txt").out)["seat_velocity"];
+    EXPECT_TRUE(edge["opening"].is_null() && edge["closing"].is_null());
 }

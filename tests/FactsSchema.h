@@ -51,6 +51,32 @@ inline std::string numbersProblem(const Json& object, const std::vector<std::str
 inline const std::vector<std::string> kAreaKeys{"opening", "closing", "total", "mean_lift",
                                                 "fullness"};
 
+// The seat velocity's keys: each flank's where it occurs, then each in m/s.
+inline const std::vector<std::string> kSeatVelocityKeys{"opening", "closing", "opening_mps",
+                                                        "closing_mps"};
+
+// The seat velocity: each flank's a located value or null, each speed a number or null.
+inline std::string seatVelocityProblem(const Json& seat) {
+    if (std::string found = keysProblem(seat, kSeatVelocityKeys, "seat_velocity"); !found.empty()) {
+        return found;
+    }
+    for (const char* flank : {"opening", "closing"}) {
+        if (!seat[flank].is_null()) {
+            if (std::string found =
+                    numbersProblem(seat[flank], {"value", "at"}, false, "seat_velocity");
+                !found.empty()) {
+                return found;
+            }
+        }
+    }
+    for (const char* speed : {"opening_mps", "closing_mps"}) {
+        if (!(seat[speed].is_null() || isNumber(seat[speed]))) {
+            return std::string("seat_velocity.") + speed;
+        }
+    }
+    return {};
+}
+
 // The loads' located figures.
 inline const std::vector<std::string> kLoadFigures{"separation_rpm", "margin", "contact_force_min",
                                                    "stress_max"};
@@ -155,9 +181,10 @@ inline std::string comparisonProblem(const Json& comparison) {
         return found;
     }
     const Json& differences = comparison["differences"];
-    if (std::string found =
-            keysProblem(differences, {"peak_lift", "events", "opening", "closing", "area", "loads"},
-                        "differences");
+    if (std::string found = keysProblem(
+            differences,
+            {"peak_lift", "events", "opening", "closing", "area", "seat_velocity", "loads"},
+            "differences");
         !found.empty()) {
         return found;
     }
@@ -178,6 +205,11 @@ inline std::string comparisonProblem(const Json& comparison) {
     }
     if (std::string found =
             numbersProblem(differences["area"], kAreaKeys, true, "differences.area");
+        !found.empty()) {
+        return found;
+    }
+    if (std::string found = numbersProblem(differences["seat_velocity"], kSeatVelocityKeys, true,
+                                           "differences.seat_velocity");
         !found.empty()) {
         return found;
     }
@@ -279,9 +311,9 @@ inline std::string followerProblem(const Json& follower) {
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
     std::vector<std::string> keys{
-        "file",  "lines",    "peak",      "step",    "start",   "smoothing",        "table",
-        "lift",  "degrees",  "events",    "opening", "closing", "flank_difference", "area",
-        "loads", "follower", "resolution"};
+        "file",          "lines",   "peak",     "step",      "start",   "smoothing",        "table",
+        "lift",          "degrees", "events",   "opening",   "closing", "flank_difference", "area",
+        "seat_velocity", "loads",   "follower", "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }
@@ -325,6 +357,9 @@ inline std::string problem(const Json& facts, bool compared = false) {
     }
     if (std::string found = numbersProblem(facts["area"], kAreaKeys, true, "area");
         !found.empty()) {
+        return found;
+    }
+    if (std::string found = seatVelocityProblem(facts["seat_velocity"]); !found.empty()) {
         return found;
     }
     if (std::string found = loadsProblem(facts["loads"]); !found.empty()) {

@@ -1,7 +1,6 @@
 #include "LiftPlot.h"
 #include "Application.h"
 #include "ErrorBox.h"
-#include "ExtraFact.h"
 #include "HostileProfiles.h"
 #include "Lift1.h"
 #include "ModalScript.h"
@@ -98,7 +97,7 @@ private slots:
     void aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink();
     void theConventionsFieldsReadACamCardsValveLift();
     void theFollowerFieldsGiveChecksAndTheOutline();
-    void aFactDeclaredAsARowIsInThePanel();
+    void theSeatVelocityIsInThePanel();
     void theCamshaftWindowCardsTwoLobesAndChecksAPastedCard();
     void theValveTrainFieldsGiveTheLoadsAndTheirPane();
     void aTableOpenedOnEvenStepsSplitsIntoEvenHalves();
@@ -379,7 +378,10 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
                        "Lift area closing\t4\t\n"
                        "Lift area\t8\t\n"
                        "Mean lift\t2\t\n"
-                       "Fullness\t0.5\t\n");
+                       "Fullness\t0.5\t\n") +
+        QStringLiteral("Seat velocity opening") + none + QStringLiteral("Seat velocity closing") +
+        none + QStringLiteral("Seat speed opening") + none + QStringLiteral("Seat speed closing") +
+        none;
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
@@ -655,20 +657,24 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
                             "window)."));
 }
 
-void LiftPlotTest::aFactDeclaredAsARowIsInThePanel() {
-    const std::vector<double> values{0, 1, 3, 1, 0};
+// The valve leaves its seat on line 1 and meets it on line 5, 0.5 mm per cam degree each way
+// (the central differences of the lines beside), which at 6,000 rpm is 0.5 x 180 x 100 mm/s.
+void LiftPlotTest::theSeatVelocityIsInThePanel() {
+    const std::vector<double> values{0, 0, 1, 3, 1, 0, 0};
     profile::ReportOptions options;
     options.facts = {1.0, 0, {0.5}, {}};
     options.conventions.unit = profile::LiftUnit::Millimetre;
+    options.loads = profile::ValveTrain{0.1, 300, 30e3, 6000.0, std::nullopt};
     profile::Result<profile::ProfileReport> report =
-        profile::profileReport({values, {}, {}, 2, 0}, options);
+        profile::profileReport({values, {}, {}, 3, 0}, options);
     QVERIFY(report);
-    QVERIFY(declareSnap(report->table));
     LiftFactsPanel panel;
     panel.showFacts(*report, options.conventions);
     const QString text = panel.tableText();
-    QVERIFY2(text.contains(QStringLiteral("\nOpening jerk\t0\tmm/cam deg\u00b3\t2\n"
-                                          "Opening snap\t1.5\tmm/cam deg\u2074\t2\n")),
+    QVERIFY2(text.contains(QStringLiteral("\nSeat velocity opening\t0.5\tmm/cam deg\t1\n"
+                                          "Seat velocity closing\t-0.5\tmm/cam deg\t5\n"
+                                          "Seat speed opening\t9\tm/s\t\n"
+                                          "Seat speed closing\t-9\tm/s\t\n")),
              qPrintable(text));
 }
 
@@ -980,7 +986,11 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
                                             "Lift area closing\t2.5\t\t2\t0.5\n"
                                             "Lift area\t5\t\t4\t1\n"
                                             "Mean lift\t1.25\t\t1\t0.25\n"
-                                            "Fullness\t0.416667\t\t0.5\t-0.0833333\n");
+                                            "Fullness\t0.416667\t\t0.5\t-0.0833333\n"
+                                            "Seat velocity opening\tnone\t\t0.5\tnone\n"
+                                            "Seat velocity closing\tnone\t\tnone\tnone\n"
+                                            "Seat speed opening\tnone\t\tnone\tnone\n"
+                                            "Seat speed closing\tnone\t\tnone\tnone\n");
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);

@@ -24,6 +24,9 @@ enum class FactSection {
     Follower,        // what the follower is, and what it meets on the whole cam
     OpeningFollower, // its checks on each flank
     ClosingFollower,
+    // A section a producer names for itself (`member`, `line`), rendered alike everywhere: one
+    // text line "line: words value [unit] [at position], ...", one JSON member of the rows' keys.
+    Named,
 };
 
 // What a row's value is: a number (with `value`, and `at` where located), a yes or no (`answer`,
@@ -39,6 +42,8 @@ struct FactRow {
     std::string key;       // its JSON name in its section: "opens", "centre_offset", ...
     std::string words;     // its name on its section's text line: "opens", "offset", "min", ...
     std::string label;     // its name in the panel: "Height 0.1: opens", "Opening jerk", ...
+    std::string member;    // for Named rows: their section's JSON member, "seat_velocity"
+    std::string line;      // and its text line's name, "seat velocity"
     bool lift = false;     // a lift, shown with ten decimals in text and panel
     Dimension dimension;   // of its value (and its reference's and difference)
     FactKind kind = FactKind::Number;
@@ -72,5 +77,9 @@ const FactRow* rowById(const FactTable& table, std::string_view id);
 
 // Whether `row` is one of the follower's (FactSection::Follower and its flanks').
 bool isFollowerRow(const FactRow& row);
+
+// Gives the number rows of `table` in `section` the values of the rows of `theirs` (a
+// reference's) with the same ids, and the differences where both have a value.
+void compareRows(FactTable& table, const FactTable& theirs, FactSection section);
 
 } // namespace profile

@@ -73,6 +73,19 @@ std::vector<double> evenAngles(std::size_t count, const FactsOptions& options) {
     return angles;
 }
 
+Positions referencePositions(const Comparison& comparison, const FactsOptions& options,
+                             RowAngles referenceAngles) {
+    const double step = options.step.value_or(1.0);
+    if (!comparison.angleShift) {
+        const double first = -static_cast<double>(comparison.shift);
+        return {options.step ? options.start + first * step : first, step, {}, 0};
+    }
+    if (!referenceAngles.empty()) {
+        return tablePositions(referenceAngles, *comparison.angleShift);
+    }
+    return {(options.step ? options.start : 0.0) + *comparison.angleShift, step, {}, 0};
+}
+
 Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,
                            std::span<const double> reference, std::size_t referencePeak,
                            const FactsOptions& options, Alignment alignment, RowAngles sourceAngles,

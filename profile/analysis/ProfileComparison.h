@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Derivatives.h"
 #include "analysis/ProfileFacts.h"
 
 #include <cstddef>
@@ -35,6 +36,12 @@ struct Comparison {
     // differences of the facts are the fact table's (factTable), row by row.
     ProfileFacts reference;
 };
+
+// Where a compared reference's rows lie on the source's axis, as its facts in `comparison` place
+// them: its lines moved by the shift, or its angles (`referenceAngles`, or its even lines under
+// `options`) by the angle shift.
+Positions referencePositions(const Comparison& comparison, const FactsOptions& options,
+                             RowAngles referenceAngles);
 
 // The shift that pairs source index k with reference index k + shift: referencePeak - sourcePeak
 // for peaks, 0 for lines.

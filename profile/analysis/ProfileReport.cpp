@@ -17,6 +17,11 @@ std::optional<LiftArea> areaOf(const PreparedProfile& profile) {
                     profile.peak);
 }
 
+// The engine speed the options give, for the seat velocity in m/s.
+std::optional<double> speedOf(const ReportOptions& options) {
+    return options.loads ? options.loads->rpm : std::nullopt;
+}
+
 // The loads of a prepared profile under `options`, where they ask for them.
 std::optional<ValveLoads> loadsOf(const PreparedProfile& profile, const ReportOptions& options) {
     return options.loads ? std::optional(valveLoads(profile, *options.loads, options.follower))
@@ -31,9 +36,10 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
     if (!prepared) {
         return Unexpected{prepared.error()};
     }
-    ReferenceRead reference{prepared->valve, profile.peak, {}, {}, {}};
+    ReferenceRead reference{prepared->valve, profile.peak, {}, {}, {}, {}};
     reference.area = areaOf(*prepared);
     reference.loads = loadsOf(*prepared, options);
+    reference.seatVelocity = seatVelocity(*prepared, speedOf(options));
     reference.resolution =
         resolutionOf(reference.read.lifts, reference.read.options, profile.places,
                      reference.read.angles, options.conventions.rocker);
@@ -77,11 +83,24 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         }
     }
     report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
+    addSeatVelocityRows(report.table, seatVelocity(*prepared, speedOf(options)),
+                        positionsOf(read.options, read.angles));
     report.loads = loadsOf(*prepared, options);
     if (report.loads) {
         addLoadRows(report.table, *report.loads);
-        if (report.comparison && reference->loads) {
-            compareLoadRows(report.table, *reference->loads);
+    }
+    if (report.comparison) {
+        FactTable& theirs = report.referenceTable;
+        theirs = factTable(report.comparison->reference);
+        addSeatVelocityRows(
+            theirs, reference->seatVelocity,
+            referencePositions(*report.comparison, read.options, reference->read.angles));
+        compareRows(report.table, theirs, FactSection::Named);
+        if (reference->loads) {
+            addLoadRows(theirs, *reference->loads);
+            if (report.loads) {
+                compareLoadRows(report.table, *reference->loads);
+            }
         }
     }
     if (report.follower) {

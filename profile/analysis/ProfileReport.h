@@ -8,6 +8,7 @@
 #include "analysis/PreparedProfile.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/SeatVelocity.h"
 #include "analysis/ValveLoads.h"
 
 #include <cstddef>
@@ -45,6 +46,7 @@ struct ReferenceRead {
     Resolution resolution;
     std::optional<LiftArea> area;
     std::optional<ValveLoads> loads; // with a valve train
+    SeatVelocity seatVelocity;
 };
 
 // A profile's report. `options` are the facts options in the reported degrees (the step and
@@ -62,8 +64,12 @@ struct ProfileReport {
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;
     // Every fact as a row, what each front renders: the facts (with the reference's values and
-    // the differences), the loads (compared too), then the follower's checks.
+    // the differences), the seat velocity and the loads (compared too), then the follower's
+    // checks.
     FactTable table;
+    // With a comparison, the reference's own rows on the source's axis: its facts, its seat
+    // velocity and its loads.
+    FactTable referenceTable;
 };
 
 // `profile` read as a reference is: under the conventions, without a follower.

@@ -321,17 +321,9 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
 void compareLoadRows(FactTable& table, const ValveLoads& reference) {
     FactTable theirs;
     addLoadRows(theirs, reference);
-    for (FactRow& row : table.rows) {
-        const FactRow* other =
-            row.section == FactSection::Loads && row.located ? rowById(theirs, row.id) : nullptr;
-        if (other != nullptr) {
-            row.reference = other->value;
-            row.differs = true;
-            if (row.value && row.reference) {
-                row.difference = *row.value - *row.reference;
-            }
-        }
-    }
+    // The train itself is the same for both.
+    std::erase_if(theirs.rows, [](const FactRow& row) { return !row.located; });
+    compareRows(table, theirs, FactSection::Loads);
 }
 
 } // namespace profile

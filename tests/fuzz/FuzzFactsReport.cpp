@@ -230,11 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         profile::underConventions(lifts, {}, given, conventions);
     const profile::DerivativeSeries series = profile::derivativeSeries(valve.lifts, valve.options);
     FUZZ_CHECK(series.velocity.size() == lifts.size());
-    const batch::FactsSource source{
-        "cam.txt",          report->facts,
-        report->resolution, {},
-        conventions,        report->follower ? &*report->follower : nullptr,
-        &report->table};
+    const std::string file = "cam.txt";
+    const batch::FactsSource source{file, {}, conventions, *report};
     const facts_schema::Json parsed =
         facts_schema::Json::parse(batch::factsJson(source), nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
@@ -251,22 +248,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(compared && compared->comparison);
     const profile::Comparison& comparison = *compared->comparison;
     FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= lifts.size());
-    const batch::FactsSource comparedSource{"cam.txt",
-                                            compared->facts,
-                                            compared->resolution,
-                                            {},
-                                            conventions,
-                                            compared->follower ? &*compared->follower : nullptr,
-                                            &compared->table};
-    const batch::ReferenceReport against{{"ref.txt",
-                                          comparison.reference,
-                                          reference->resolution,
-                                          {},
-                                          conventions,
-                                          nullptr,
-                                          nullptr,
-                                          reference->loads ? &*reference->loads : nullptr},
-                                         comparison};
+    const batch::FactsSource comparedSource{file, {}, conventions, *compared};
+    const std::string referenceFile = "ref.txt";
+    const batch::ReferenceSource against{referenceFile, {}, reference->resolution};
     const facts_schema::Json both =
         facts_schema::Json::parse(batch::factsJson(comparedSource, &against), nullptr, false);
     FUZZ_CHECK(!both.is_discarded());
