@@ -47,6 +47,35 @@ TEST(Resample, PchipTakesTheSlopesOfFritschAndCarlsonWithTheirEndRule) {
                 1e-15);
 }
 
+// The end rule's two limits, each where the cubic stays inside its interval (so that nothing
+// clamps it): on rows 0, 1, -4 the three-point end slope (3 + 5) / 2 = 4 passes three times the
+// end secant, whose neighbour turns, and is held to 3, the turn's slope 0: half way the Hermite
+// cubic is 3 / 8 + 1 / 2. On rows 0, 1, 5 the estimate (3 - 4) / 2 is against the end secant's
+// sign and is 0, the next slope 6 / (3 + 3 / 4) = 1.6: half way 1 / 2 - 1.6 / 8. Mirrored, the
+// last row's end rule gives the same.
+TEST(Resample, PchipEndSlopesKeepTheirLimits) {
+    const struct {
+        const char* name;
+        std::vector<double> lifts;
+        double halfWay;
+    } cases[] = {
+        {"three times the end secant", {0, 1, -4}, 0.875},
+        {"the end secant's sign", {0, 1, 5}, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> forward =
+            resampled({0, 1, 2}, c.lifts, 0.5, Interpolation::Pchip);
+        ASSERT_EQ(forward.size(), 5u);
+        EXPECT_NEAR(forward[1], c.halfWay, 1e-15);
+        const std::vector<double> mirrored(c.lifts.rbegin(), c.lifts.rend());
+        const std::vector<double> backward =
+            resampled({0, 1, 2}, mirrored, 0.5, Interpolation::Pchip);
+        ASSERT_EQ(backward.size(), 5u);
+        EXPECT_NEAR(backward[3], c.halfWay, 1e-15);
+    }
+}
+
 // A linear join reproduces a line, the spline a cubic (its not-a-knot ends included) and the
 // parabola through three rows; two rows give the line under every interpolation.
 TEST(Resample, LinesAndCubicsAreReproducedOnUnevenRows) {

@@ -166,6 +166,41 @@ TEST(ValveLoads, AFlatFacedContactsHertzStress) {
     EXPECT_NEAR(roller.stressMax->at, 0, 1e-9);
 }
 
+// A roller off the nose, where the pressure angle tilts the load: on a straight rise s = 1 + 10 t
+// (mm, t in cam radians) the pitch radius is r = Rb + Rr + s, its curve's radius (r^2 + 100)^1.5
+// / (r^2 + 200), and the load on the contact the spring's F = 300 + 30 s N over cos(atan(10 /
+// r)). The largest of sqrt(q E* / (pi R*)) over the lines, against the program's.
+TEST(ValveLoads, ARollersStressOffTheNoseCarriesThePressureAngle) {
+    constexpr double kDegree = std::numbers::pi / 180;
+    std::vector<double> lifts;
+    for (int k = 0; k <= 2000; ++k) {
+        lifts.push_back(1 + 10 * (k * 0.01 * kDegree));
+    }
+    const ValveTrain train{0.1, 300, 30e3, 1, 15e-3};
+    const ValveLoads loads = profile::valveLoads(
+        preparedTurning(lifts, 2000, stepOf(0.01, 0), {}, {profile::LiftUnit::Millimetre}), train,
+        profile::Follower{5, 5.0});
+    ASSERT_TRUE(loads.stressMax);
+    double largest = 0;
+    double where = 0;
+    for (int k = 1; k < 2000; ++k) {
+        const double s = 1 + 10 * (k * 0.01 * kDegree);
+        const double r = 10 + s;
+        const double pitch = std::pow(r * r + 100, 1.5) / (r * r + 200);
+        const double surface = pitch - 5;
+        const double reduced = surface * 5 / (surface + 5) * 1e-3;
+        const double load = (300 + 30 * s) * std::sqrt(1 + 100 / (r * r));
+        const double stress =
+            std::sqrt(load / 15e-3 * (210e9 / (2 * (1 - 0.09))) / (std::numbers::pi * reduced));
+        if (stress > largest) {
+            largest = stress;
+            where = k * 0.01;
+        }
+    }
+    EXPECT_NEAR(loads.stressMax->value, largest, largest * 1e-6);
+    EXPECT_NEAR(loads.stressMax->at, where, 0.011);
+}
+
 // The train's quantities with their suffixes, in SI: the pound 0.45359237 kg, the pound-force
 // 4.4482216152605 N, the inch 0.0254 m; none for 0, a foreign suffix or a bare suffix.
 TEST(ValveLoads, QuantitiesAndTheirSuffixes) {
