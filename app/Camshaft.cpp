@@ -4,6 +4,7 @@
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
+#include "analysis/CardRun.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
 
@@ -109,9 +110,10 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
       intakeFile_(new QLineEdit(this)), exhaustFile_(new QLineEdit(this)),
       tables_(new QCheckBox(QStringLiteral("Lobe files are tables (angle, lift)"), this)),
       step_(new QLineEdit(this)), start_(new QLineEdit(this)), heights_(new QLineEdit(this)),
-      centreHeight_(new QLineEdit(this)), seat_(new QLineEdit(this)), unit_(new QComboBox(this)),
-      degrees_(new QComboBox(this)), icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)),
-      ecl_(new QLineEdit(this)), tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
+      centreHeight_(new QLineEdit(this)), seat_(new QLineEdit(this)),
+      tolerance_(new QLineEdit(this)), unit_(new QComboBox(this)), degrees_(new QComboBox(this)),
+      icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)), ecl_(new QLineEdit(this)),
+      tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
       intakeLash_(new QLineEdit(this)), exhaustRocker_(new QLineEdit(this)),
       exhaustLash_(new QLineEdit(this)), canvas_(new LiftPlotCanvas(this, false)),
       message_(new QLabel(this)), figures_(new FactsTableModel(this)),
@@ -141,6 +143,7 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
                     {heights_, "heightsField"},
                     {centreHeight_, "centreHeightField"},
                     {seat_, "seatField"},
+                    {tolerance_, "toleranceField"},
                     {unit_, "unitChoice"},
                     {degrees_, "degreesChoice"},
                     {icl_, "iclField"},
@@ -165,6 +168,8 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
     }
     heights_->setText(
         QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
+    tolerance_->setText(
+        QString::fromStdString(profile::formatFact(profile::CardRunInput{}.tolerance)));
     unit_->addItem(QStringLiteral("The files' own"), QString());
     for (const profile::LiftUnit unit : profile::kLiftUnits) {
         const QString word = qtText(profile::unitWord(unit));
@@ -209,7 +214,8 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
           std::pair{QStringLiteral("Intake rocker ratio"), intakeRocker_},
           std::pair{QStringLiteral("Intake lash"), intakeLash_},
           std::pair{QStringLiteral("Exhaust rocker ratio"), exhaustRocker_},
-          std::pair{QStringLiteral("Exhaust lash"), exhaustLash_}}) {
+          std::pair{QStringLiteral("Exhaust lash"), exhaustLash_},
+          std::pair{QStringLiteral("Tolerance (deg)"), tolerance_}}) {
         fields->addRow(label, field);
         field->setAccessibleName(label);
         connect(field, &QLineEdit::textChanged, &refreshSoon_, qOverload<>(&QTimer::start));
@@ -418,9 +424,7 @@ void CamshaftWindow::refresh() {
         }
         if (*phasing) {
             options.phasing = **phasing;
-        } else if (typed) {
-            options.phasing = profile::cardCentrelines(*typed);
-        } else {
+        } else if (!typed) {
             showNoCard(QStringLiteral("Give a phasing: ICL with LSA or ECL, or the overlap TDC "
                                       "(or paste a card, whose centrelines then phase the "
                                       "lobes)."));
@@ -465,18 +469,26 @@ void CamshaftWindow::refresh() {
         const profile::CardLobes lobes{
             {intake.values, intake.angles, intake.peak, rockers[0], lashes[0], intake.even},
             {exhaust.values, exhaust.angles, exhaust.peak, rockers[1], lashes[1], exhaust.even}};
-        const auto card = profile::camCard(lobes.intake, lobes.exhaust, options);
-        if (!card) {
-            const bool intakeFailed = card.error().valve == profile::CardValve::Intake;
+        const std::optional<std::string> tolerance = fieldText(*tolerance_);
+        const std::optional<double> within =
+            tolerance ? profile::parseFactNumber(*tolerance, false) : std::optional(0.5);
+        if (!within || *within < 0) {
+            showNoCard(QStringLiteral("Tolerance: a number of degrees, 0 or more (with a full "
+                                      "stop), or empty for 0.5."));
+            return;
+        }
+        const auto run = profile::runCard({&lobes, options, phasing->has_value(), typed, *within});
+        if (!run) {
+            const bool intakeFailed = run.error().valve == profile::CardValve::Intake;
             showNoCard((intakeFailed ? QStringLiteral("Intake ") : QStringLiteral("Exhaust ")) +
                        (intakeFailed ? intake.name : exhaust.name) + QStringLiteral(": ") +
-                       QString::fromStdString(profile::withFullStop(card.error().why)));
+                       QString::fromStdString(profile::withFullStop(run.error().why)));
             return;
         }
         message_->clear();
-        showCard(*card, options, lobes, profile::Conventions{unit, 1, 0});
-        if (typed) {
-            showCheck(*typed, options, lobes, *card);
+        showCard(*run->card, run->options, lobes, profile::Conventions{unit, 1, 0});
+        if (run->check) {
+            showCheck(*run->check);
         }
     } catch (...) {
         // Never into Qt.
@@ -514,11 +526,7 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     canvas_->setPanes({crankPane(card, options, lobes, lift)});
 }
 
-void CamshaftWindow::showCheck(const profile::TypedCard& typed, const profile::CardOptions& options,
-                               const profile::CardLobes& lobes, const profile::CamCard& card) {
-    constexpr double kTolerance = 0.5;
-    const profile::CardCheck check =
-        profile::checkTypedCard(typed, kTolerance, options, &lobes, &card);
+void CamshaftWindow::showCheck(const profile::CardCheck& check) {
     std::vector<QStringList> rows;
     std::size_t off = 0;
     for (const profile::CheckedFigure& figure : check.figures) {
@@ -527,14 +535,16 @@ void CamshaftWindow::showCheck(const profile::TypedCard& typed, const profile::C
                         figure.within ? QStringLiteral("within") : QStringLiteral("OFF")});
         off += figure.within ? 0 : 1;
     }
+    const QString tolerance = shown(check.tolerance);
     check_->show({QStringLiteral("Figure"), QStringLiteral("Card"), QStringLiteral("Ours"),
-                  QStringLiteral("Difference"), QStringLiteral("Within 0.5")},
+                  QStringLiteral("Difference"), QStringLiteral("Within ") + tolerance},
                  std::move(rows));
-    checkMessage_->setText(
-        off == 0 ? QStringLiteral("Checked at height %1: every figure within 0.5 deg.")
-                       .arg(shown(check.height))
-                 : QStringLiteral("Checked at height %1: %2 off by more than 0.5 deg.")
-                       .arg(shown(check.height))
-                       .arg(off == 1 ? QStringLiteral("1 figure")
-                                     : QStringLiteral("%1 figures").arg(off)));
+    checkMessage_->setText(off == 0
+                               ? QStringLiteral("Checked at height %1: every figure within %2 deg.")
+                                     .arg(shown(check.height), tolerance)
+                               : QStringLiteral("Checked at height %1: %2 off by more than %3 deg.")
+                                     .arg(shown(check.height),
+                                          off == 1 ? QStringLiteral("1 figure")
+                                                   : QStringLiteral("%1 figures").arg(off),
+                                          tolerance));
 }

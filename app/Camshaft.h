@@ -65,8 +65,7 @@ private:
     void showCard(const profile::CamCard& card, const profile::CardOptions& options,
                   const profile::CardLobes& lobes, const profile::Conventions& conventions);
     // The pasted card checked against the lobes' card.
-    void showCheck(const profile::TypedCard& typed, const profile::CardOptions& options,
-                   const profile::CardLobes& lobes, const profile::CamCard& card);
+    void showCheck(const profile::CardCheck& check);
     void showNoCard(const QString& why);
     Lobe& lobeOf(profile::CardValve valve) {
         return valve == profile::CardValve::Intake ? intake_ : exhaust_;
@@ -81,10 +80,10 @@ private:
     // The controls, each with an object name: "intakeFile", "exhaustFile" (what each lobe is),
     // "intakeChoose", "exhaustChoose", "intakeWindow", "exhaustWindow" (the main window's
     // profile), "tablesChoice" (files are tables), "stepField", "startField", "heightsField",
-    // "centreHeightField", "seatField", "unitChoice", "degreesChoice", "iclField", "lsaField",
-    // "eclField", "tdcField", "intakeRockerField", "intakeLashField", "exhaustRockerField",
-    // "exhaustLashField", "canvas", "cardMessage", "figuresTable", "eventsTable", "copyButton",
-    // "savePlotButton", "typedCard", "checkTable", "checkMessage".
+    // "centreHeightField", "seatField", "toleranceField", "unitChoice", "degreesChoice",
+    // "iclField", "lsaField", "eclField", "tdcField", "intakeRockerField", "intakeLashField",
+    // "exhaustRockerField", "exhaustLashField", "canvas", "cardMessage", "figuresTable",
+    // "eventsTable", "copyButton", "savePlotButton", "typedCard", "checkTable", "checkMessage".
     QLineEdit* intakeFile_;
     QLineEdit* exhaustFile_;
     QCheckBox* tables_;
@@ -93,6 +92,7 @@ private:
     QLineEdit* heights_;
     QLineEdit* centreHeight_;
     QLineEdit* seat_;
+    QLineEdit* tolerance_;
     QComboBox* unit_;
     QComboBox* degrees_;
     QLineEdit* icl_;

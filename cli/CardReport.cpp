@@ -2,6 +2,7 @@
 
 #include "ProfileError.h"
 #include "analysis/CardCheck.h"
+#include "analysis/CardRun.h"
 #include "analysis/FactTable.h"
 #include "commands/FileSplitter.h"
 #include "platform/Platform.h"
@@ -37,12 +38,6 @@ profile::CardLobe cardLobe(const SplitLobe& lobe, double rocker, double lash) {
     return {lobe.splitter.values(),   lobe.splitter.angles(), lobe.peak, rocker, lash,
             lobe.splitter.resampled()};
 }
-
-// What a run prints, once everything is read.
-struct CardOutput {
-    std::optional<profile::CamCard> card;
-    std::optional<profile::CardCheck> check;
-};
 
 // A number, or beyond the range of double the word for it.
 Json jsonNumber(const std::optional<double>& value) {
@@ -165,11 +160,6 @@ BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostre
         }
         typed = *parsed;
     }
-    CardOutput output;
-    profile::CardOptions cardOptions = run.options;
-    if (!run.phased && typed) {
-        cardOptions.phasing = profile::cardCentrelines(*typed);
-    }
     SplitLobe intake;
     SplitLobe exhaust;
     std::optional<profile::CardLobes> lobes;
@@ -184,18 +174,14 @@ BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostre
         }
         lobes = profile::CardLobes{cardLobe(intake, run.intakeRocker, run.intakeLash),
                                    cardLobe(exhaust, run.exhaustRocker, run.exhaustLash)};
-        auto card = profile::camCard(lobes->intake, lobes->exhaust, cardOptions);
-        if (!card) {
-            const bool intakeFailed = card.error().valve == profile::CardValve::Intake;
-            return failed(err, intakeFailed ? *run.intake : *run.exhaust, card.error().why);
-        }
-        output.card = *std::move(card);
     }
-    if (typed) {
-        output.check =
-            profile::checkTypedCard(*typed, run.tolerance, cardOptions, lobes ? &*lobes : nullptr,
-                                    output.card ? &*output.card : nullptr);
+    const auto made = profile::runCard(
+        {lobes ? &*lobes : nullptr, run.options, run.phased, typed, run.tolerance});
+    if (!made) {
+        const bool intakeFailed = made.error().valve == profile::CardValve::Intake;
+        return failed(err, intakeFailed ? *run.intake : *run.exhaust, made.error().why);
     }
+    const profile::CardRunOutput& output = *made;
     if (options.json) {
         const Json object{{"card", output.card ? cardJson(run, *output.card) : Json(nullptr)},
                           {"check", output.check ? checkJson(*output.check) : Json(nullptr)}};

@@ -774,6 +774,17 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
              qPrintable(check));
     QVERIFY2(check.contains(QStringLiteral("\nevo\t51\t49\t-2\tOFF\n")), qPrintable(check));
 
+    // Within a tolerance of 2 degrees, both figures pass.
+    field("toleranceField")->setText(QStringLiteral("2"));
+    camshaft->refresh();
+    QCOMPARE(camshaft->findChild<QLabel*>(QStringLiteral("checkMessage"))->text(),
+             QStringLiteral("Checked at height 0.05: every figure within 2 deg."));
+    field("toleranceField")->setText(QStringLiteral("-1"));
+    camshaft->refresh();
+    QCOMPARE(message->text(), QStringLiteral("Tolerance: a number of degrees, 0 or more (with a "
+                                             "full stop), or empty for 0.5."));
+    field("toleranceField")->setText(QStringLiteral("0.5"));
+
     const QString picture = dir_->filePath(QStringLiteral("card.png"));
     QVERIFY(camshaft->savePlot({picture, PlotFormat::Png}));
     QVERIFY(QFileInfo(picture).size() > 0);
