@@ -162,7 +162,9 @@ profile::ProfileReport reportOf(const std::vector<double>& values, std::size_t p
                                 const profile::FactsOptions& options, int places = 0,
                                 const std::vector<double>* reference = nullptr,
                                 profile::Alignment alignment = profile::Alignment::Peaks) {
-    const profile::ReportOptions report{options, {}, std::nullopt, alignment};
+    profile::ReportOptions report;
+    report.facts = options;
+    report.alignment = alignment;
     std::optional<profile::ReferenceRead> read;
     if (reference != nullptr) {
         read = *profile::readReference(

@@ -8,9 +8,7 @@
 #include "../FactsSchema.h"
 #include "FactsReport.h"
 #include "FuzzCheck.h"
-#include "analysis/LiftUnits.h"
-#include "analysis/ProfileComparison.h"
-#include "analysis/ProfileFacts.h"
+#include "analysis/ProfileReport.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftTable.h"
 #include "lift/LiftText.h"
@@ -50,23 +48,37 @@ void checkFacts(const profile::LiftTable& table, std::size_t peak, int smoothing
     if (smoothing > 0) {
         options.smoothing = smoothing;
     }
-    const profile::ProfileFacts facts =
-        profile::tableFacts(table.lifts, table.angles, peak, options);
-    FUZZ_CHECK(facts.crowdedRows <= table.lifts.size());
-    const profile::Resolution resolution =
-        profile::resolutionOf(table.lifts, options, 3, table.angles);
-    const std::string json = batch::factsJson({"cam.txt", facts, resolution, table.columns});
+    profile::ReportOptions reading;
+    reading.facts = options;
+    const profile::ReadProfile read{table.lifts, table.angles, table.rowLines, peak, 3};
+    const profile::Result<profile::ProfileReport> report = profile::profileReport(read, reading);
+    FUZZ_CHECK(report); // in the degrees they were read in, no angles are refused
+    FUZZ_CHECK(report->facts.crowdedRows <= table.lifts.size());
+    const std::string file = "cam.txt";
+    const batch::FactsSource source{file, table.columns, {}, *report};
+    const std::string json = batch::factsJson(source);
     const facts_schema::Json parsed = facts_schema::Json::parse(json, nullptr, false);
     FUZZ_CHECK(!parsed.is_discarded());
     FUZZ_CHECK(facts_schema::problem(parsed).empty());
-    const std::string text = batch::factsText({"cam.txt", facts, resolution, table.columns});
+    const std::string text = batch::factsText(source);
     FUZZ_CHECK(text.find("nan") == std::string::npos && text.find("inf") == std::string::npos);
     // Against its own lifts backwards on its own angles: the peaks meet, so they overlap.
-    const std::vector<double> reference(table.lifts.rbegin(), table.lifts.rend());
-    const profile::Comparison comparison =
-        profile::compareProfiles(table.lifts, facts, reference, *profile::findPeak(reference),
-                                 options, profile::Alignment::Peaks, table.angles, table.angles);
-    FUZZ_CHECK(comparison.overlap > 0 && comparison.overlap <= table.lifts.size());
+    const std::vector<double> backwards(table.lifts.rbegin(), table.lifts.rend());
+    const profile::Result<profile::ReferenceRead> reference = profile::readReference(
+        {backwards, table.angles, table.rowLines, *profile::findPeak(backwards), 3}, reading);
+    FUZZ_CHECK(reference);
+    const profile::Result<profile::ProfileReport> compared =
+        profile::profileReport(read, reading, &*reference);
+    FUZZ_CHECK(compared && compared->comparison);
+    FUZZ_CHECK(compared->comparison->overlap > 0 &&
+               compared->comparison->overlap <= table.lifts.size());
+    const std::string referenceFile = "ref.txt";
+    const batch::ReferenceSource against{referenceFile, table.columns, reference->resolution};
+    const batch::FactsSource both{file, table.columns, {}, *compared};
+    const facts_schema::Json bothParsed =
+        facts_schema::Json::parse(batch::factsJson(both, &against), nullptr, false);
+    FUZZ_CHECK(!bothParsed.is_discarded());
+    FUZZ_CHECK(facts_schema::problem(bothParsed, true).empty());
 }
 
 } // namespace
