@@ -11,10 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -107,65 +104,36 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
                                std::function<std::optional<PlotTable>()> table,
                                std::function<std::string()> decimalSeparator)
     : source_(source), table_(std::move(table)), decimalSeparator_(std::move(decimalSeparator)),
-      intakeFile_(new QLineEdit(this)), exhaustFile_(new QLineEdit(this)),
-      tables_(new QCheckBox(QStringLiteral("Lobe files are tables (angle, lift)"), this)),
-      step_(new QLineEdit(this)), start_(new QLineEdit(this)), heights_(new QLineEdit(this)),
-      centreHeight_(new QLineEdit(this)), seat_(new QLineEdit(this)),
-      tolerance_(new QLineEdit(this)), unit_(new QComboBox(this)), degrees_(new QComboBox(this)),
-      icl_(new QLineEdit(this)), lsa_(new QLineEdit(this)), ecl_(new QLineEdit(this)),
-      tdc_(new QLineEdit(this)), intakeRocker_(new QLineEdit(this)),
-      intakeLash_(new QLineEdit(this)), exhaustRocker_(new QLineEdit(this)),
-      exhaustLash_(new QLineEdit(this)), canvas_(new LiftPlotCanvas(this, false)),
-      message_(new QLabel(this)), figures_(new FactsTableModel(this)),
-      events_(new FactsTableModel(this)), typedCard_(new QPlainTextEdit(this)),
-      check_(new FactsTableModel(this)), checkMessage_(new QLabel(this)),
+      canvas_(new LiftPlotCanvas(this, false)), figures_(new FactsTableModel(this)),
+      events_(new FactsTableModel(this)), check_(new FactsTableModel(this)),
       openDialog_(QtFileDialog::Purpose::Open, this),
       saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
-    setWindowTitle(QStringLiteral("Camshaft"));
-    auto* intakeChoose = new QPushButton(QStringLiteral("Intake..."), this);
-    auto* exhaustChoose = new QPushButton(QStringLiteral("Exhaust..."), this);
-    auto* intakeWindow = new QPushButton(QStringLiteral("Window's profile"), this);
-    auto* exhaustWindow = new QPushButton(QStringLiteral("Window's profile"), this);
-    auto* copy = new QPushButton(QStringLiteral("Copy"), this);
-    auto* save = new QPushButton(QStringLiteral("Save Plot..."), this);
-    auto* figuresTable = new QTableView(this);
-    auto* eventsTable = new QTableView(this);
-    auto* checkTable = new QTableView(this);
-    setObjectNames({{intakeFile_, "intakeFile"},
-                    {exhaustFile_, "exhaustFile"},
-                    {intakeChoose, "intakeChoose"},
-                    {exhaustChoose, "exhaustChoose"},
-                    {intakeWindow, "intakeWindow"},
-                    {exhaustWindow, "exhaustWindow"},
-                    {tables_, "tablesChoice"},
-                    {step_, "stepField"},
-                    {start_, "startField"},
-                    {heights_, "heightsField"},
-                    {centreHeight_, "centreHeightField"},
-                    {seat_, "seatField"},
-                    {tolerance_, "toleranceField"},
-                    {unit_, "unitChoice"},
-                    {degrees_, "degreesChoice"},
-                    {icl_, "iclField"},
-                    {lsa_, "lsaField"},
-                    {ecl_, "eclField"},
-                    {tdc_, "tdcField"},
-                    {intakeRocker_, "intakeRockerField"},
-                    {intakeLash_, "intakeLashField"},
-                    {exhaustRocker_, "exhaustRockerField"},
-                    {exhaustLash_, "exhaustLashField"},
-                    {canvas_, "canvas"},
-                    {message_, "cardMessage"},
-                    {figuresTable, "figuresTable"},
-                    {eventsTable, "eventsTable"},
-                    {copy, "copyButton"},
-                    {save, "savePlotButton"},
-                    {typedCard_, "typedCard"},
-                    {checkTable, "checkTable"},
-                    {checkMessage_, "checkMessage"}});
-    for (QLineEdit* file : {intakeFile_, exhaustFile_}) {
-        file->setReadOnly(true);
-    }
+    ui_.setupUi(this);
+    intakeFile_ = ui_.intakeFile;
+    exhaustFile_ = ui_.exhaustFile;
+    tables_ = ui_.tablesChoice;
+    step_ = ui_.stepField;
+    start_ = ui_.startField;
+    heights_ = ui_.heightsField;
+    centreHeight_ = ui_.centreHeightField;
+    seat_ = ui_.seatField;
+    tolerance_ = ui_.toleranceField;
+    unit_ = ui_.unitChoice;
+    degrees_ = ui_.degreesChoice;
+    icl_ = ui_.iclField;
+    lsa_ = ui_.lsaField;
+    ecl_ = ui_.eclField;
+    tdc_ = ui_.tdcField;
+    intakeRocker_ = ui_.intakeRockerField;
+    intakeLash_ = ui_.intakeLashField;
+    exhaustRocker_ = ui_.exhaustRockerField;
+    exhaustLash_ = ui_.exhaustLashField;
+    message_ = ui_.cardMessage;
+    typedCard_ = ui_.typedCard;
+    checkMessage_ = ui_.checkMessage;
+    canvas_->setObjectName(QStringLiteral("canvas"));
+    ui_.plotSide->insertWidget(0, canvas_, 1);
+    ui_.sideWidget->setFixedWidth(kFieldsWidth);
     heights_->setText(
         QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
     tolerance_->setText(
@@ -177,72 +145,18 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
     }
     degrees_->addItem(QStringLiteral("Cam degrees"), QStringLiteral("cam"));
     degrees_->addItem(QStringLiteral("Crank degrees"), QStringLiteral("crank"));
-    for (QLabel* label : {message_, checkMessage_}) {
-        label->setWordWrap(true);
-    }
-    typedCard_->setPlaceholderText(
-        QStringLiteral("Paste a card: height 0.050in, intake 6 38, exhaust 49 1, duration 224 "
-                       "230, icl 106, lsa 110, ... one item a line"));
-    figuresTable->setModel(figures_);
-    eventsTable->setModel(events_);
-    checkTable->setModel(check_);
-    for (QTableView* view : {figuresTable, eventsTable, checkTable}) {
+    ui_.figuresTable->setModel(figures_);
+    ui_.eventsTable->setModel(events_);
+    ui_.checkTable->setModel(check_);
+    for (QTableView* view : {ui_.figuresTable, ui_.eventsTable, ui_.checkTable}) {
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
-
-    auto* fields = new QFormLayout;
-    const auto lobeRow = [&](QLineEdit* file, QPushButton* choose, QPushButton* window) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(file, 1);
-        row->addWidget(choose);
-        row->addWidget(window);
-        return row;
-    };
-    fields->addRow(QStringLiteral("Intake"), lobeRow(intakeFile_, intakeChoose, intakeWindow));
-    fields->addRow(QStringLiteral("Exhaust"), lobeRow(exhaustFile_, exhaustChoose, exhaustWindow));
-    fields->addRow(QString(), tables_);
-    for (const auto& [label, field] :
-         {std::pair{QStringLiteral("Degrees per line"), step_},
-          std::pair{QStringLiteral("Start angle"), start_},
-          std::pair{QStringLiteral("Checking heights"), heights_},
-          std::pair{QStringLiteral("Centre height"), centreHeight_},
-          std::pair{QStringLiteral("Seat within"), seat_},
-          std::pair{QStringLiteral("ICL (ATDC)"), icl_}, std::pair{QStringLiteral("LSA"), lsa_},
-          std::pair{QStringLiteral("ECL (BTDC)"), ecl_},
-          std::pair{QStringLiteral("Overlap TDC"), tdc_},
-          std::pair{QStringLiteral("Intake rocker ratio"), intakeRocker_},
-          std::pair{QStringLiteral("Intake lash"), intakeLash_},
-          std::pair{QStringLiteral("Exhaust rocker ratio"), exhaustRocker_},
-          std::pair{QStringLiteral("Exhaust lash"), exhaustLash_},
-          std::pair{QStringLiteral("Tolerance (deg)"), tolerance_}}) {
-        fields->addRow(label, field);
-        field->setAccessibleName(label);
+    for (QLineEdit* field :
+         {step_, start_, heights_, centreHeight_, seat_, icl_, lsa_, ecl_, tdc_, intakeRocker_,
+          intakeLash_, exhaustRocker_, exhaustLash_, tolerance_}) {
         connect(field, &QLineEdit::textChanged, &refreshSoon_, qOverload<>(&QTimer::start));
     }
-    fields->addRow(QStringLiteral("Lift unit"), unit_);
-    fields->addRow(QStringLiteral("Angles in"), degrees_);
-    auto* side = new QVBoxLayout;
-    side->addLayout(fields);
-    side->addWidget(message_);
-    side->addWidget(figuresTable, 2);
-    side->addWidget(eventsTable, 1);
-    side->addWidget(copy);
-    side->addWidget(typedCard_, 1);
-    side->addWidget(checkMessage_);
-    side->addWidget(checkTable, 2);
-    auto* sideWidget = new QWidget(this);
-    sideWidget->setLayout(side);
-    sideWidget->setFixedWidth(kFieldsWidth);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch(1);
-    bar->addWidget(save);
-    auto* plotSide = new QVBoxLayout;
-    plotSide->addWidget(canvas_, 1);
-    plotSide->addLayout(bar);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(sideWidget);
-    layout->addLayout(plotSide, 1);
     resize(kInitialSize);
 
     refreshSoon_.setSingleShot(true);
@@ -260,17 +174,17 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
         readLobe(exhaust_);
         refresh();
     });
-    connect(intakeChoose, &QPushButton::clicked, this,
+    connect(ui_.intakeChoose, &QPushButton::clicked, this,
             [this] { chooseLobe(profile::CardValve::Intake); });
-    connect(exhaustChoose, &QPushButton::clicked, this,
+    connect(ui_.exhaustChoose, &QPushButton::clicked, this,
             [this] { chooseLobe(profile::CardValve::Exhaust); });
-    connect(intakeWindow, &QPushButton::clicked, this,
+    connect(ui_.intakeWindow, &QPushButton::clicked, this,
             [this] { setLobeFile(profile::CardValve::Intake, std::nullopt); });
-    connect(exhaustWindow, &QPushButton::clicked, this,
+    connect(ui_.exhaustWindow, &QPushButton::clicked, this,
             [this] { setLobeFile(profile::CardValve::Exhaust, std::nullopt); });
-    connect(copy, &QPushButton::clicked, this,
+    connect(ui_.copyButton, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(cardText_); });
-    connect(save, &QPushButton::clicked, this, [this] {
+    connect(ui_.savePlotButton, &QPushButton::clicked, this, [this] {
         const QString problem = askAndSaveCanvas(saveDialog_, *canvas_, windowTitle());
         if (!problem.isEmpty()) {
             message_->setText(problem);

@@ -5,6 +5,7 @@
 #include "QtFileDialog.h"
 #include "analysis/CamCard.h"
 #include "analysis/CardCheck.h"
+#include "ui_Camshaft.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,13 +78,14 @@ private:
     Lobe intake_;
     Lobe exhaust_;
     QString cardText_;
-    // The controls, each with an object name: "intakeFile", "exhaustFile" (what each lobe is),
-    // "intakeChoose", "exhaustChoose", "intakeWindow", "exhaustWindow" (the main window's
+    // The form, and its controls, each with an object name: "intakeFile", "exhaustFile" (what each
+    // lobe is), "intakeChoose", "exhaustChoose", "intakeWindow", "exhaustWindow" (the main window's
     // profile), "tablesChoice" (files are tables), "stepField", "startField", "heightsField",
     // "centreHeightField", "seatField", "toleranceField", "unitChoice", "degreesChoice",
     // "iclField", "lsaField", "eclField", "tdcField", "intakeRockerField", "intakeLashField",
     // "exhaustRockerField", "exhaustLashField", "canvas", "cardMessage", "figuresTable",
     // "eventsTable", "copyButton", "savePlotButton", "typedCard", "checkTable", "checkMessage".
+    Ui::CamshaftForm ui_;
     QLineEdit* intakeFile_;
     QLineEdit* exhaustFile_;
     QCheckBox* tables_;
