@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -447,6 +448,118 @@ TEST(FactsReport, TheTextTheJsonAndThePanelCellsShowTheSameFacts) {
                           row.difference);
             }
         }
+    }
+}
+
+// The follower's and the loads' rows as the panel shows them, against the text's line and the
+// JSON's member for each, written out by hand: a harmonic lobe on a base circle of 15 under a
+// flat face and a roller, with a valve train at a speed.
+TEST(FactsReport, TheFollowerAndTheLoadsAreAlikeInTextJsonAndPanel) {
+    std::vector<double> lifts;
+    for (int i = 0; i <= 1800; ++i) {
+        lifts.push_back(4 * (1 - std::cos(std::numbers::pi * i / 900)));
+    }
+    struct Place {
+        const char* label;
+        const char* line;  // the text line it stands on
+        const char* words; // its words there ("": the line's value)
+        const char* unit;  // after the value in the text
+        const char* pointer;
+        bool located;
+    };
+    const std::vector<Place> loads{
+        {"Moving mass", "  valve train: ", "mass", " kg", "/loads/mass", false},
+        {"Spring preload", "  valve train: ", "preload", " N", "/loads/preload", false},
+        {"Spring rate", "  valve train: ", "spring rate", " N/mm", "/loads/spring_rate", false},
+        {"Separation speed", "  separation speed: ", "", " rpm", "/loads/separation_rpm", true},
+        {"Spring margin", "  spring margin: ", "", "", "/loads/margin", true},
+        {"Smallest force at the valve", "  smallest force at the valve: ", "", " N",
+         "/loads/contact_force_min", true},
+        {"Largest contact stress", "  largest contact stress: ", "", " MPa", "/loads/stress_max",
+         true},
+    };
+    const auto flank = [](const char* label, const char* line, const char* words,
+                          const char* pointer) {
+        return Place{label, line, words, "", pointer, true};
+    };
+    const std::vector<Place> flat{
+        flank("Opening radius min", "  opening flank follower: ", "radius min",
+              "/follower/opening/radius_min"),
+        flank("Opening contact offset", "  opening flank follower: ", "contact offset",
+              "/follower/opening/contact_offset"),
+        flank("Closing radius min", "  closing flank follower: ", "radius min",
+              "/follower/closing/radius_min"),
+        flank("Closing contact offset", "  closing flank follower: ", "contact offset",
+              "/follower/closing/contact_offset"),
+        {"Face width", "  follower: ", "face width", "", "/follower/face_width", false},
+    };
+    const std::vector<Place> roller{
+        flank("Opening radius min", "  opening flank follower: ", "radius min",
+              "/follower/opening/radius_min"),
+        flank("Opening pressure angle", "  opening flank follower: ", "pressure angle",
+              "/follower/opening/pressure_angle"),
+        flank("Closing radius min", "  closing flank follower: ", "radius min",
+              "/follower/closing/radius_min"),
+        flank("Closing pressure angle", "  closing flank follower: ", "pressure angle",
+              "/follower/closing/pressure_angle"),
+    };
+    for (const auto& [name, follower, places, answers] :
+         {std::tuple{
+              "flat-faced", profile::Follower{15, std::nullopt}, &flat,
+              std::vector<std::pair<const char*, const char*>>{{"Undercut", "/follower/undercut"}}},
+          std::tuple{"roller", profile::Follower{15, 5.0}, &roller,
+                     std::vector<std::pair<const char*, const char*>>{
+                         {"Undercut", "/follower/undercut"},
+                         {"Pressure angle over 30 deg", "/follower/pressure_over_30"}}}}) {
+        SCOPED_TRACE(name);
+        profile::ReportOptions options;
+        options.facts.step = 0.1;
+        options.conventions.unit = profile::LiftUnit::Millimetre;
+        options.follower = follower;
+        options.loads = profile::ValveTrain{0.1, 300, 30e3, 3000.0, 10e-3};
+        const profile::ProfileReport report =
+            *profile::profileReport({lifts, {}, {}, 900, 10}, options);
+        const std::string file = "cam.txt";
+        const batch::FactsSource source{file, {}, options.conventions, report};
+        const std::string text = batch::factsText(source);
+        const facts_schema::Json json = facts_schema::Json::parse(batch::factsJson(source));
+        const std::vector<profile::FactCells> cells = profile::tableCells(report.table);
+        const auto cellOf = [&](const std::string& label) -> const profile::FactCells* {
+            for (const profile::FactCells& cell : cells) {
+                if (cell.fact == label) {
+                    return &cell;
+                }
+            }
+            return nullptr;
+        };
+        std::vector<Place> all = loads;
+        all.insert(all.end(), places->begin(), places->end());
+        for (const Place& place : all) {
+            SCOPED_TRACE(place.label);
+            const profile::FactCells* cell = cellOf(place.label);
+            ASSERT_NE(cell, nullptr);
+            const std::string pointer =
+                std::string(place.pointer) + (place.located ? "/value" : "");
+            EXPECT_TRUE(showsJson(cell->value, json, pointer, false));
+            std::string expected = cell->value == "none" ? "none" : cell->value + place.unit;
+            if (place.located && !cell->at.empty()) {
+                EXPECT_TRUE(showsJson(cell->at, json, std::string(place.pointer) + "/at", false));
+                expected += " at " + cell->at;
+            }
+            EXPECT_EQ(textFact(text, place.line, place.words), expected) << text;
+        }
+        for (const auto& [label, pointer] : answers) {
+            const profile::FactCells* cell = cellOf(label);
+            ASSERT_NE(cell, nullptr) << label;
+            EXPECT_EQ(cell->value,
+                      json[facts_schema::Json::json_pointer(pointer)].get<bool>() ? "yes" : "no")
+                << label;
+        }
+        const profile::FactCells* type = cellOf("Follower");
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(text.find("  follower: " + type->value) != std::string::npos)
+            << type->value << "\n"
+            << text;
     }
 }
 
