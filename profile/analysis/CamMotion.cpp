@@ -1,17 +1,19 @@
 #include "analysis/CamMotion.h"
 
 #include <cmath>
+#include <utility>
 
 namespace profile {
 
 CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
-                    const Conventions& conventions, const Derivatives* known) {
+                    const Conventions& conventions, Derivatives* known) {
     const Conventions camDegrees{conventions.unit, 1, 0, conventions.input, DegreeKind::Cam};
     ConventionalProfile cam = underConventions({}, angles, options, camDegrees);
     CamMotion motion{
         {}, std::move(cam.angles), {}, conventions.report == DegreeKind::Crank ? 2.0 : 1.0};
     motion.positions = positionsOf(cam.options, motion.angles);
-    motion.derivatives = known ? *known : derivativesOf(lifts, motion.positions, options.smoothing);
+    motion.derivatives =
+        known ? std::move(*known) : derivativesOf(lifts, motion.positions, options.smoothing);
     return motion;
 }
 

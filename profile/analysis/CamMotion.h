@@ -31,10 +31,10 @@ struct CamMotion {
 
 // The motion of `lifts` at the options' step and start or a table's `angles`, read in the
 // conventions' input degrees, reported in its report degrees; the derivatives as the facts find
-// them (the options' smoothing too), or `known` where they were found already on the same lifts
-// at the same positions in cam degrees.
+// them (the options' smoothing too), or `known` (taken) where they were found already on the same
+// lifts at the same positions in cam degrees.
 CamMotion camMotion(std::span<const double> lifts, const FactsOptions& options, RowAngles angles,
-                    const Conventions& conventions, const Derivatives* known = nullptr);
+                    const Conventions& conventions, Derivatives* known = nullptr);
 
 // The cam's outline (camOutline) of `lifts` moving as `motion` says.
 std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMotion& motion,

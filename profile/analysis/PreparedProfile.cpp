@@ -25,16 +25,19 @@ Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOp
                              {},
                              std::nullopt};
     const ConventionalProfile& valve = prepared.valve;
-    prepared.derivatives =
+    Derivatives derivatives =
         derivativesOf(valve.lifts, positionsOf(valve.options, valve.angles), options.smoothing);
+    // Where the valve lift is the lobe lift on cam degrees, the facts' derivatives are the
+    // motion's.
+    prepared.sharesDerivatives = turning && conventions.rocker == 1 && conventions.lash == 0 &&
+                                 conventions.input == DegreeKind::Cam &&
+                                 conventions.report == DegreeKind::Cam;
     if (turning) {
-        // Where the valve lift is the lobe lift on cam degrees, the facts' derivatives are the
-        // motion's, found once.
-        const bool same = conventions.rocker == 1 && conventions.lash == 0 &&
-                          conventions.input == DegreeKind::Cam &&
-                          conventions.report == DegreeKind::Cam;
         prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions,
-                                    same ? &prepared.derivatives : nullptr);
+                                    prepared.sharesDerivatives ? &derivatives : nullptr);
+    }
+    if (!prepared.sharesDerivatives) {
+        prepared.valveDerivatives = std::move(derivatives);
     }
     return prepared;
 }

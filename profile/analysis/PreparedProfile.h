@@ -38,9 +38,8 @@ struct PreparedProfile {
     ConventionalProfile valve;
     // R s - L, 0 within the seat tolerance (seatLifts).
     std::vector<double> seat;
-    // The valve lift's derivatives per reported degree (per line without angles), raw or smoothed
-    // as the options say: what the facts read.
-    Derivatives derivatives;
+    // The valve lift's derivatives per reported degree, unless they are the motion's.
+    Derivatives valveDerivatives;
     // The lobe lift turning on cam degrees, per cam radian (raw or smoothed as the options say);
     // none unless asked for.
     std::optional<CamMotion> motion;
@@ -48,6 +47,13 @@ struct PreparedProfile {
     // The motion, which an analysis of the turning cam needs; asking without it is a fault of the
     // program.
     const CamMotion& turning() const { return motion.value(); }
+    // The valve lift's derivatives per reported degree (per line without angles), raw or smoothed
+    // as the options say: what the facts read. Where the valve lift is the lobe lift on cam
+    // degrees they are the motion's, found once.
+    const Derivatives& derivatives() const {
+        return motion && sharesDerivatives ? motion->derivatives : valveDerivatives;
+    }
+    bool sharesDerivatives = false;
 };
 
 // `profile` prepared under `options` and `conventions`, with the cam's motion where `turning`;

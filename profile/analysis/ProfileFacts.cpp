@@ -185,7 +185,7 @@ ProfileFacts preparedFacts(const PreparedProfile& profile) {
     const bool table = !valve.angles.empty();
     const Positions positions = positionsOf(valve.options, valve.angles);
     ProfileFacts facts =
-        factsAt(valve.lifts, profile.peak, valve.options, positions, profile.derivatives);
+        factsAt(valve.lifts, profile.peak, valve.options, positions, profile.derivatives());
     facts.step = valve.options.step;
     if (table) {
         facts.tableAngles = true;

@@ -34,7 +34,7 @@ std::optional<SeatCrossingVelocity> velocityAt(const std::optional<Crossing>& cr
 
 SeatVelocity seatVelocity(const PreparedProfile& profile, std::optional<double> rpm) {
     const SeatCrossings seat = seatCrossings(profile.seat, profile.peak);
-    const std::vector<double>& velocity = profile.derivatives.velocity;
+    const std::vector<double>& velocity = profile.derivatives().velocity;
     SeatVelocity found{velocityAt(seat.opens, velocity), velocityAt(seat.closes, velocity),
                        std::nullopt, std::nullopt};
     const Conventions& conventions = profile.conventions;
