@@ -5,11 +5,12 @@
 #include <cstddef>
 #include <span>
 
-// `lifts` split at `peak` prepared as the report prepares a profile whose cam turns, for the
-// analyses that read its motion; the angles must still increase in cam degrees.
+// `lifts` split at `peak` prepared for the analyses that read the cam turning alone (its motion,
+// not the facts); the angles must still increase in cam degrees.
 inline profile::PreparedProfile preparedTurning(std::span<const double> lifts, std::size_t peak,
                                                 const profile::FactsOptions& options,
                                                 profile::RowAngles angles = {},
                                                 const profile::Conventions& conventions = {}) {
-    return *profile::prepareProfile({lifts, angles, {}, peak, 0}, options, conventions, true);
+    return *profile::prepareProfile({lifts, angles, {}, peak, 0}, options, conventions, true,
+                                    false);
 }

@@ -33,15 +33,15 @@ double trapezoids(std::span<const double> seat, const Positions& positions, std:
 
 std::vector<double> seatLifts(std::span<const double> lifts, const Conventions& conventions,
                               std::size_t peak) {
-    std::vector<double> seat(lifts.begin(), lifts.end());
-    if (conventions.rocker != 1 || conventions.lash != 0) {
-        for (double& lift : seat) {
-            lift = conventions.rocker * lift - conventions.lash;
-        }
-    }
-    const double tolerance = seatTolerance(conventions, seat[peak]);
-    for (double& lift : seat) {
-        lift = std::fabs(lift) <= tolerance ? 0.0 : lift;
+    const bool plain = conventions.rocker == 1 && conventions.lash == 0;
+    const auto seated = [&](double lift) {
+        return plain ? lift : conventions.rocker * lift - conventions.lash;
+    };
+    const double tolerance = seatTolerance(conventions, seated(lifts[peak]));
+    std::vector<double> seat(lifts.size());
+    for (std::size_t i = 0; i < lifts.size(); ++i) {
+        const double lift = seated(lifts[i]);
+        seat[i] = std::fabs(lift) <= tolerance ? 0.0 : lift;
     }
     return seat;
 }

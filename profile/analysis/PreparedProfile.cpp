@@ -5,7 +5,7 @@
 namespace profile {
 
 Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOptions& options,
-                                       const Conventions& conventions, bool turning) {
+                                       const Conventions& conventions, bool turning, bool facts) {
     const auto check = [&](DegreeKind into) {
         return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
     };
@@ -15,15 +15,17 @@ Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOp
     if (Failure failure = turning ? check(DegreeKind::Cam) : std::nullopt) {
         return Unexpected{std::move(*failure)};
     }
-    PreparedProfile prepared{profile.lifts,
-                             profile.angles,
-                             profile.peak,
-                             options,
-                             conventions,
-                             underConventions(profile.lifts, profile.angles, options, conventions),
-                             seatLifts(profile.lifts, conventions, profile.peak),
-                             {},
-                             std::nullopt};
+    PreparedProfile prepared{
+        profile.lifts, profile.angles, profile.peak, options, conventions, {}, {}, {},
+        std::nullopt};
+    if (!facts) {
+        if (turning) {
+            prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions);
+        }
+        return prepared;
+    }
+    prepared.valve = underConventions(profile.lifts, profile.angles, options, conventions);
+    prepared.seat = seatLifts(profile.lifts, conventions, profile.peak);
     const ConventionalProfile& valve = prepared.valve;
     Derivatives derivatives =
         derivativesOf(valve.lifts, positionsOf(valve.options, valve.angles), options.smoothing);

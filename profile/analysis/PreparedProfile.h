@@ -56,10 +56,13 @@ struct PreparedProfile {
     bool sharesDerivatives = false;
 };
 
-// `profile` prepared under `options` and `conventions`, with the cam's motion where `turning`;
-// why not when a table's angles no longer increase once turned into the reported degrees, or
-// (turning) into cam degrees, naming the line (anglesStillIncrease).
+// `profile` prepared under `options` and `conventions`, with the cam's motion where `turning`,
+// and (with `facts`) the valve and seat lifts and derivatives the facts read, which an analysis
+// of the turning cam alone does without; why not when a table's angles no longer increase once
+// turned into the reported degrees, or (turning) into cam degrees, naming the line
+// (anglesStillIncrease).
 Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOptions& options,
-                                       const Conventions& conventions, bool turning);
+                                       const Conventions& conventions, bool turning,
+                                       bool facts = true);
 
 } // namespace profile

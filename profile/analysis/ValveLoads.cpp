@@ -198,7 +198,6 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
     const double rocker = conventions.rocker;
     const double omega = train.rpm ? std::numbers::pi * *train.rpm / 60 : 0;
     Extreme separation(less);
-    Extreme margin(less);
     Extreme openingMargin(less);
     Extreme closingMargin(less);
     Extreme force(less);
@@ -228,9 +227,7 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
         const double a = rocker * s2 * metres * omega * omega;
         curves.spring[i] = spring;
         if (a < 0) {
-            const double lineMargin = spring / (train.mass * -a);
-            margin.offer(lineMargin, at);
-            (i <= peak ? openingMargin : closingMargin).offer(lineMargin, at);
+            (i <= peak ? openingMargin : closingMargin).offer(spring / (train.mass * -a), at);
             curves.inertia[i] = train.mass * -a;
             if (curves.inertia[i] > spring) {
                 curves.leaving[i] = curves.inertia[i];
@@ -246,6 +243,13 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
                 stress.offer(hertzStress(contact.load, *train.contactWidth, contact.radius, train),
                              at);
             }
+        }
+    }
+    // The opening flank's lines come first: the smallest of both flanks' is the whole cam's.
+    Extreme margin(less);
+    for (const std::optional<LocatedValue>& flank : {openingMargin.best(), closingMargin.best()}) {
+        if (flank) {
+            margin.offer(flank->value, flank->at);
         }
     }
     ValveLoads loads{train,
