@@ -417,7 +417,7 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     const QString lift = liftUnitWord(conventions);
     const QString crank = QStringLiteral("crank deg");
     std::vector<QStringList> figures;
-    for (const profile::CardFigure& figure : table.figures) {
+    for (const profile::FactRow& figure : table.figures.rows) {
         figures.push_back({QString::fromStdString(figure.label), shown(figure.value),
                            unitOf(figure.dimension, lift, crank)});
     }

@@ -60,11 +60,11 @@ Json cardJson(const CardRun& run, const profile::CamCard& card) {
             each[std::string(profile::kCardEventKeys[k])] = jsonNumber(row.values[k]);
         }
     }
-    for (const profile::CardFigure& figure : table.figures) {
-        if (figure.path.starts_with("area/") && !object.contains("events")) {
+    for (const profile::FactRow& figure : table.figures.rows) {
+        if (figure.id.starts_with("area/") && !object.contains("events")) {
             object["events"] = std::move(events);
         }
-        object[Json::json_pointer("/" + figure.path)] = jsonNumber(figure.value);
+        object[Json::json_pointer("/" + figure.id)] = jsonNumber(figure.value);
     }
     return object;
 }

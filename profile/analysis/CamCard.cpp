@@ -340,8 +340,13 @@ CardTable cardTable(const CamCard& card) {
     CardTable table;
     const auto add = [&](std::string path, std::string line, std::string words, std::string label,
                          Dimension dimension, std::optional<double> value) {
-        table.figures.push_back({std::move(path), std::move(line), std::move(words),
-                                 std::move(label), dimension, value});
+        FactRow& row = table.figures.rows.emplace_back(newRow(std::move(path), FactSection::Named));
+        row.member = "card";
+        row.line = std::move(line);
+        row.words = std::move(words);
+        row.label = std::move(label);
+        row.dimension = dimension;
+        row.value = value;
     };
     add("centre_height", "", "centred at", "Centre height", kLength, card.centreHeight);
     add("icl", "", "ICL", "ICL (ATDC)", kDegrees, card.icl);
@@ -424,17 +429,18 @@ std::string eventColumns(const CardTable& table) {
 
 // The figures of each text line, "words value" joined by ", ", after the line's name.
 std::string figureLines(const CardTable& table, bool first) {
+    const std::vector<FactRow>& figures = table.figures.rows;
     std::string text;
-    for (std::size_t k = 0; k < table.figures.size(); ++k) {
-        const CardFigure& figure = table.figures[k];
+    for (std::size_t k = 0; k < figures.size(); ++k) {
+        const FactRow& figure = figures[k];
         if (figure.line.empty() != first) {
             continue;
         }
-        const bool opens = k == 0 || table.figures[k - 1].line != figure.line;
+        const bool opens = k == 0 || figures[k - 1].line != figure.line;
         text += opens ? "  " + (figure.line.empty() ? std::string() : figure.line + ": ")
                       : std::string(", ");
         text += figure.words + " " + shownFact(figure.value);
-        if (k + 1 == table.figures.size() || table.figures[k + 1].line != figure.line) {
+        if (k + 1 == figures.size() || figures[k + 1].line != figure.line) {
             text += "\n";
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Expected.h"
-#include "analysis/Dimension.h"
+#include "analysis/FactRow.h"
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileFacts.h"
 
@@ -145,27 +145,18 @@ struct CrankCurve {
 CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const CamCard& card,
                       CardValve valve);
 
-// One figure of a card beside its events: its JSON path in the card's object ("icl",
-// "lift_at_tdc/intake", "area/intake/total"), the text line it stands on (empty: the first) and
-// its words there, its name in the window, what it measures and its value.
-struct CardFigure {
-    std::string path;
-    std::string line;
-    std::string words;
-    std::string label;
-    Dimension dimension;
-    std::optional<double> value;
-};
-
 // The events' columns: their JSON names and their headings.
 inline constexpr std::array<std::string_view, 7> kCardEventKeys{
     "ivo", "ivc", "evo", "evc", "intake_duration", "exhaust_duration", "overlap"};
 inline constexpr std::array<std::string_view, 7> kCardEventHeadings{
     "IVO BTDC", "IVC ABDC", "EVO BBDC", "EVC ATDC", "intake", "exhaust", "overlap"};
 
-// The card as every front shows it: its figures in order, and a row of events per height.
+// The card as every front shows it: its figures in order, each a row of the fact table (its id the
+// JSON path in the card's object, "icl", "lift_at_tdc/intake", "area/intake/total"; its `line`
+// the text line it stands on, empty for the first, and its words there; its label in the window,
+// its dimension and value), and a row of events per height.
 struct CardTable {
-    std::vector<CardFigure> figures;
+    FactTable figures;
     struct EventRow {
         std::optional<double> height; // none: the seat
         std::array<std::optional<double>, 7> values;

@@ -139,7 +139,7 @@ void checkCard(std::span<const double> lifts, std::size_t peak,
     }
     FUZZ_CHECK(made->events.size() == options.heights.size() + 1);
     const profile::CardTable table = profile::cardTable(*made);
-    for (const profile::CardFigure& figure : table.figures) {
+    for (const profile::FactRow& figure : table.figures.rows) {
         FUZZ_CHECK(!finite || !figure.value || std::isfinite(*figure.value));
     }
     for (const profile::CardTable::EventRow& row : table.events) {
