@@ -58,7 +58,7 @@ std::string positionsText(const profile::ProfileFacts& facts) {
 // Whether two rows stand on one line of text (and in one JSON member): the same section, and for
 // events the same checking height.
 bool sameLine(const FactRow& a, const FactRow& b) {
-    return a.section == b.section && a.event == b.event;
+    return a.section == b.section && a.event == b.event && a.member == b.member;
 }
 
 // The rows of one line of text (or one JSON member).
@@ -104,10 +104,6 @@ std::string factsOnLine(const LineRows& rows,
     return text;
 }
 
-std::string flankName(FactSection section) {
-    return section == FactSection::OpeningFlank ? "opening" : "closing";
-}
-
 // A Named row's value as its line shows it: "V at X" where located, else "V" with its fixed unit;
 // "none".
 std::string namedRowText(const FactRow& row) {
@@ -130,16 +126,8 @@ std::string factLine(std::size_t peakLine, bool table, const LineRows& rows) {
         return "  height " + profile::formatFact(first.height) + ": " +
                factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
                "\n";
-    case FactSection::OpeningFlank:
-    case FactSection::ClosingFlank:
-        return "  " + flankName(first.section) + " flank: " + factsOnLine(rows, locatedRowText) +
-               "\n";
     case FactSection::Loads: // loadsText's
         break;
-    case FactSection::Area:
-        return "  area: " +
-               factsOnLine(rows, [](const FactRow& row) { return profile::shownFact(row.value); }) +
-               "\n";
     case FactSection::Named:
         return "  " + first.line + ": " + factsOnLine(rows, namedRowText) + "\n";
     case FactSection::FlankDifference:
@@ -161,22 +149,16 @@ std::string differenceLine(const LineRows& rows) {
     case FactSection::Event:
         return "  difference at height " + profile::formatFact(first.height) + ": " +
                factsOnLine(rows, difference) + "\n";
-    case FactSection::Area:
-        return "  difference of area: " + factsOnLine(rows, difference) + "\n";
     case FactSection::Loads:
         return "  difference of loads: " + factsOnLine(rows, difference) + "\n";
-    case FactSection::Named:
-        return "  difference of " + first.line + ": " + factsOnLine(rows, difference) + "\n";
-    case FactSection::OpeningFlank:
-    case FactSection::ClosingFlank:
     case FactSection::FlankDifference:
     case FactSection::Follower: // none differ
     case FactSection::OpeningFollower:
     case FactSection::ClosingFollower:
+    case FactSection::Named:
         break;
     }
-    return "  difference of " + flankName(first.section) +
-           " flank: " + factsOnLine(rows, difference) + "\n";
+    return "  difference of " + first.line + ": " + factsOnLine(rows, difference) + "\n";
 }
 
 bool notFollowerRow(const FactRow& row) {
@@ -324,15 +306,11 @@ Json locatedJson(const std::optional<profile::LocatedValue>& located) {
 
 // The JSON members of the rows' sections, each fact's value made by `value` from its row: a
 // section of one fact (the peak, the flank difference) is that value, the others hold each fact
-// under its key ("events" one object per checking height, its height first).
+// under its key ("events" one object per checking height, its height first, and each Named
+// section under its member); all but the peak in the rows' order.
 struct JsonSections {
     Json peak;
-    Json events = Json::array();
-    Json opening = Json::object();
-    Json closing = Json::object();
-    Json flankDifference;
-    Json area = Json::object();
-    Json named = Json::object(); // each Named section's member, in their order
+    Json body = Json{{"events", Json::array()}};
 };
 
 JsonSections jsonSections(const std::vector<FactRow>& rows,
@@ -347,7 +325,7 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
             sections.peak = value(first);
             return;
         case FactSection::FlankDifference:
-            sections.flankDifference = value(first);
+            sections.body["flank_difference"] = value(first);
             return;
         case FactSection::Follower: // followerJson's
         case FactSection::OpeningFollower:
@@ -355,19 +333,11 @@ JsonSections jsonSections(const std::vector<FactRow>& rows,
         case FactSection::Loads: // loadsJson's
             return;
         case FactSection::Event:
-            section = &sections.events.emplace_back(Json{{"height", jsonNumber(first.height)}});
-            break;
-        case FactSection::OpeningFlank:
-            section = &sections.opening;
-            break;
-        case FactSection::ClosingFlank:
-            section = &sections.closing;
-            break;
-        case FactSection::Area:
-            section = &sections.area;
+            section =
+                &sections.body["events"].emplace_back(Json{{"height", jsonNumber(first.height)}});
             break;
         case FactSection::Named:
-            section = &sections.named[first.member];
+            section = &sections.body[first.member];
             break;
         }
         for (const FactRow* row : line) {
@@ -384,7 +354,6 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
         return {
             {"index", peakLine}, {"position", jsonNumber(*row.at)}, {"lift", jsonValue(row.value)}};
     case FactSection::Event:
-    case FactSection::Area:
     case FactSection::Loads:
         return jsonValue(row.value);
     case FactSection::Named:
@@ -393,8 +362,6 @@ Json factJson(const FactRow& row, std::size_t peakLine) {
         return row.value
                    ? Json{{"value", jsonNumber(*row.value)}, {"from_peak", jsonNumber(*row.at)}}
                    : Json(nullptr);
-    case FactSection::OpeningFlank:
-    case FactSection::ClosingFlank:
     case FactSection::Follower:
     case FactSection::OpeningFollower:
     case FactSection::ClosingFollower:
@@ -498,14 +465,9 @@ Json factsObject(const Shown& source) {
                 {"lift", liftJson(source.conventions)},
                 {"degrees",
                  {{"input", profile::degreeWord(source.conventions.input)},
-                  {"report", profile::degreeWord(source.conventions.report)}}},
-                {"events", std::move(sections.events)},
-                {"opening", std::move(sections.opening)},
-                {"closing", std::move(sections.closing)},
-                {"flank_difference", std::move(sections.flankDifference)},
-                {"area", std::move(sections.area)}};
-    for (auto& [member, named] : sections.named.items()) {
-        object[member] = std::move(named);
+                  {"report", profile::degreeWord(source.conventions.report)}}}};
+    for (auto& [member, shown] : sections.body.items()) {
+        object[member] = std::move(shown);
     }
     object["loads"] = loadsJson(table, false);
     object["follower"] = followerJson(table);
@@ -526,14 +488,9 @@ Json comparisonJson(const profile::Comparison& comparison, const profile::FactTa
         {"overlap", comparison.overlap},
         {"largest", locatedJson(comparison.largest)},
         {"rms", jsonNumber(comparison.rms)},
-        {"differences",
-         {{"peak_lift", std::move(differences.peak)},
-          {"events", std::move(differences.events)},
-          {"opening", std::move(differences.opening)},
-          {"closing", std::move(differences.closing)},
-          {"area", std::move(differences.area)}}}};
+        {"differences", {{"peak_lift", std::move(differences.peak)}}}};
     Json& those = object["differences"];
-    for (auto& [member, named] : differences.named.items()) {
+    for (auto& [member, named] : differences.body.items()) {
         those[member] = std::move(named);
     }
     those["loads"] = loadsJson(table, true);

@@ -16,16 +16,14 @@ namespace profile {
 enum class FactSection {
     Peak,
     Event,
-    OpeningFlank,
-    ClosingFlank,
     FlankDifference,
-    Area,            // the lift area while the valve is off its seat
     Loads,           // the valve train's loads
     Follower,        // what the follower is, and what it meets on the whole cam
     OpeningFollower, // its checks on each flank
     ClosingFollower,
-    // A section a producer names for itself (`member`, `line`), rendered alike everywhere: one
-    // text line "line: words value [unit] [at position], ...", one JSON member of the rows' keys.
+    // A section named by its rows (`member`, `line`): the flanks' derivatives, the lift area,
+    // the seat velocity. Rendered alike everywhere: one text line "line: words value [unit] [at
+    // position], ...", one JSON member of the rows' keys.
     Named,
 };
 
@@ -42,8 +40,8 @@ struct FactRow {
     std::string key;       // its JSON name in its section: "opens", "centre_offset", ...
     std::string words;     // its name on its section's text line: "opens", "offset", "min", ...
     std::string label;     // its name in the panel: "Height 0.1: opens", "Opening jerk", ...
-    std::string member;    // for Named rows: their section's JSON member, "seat_velocity"
-    std::string line;      // and its text line's name, "seat velocity"
+    std::string member;    // for Named rows: their section's JSON member, "opening", "area"
+    std::string line;      // and its text line's name, "opening flank", "area"
     bool lift = false;     // a lift, shown with ten decimals in text and panel
     Dimension dimension;   // of its value (and its reference's and difference)
     FactKind kind = FactKind::Number;

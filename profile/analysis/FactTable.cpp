@@ -90,16 +90,18 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
             rows.push_back(row);
         }
     }
-    for (const auto& [section, flank, name, prefix] :
-         {std::tuple{FactSection::OpeningFlank, &facts.opening, "Opening", "opening."},
-          std::tuple{FactSection::ClosingFlank, &facts.closing, "Closing", "closing."}}) {
+    for (const auto& [member, flank, name, opening] :
+         {std::tuple{"opening", &facts.opening, "Opening", true},
+          std::tuple{"closing", &facts.closing, "Closing", false}}) {
         const std::array<std::optional<LocatedValue>, 4> values = flankValues(*flank);
         for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
-            FactRow row = newRow(prefix + std::string(kFlankFacts[f].key), section);
+            FactRow row =
+                newRow(member + std::string(".") + kFlankFacts[f].key, FactSection::Named);
+            row.member = member;
+            row.line = member + std::string(" flank");
             row.key = kFlankFacts[f].key;
             row.words = kFlankFacts[f].words;
             const bool velocity = f == 0;
-            const bool opening = section == FactSection::OpeningFlank;
             row.label = std::string(name) + " " + kFlankFacts[f].label +
                         (velocity ? (opening ? " max" : " min") : "");
             row.dimension = liftPerAngle(kFlankDerivatives[f]);
@@ -120,7 +122,9 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     rows.push_back(difference);
     const std::array<std::optional<double>, 5> areas = areaValues(facts.area);
     for (std::size_t f = 0; f < kAreaFacts.size(); ++f) {
-        FactRow row = newRow("area." + std::string(kAreaFacts[f].key), FactSection::Area);
+        FactRow row = newRow("area." + std::string(kAreaFacts[f].key), FactSection::Named);
+        row.member = "area";
+        row.line = "area";
         row.key = kAreaFacts[f].key;
         row.words = kAreaFacts[f].words;
         row.label = kAreaFacts[f].label;
