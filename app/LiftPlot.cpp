@@ -367,20 +367,22 @@ void LiftPlotWindow::refresh() {
     data_ = std::move(plotted.data);
     const std::vector<double> referenceLifts =
         reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
+    // The velocity pane draws the derivatives the facts found, where there are facts.
+    const profile::DerivativeSeries* derivatives = report.shown ? &report.shown->series : nullptr;
     if (!tableAngles.empty()) {
         std::optional<TableReference> drawn;
         if (reference_) {
             drawn = TableReference{referenceLifts, reference_->peak, alignment()};
         }
-        canvas_->setPanes(
-            tablePlotPanes(data_, plotted.angles, plotted.options, drawn, conventions));
+        canvas_->setPanes(tablePlotPanes(data_, plotted.angles, plotted.options, drawn, conventions,
+                                         derivatives));
     } else {
         std::optional<PlotReference> drawn;
         if (reference_) {
             drawn = PlotReference{
                 referenceLifts, profile::alignmentShift(data_.peak, reference_->peak, alignment())};
         }
-        canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions));
+        canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions, derivatives));
     }
     converted_.clear();
     if (report.shown && !canvas_->panes().empty()) {

@@ -532,7 +532,8 @@ QString smoothedText(const profile::FactsOptions& options, const QString& what) 
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
                                     const std::optional<PlotReference>& reference,
-                                    const profile::Conventions& conventions) {
+                                    const profile::Conventions& conventions,
+                                    const profile::DerivativeSeries* derivatives) {
     const AxisWords words = axisWords(conventions);
     const bool angles = positions.step.has_value();
     const auto asIs = [](PlotSeries series) { return series; };
@@ -556,7 +557,7 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         asIs,
         asIs,
         difference(data.closing, data.opening),
-        profile::derivativeSeries(data.source, positions),
+        derivatives ? *derivatives : profile::derivativeSeries(data.source, positions),
         std::nullopt,
         {}};
     if (reference) {
@@ -570,7 +571,8 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
                                      const std::optional<TableReference>& reference,
-                                     const profile::Conventions& conventions) {
+                                     const profile::Conventions& conventions,
+                                     const profile::DerivativeSeries* derivatives) {
     const AxisWords words = axisWords(conventions);
     const std::size_t peak = angles.empty() ? 0 : std::min(data.peak, angles.size() - 1);
     const std::optional<double> peakAngle =
@@ -597,7 +599,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                       [&](PlotSeries series) { return positioned(std::move(series), opened); },
                       [&](PlotSeries series) { return positioned(std::move(series), closed); },
                       flankDifferenceOnAngles(data, opened, closed),
-                      profile::derivativeSeries(data.source, options, angles),
+                      derivatives ? *derivatives
+                                  : profile::derivativeSeries(data.source, options, angles),
                       std::nullopt,
                       {}};
     if (reference && !angles.empty()) {

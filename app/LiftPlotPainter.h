@@ -69,11 +69,13 @@ struct PlotReference {
 // reference, it is drawn dashed in the first pane, its line j at source line j - shift, and a
 // pane "Source − reference" after it shows the deviation where the two overlap. The titles name
 // what `conventions` declare: "Valve lift" for a rocker ratio or lash, the lift unit, and cam or
-// crank degrees once any is declared (the values and positions come converted).
+// crank degrees once any is declared (the values and positions come converted). The velocity and
+// acceleration are `derivatives` where the profile's report found them, else found here.
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
                                     const std::optional<PlotReference>& reference = std::nullopt,
-                                    const profile::Conventions& conventions = {});
+                                    const profile::Conventions& conventions = {},
+                                    const profile::DerivativeSeries* derivatives = nullptr);
 
 // The same panes for a source that is a table's lift column, each row at its own angle in
 // `angles`: the halves at the rows they came from, the flanks by their rows' distance from the
@@ -87,7 +89,8 @@ struct TableReference {
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
                                      const std::optional<TableReference>& reference = std::nullopt,
-                                     const profile::Conventions& conventions = {});
+                                     const profile::Conventions& conventions = {},
+                                     const profile::DerivativeSeries* derivatives = nullptr);
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

@@ -58,6 +58,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     const RowAngles angles = read.angles;
     ProfileReport report;
     report.facts = preparedFacts(*prepared);
+    report.series = {prepared->derivatives().velocity, prepared->derivatives().acceleration};
     report.facts.area = areaOf(*prepared);
     report.resolution =
         resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);

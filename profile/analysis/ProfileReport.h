@@ -70,6 +70,9 @@ struct ProfileReport {
     // With a comparison, the reference's own rows on the source's axis: its facts, its seat
     // velocity and its loads.
     FactTable referenceTable;
+    // The valve lift's velocity and acceleration at each line, per reported degree, as the facts
+    // found them: what a plot of the profile draws.
+    DerivativeSeries series;
 };
 
 // `profile` read as a reference is: under the conventions, without a follower.
