@@ -11,6 +11,6 @@ inline profile::PreparedProfile preparedTurning(std::span<const double> lifts, s
                                                 const profile::FactsOptions& options,
                                                 profile::RowAngles angles = {},
                                                 const profile::Conventions& conventions = {}) {
-    return *profile::prepareProfile({lifts, angles, {}, peak, 0}, options, conventions, true,
-                                    false);
+    return *profile::prepareProfile({lifts, angles, {}, peak, 0}, options, conventions,
+                                    profile::Preparation::Turning);
 }

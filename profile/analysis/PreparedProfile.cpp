@@ -5,7 +5,10 @@
 namespace profile {
 
 Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOptions& options,
-                                       const Conventions& conventions, bool turning, bool facts) {
+                                       const Conventions& conventions, Preparation what) {
+    const bool turning = what == Preparation::Turning || what == Preparation::FactsAndTurning;
+    const bool lifts = what != Preparation::Turning;
+    const bool facts = what == Preparation::Facts || what == Preparation::FactsAndTurning;
     const auto check = [&](DegreeKind into) {
         return anglesStillIncrease(profile.angles, profile.rowLines, conventions.input, into);
     };
@@ -18,14 +21,15 @@ Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOp
     PreparedProfile prepared{
         profile.lifts, profile.angles, profile.peak, options, conventions, {}, {}, {},
         std::nullopt};
-    if (!facts) {
-        if (turning) {
-            prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions);
-        }
+    if (!lifts) {
+        prepared.motion = camMotion(profile.lifts, options, profile.angles, conventions);
         return prepared;
     }
     prepared.valve = underConventions(profile.lifts, profile.angles, options, conventions);
     prepared.seat = seatLifts(profile.lifts, conventions, profile.peak);
+    if (!facts) {
+        return prepared;
+    }
     const ConventionalProfile& valve = prepared.valve;
     Derivatives derivatives =
         derivativesOf(valve.lifts, positionsOf(valve.options, valve.angles), options.smoothing);

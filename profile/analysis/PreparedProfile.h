@@ -56,13 +56,15 @@ struct PreparedProfile {
     bool sharesDerivatives = false;
 };
 
-// `profile` prepared under `options` and `conventions`, with the cam's motion where `turning`,
-// and (with `facts`) the valve and seat lifts and derivatives the facts read, which an analysis
-// of the turning cam alone does without; why not when a table's angles no longer increase once
-// turned into the reported degrees, or (turning) into cam degrees, naming the line
-// (anglesStillIncrease).
+// What a preparation makes: the valve and seat lifts at their positions (Lifts: what a card
+// reads of its lobes), with the derivatives the facts read (Facts), the cam's motion alone
+// (Turning: what an analysis of the turning cam alone reads), or everything (FactsAndTurning).
+enum class Preparation { Lifts, Facts, Turning, FactsAndTurning };
+
+// `profile` prepared under `options` and `conventions` as `what` asks; why not when a table's
+// angles no longer increase once turned into the reported degrees, or (with the motion) into cam
+// degrees, naming the line (anglesStillIncrease).
 Result<PreparedProfile> prepareProfile(const ReadProfile& profile, const FactsOptions& options,
-                                       const Conventions& conventions, bool turning,
-                                       bool facts = true);
+                                       const Conventions& conventions, Preparation what);
 
 } // namespace profile

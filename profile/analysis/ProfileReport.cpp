@@ -6,9 +6,11 @@ namespace profile {
 
 namespace {
 
-// Whether the report reads the cam turning: for the follower (not a reference's) or the loads.
-bool turning(const ReportOptions& options, bool reference) {
-    return options.loads || (options.follower && !reference);
+// What the report prepares: the facts, and the cam turning for the follower (not a reference's)
+// or the loads.
+Preparation preparationOf(const ReportOptions& options, bool reference) {
+    return options.loads || (options.follower && !reference) ? Preparation::FactsAndTurning
+                                                             : Preparation::Facts;
 }
 
 // The lift area of a prepared profile, in the reported degrees.
@@ -32,7 +34,7 @@ std::optional<ValveLoads> loadsOf(const PreparedProfile& profile, const ReportOp
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
     Result<PreparedProfile> prepared =
-        prepareProfile(profile, options.facts, options.conventions, turning(options, true));
+        prepareProfile(profile, options.facts, options.conventions, preparationOf(options, true));
     if (!prepared) {
         return Unexpected{prepared.error()};
     }
@@ -49,7 +51,7 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
 Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOptions& options,
                                     const ReferenceRead* reference) {
     Result<PreparedProfile> prepared =
-        prepareProfile(profile, options.facts, options.conventions, turning(options, false));
+        prepareProfile(profile, options.facts, options.conventions, preparationOf(options, false));
     if (!prepared) {
         return Unexpected{prepared.error()};
     }

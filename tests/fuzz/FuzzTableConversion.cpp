@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint32_t> rowLines =
         angles.empty() ? std::span<const std::uint32_t>() : table->rowLines;
     const profile::Result<profile::PreparedProfile> prepared =
-        profile::prepareProfile({lifts, angles, rowLines, 0, 0}, options, conventions, true);
+        profile::prepareProfile({lifts, angles, rowLines, 0, 0}, options, conventions,
+                                profile::Preparation::FactsAndTurning);
     if (!prepared) {
         return 0;
     }
