@@ -231,12 +231,9 @@ std::string followerText(const profile::FactTable& table) {
         return {};
     }
     const FactRow* roller = profile::rowById(table, "follower.roller_radius");
-    const FactRow* base = profile::rowById(table, "follower.base_circle");
     const FactRow* face = profile::rowById(table, "follower.face_width");
     std::string text =
-        "  follower: " + type->word +
-        (roller->value ? " " + profile::formatFact(*roller->value) : std::string()) + ", " +
-        base->words + " " + profile::formatFact(*base->value) +
+        "  follower: " + profile::followerSummary(table) +
         (face->value ? ", " + face->words + " " + profile::formatFact(*face->value) : "") + "\n";
     for (const FactSection section : {FactSection::OpeningFollower, FactSection::ClosingFollower}) {
         forEachLine(

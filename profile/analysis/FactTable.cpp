@@ -175,16 +175,15 @@ std::string answerText(const std::optional<bool>& answer) {
     return !answer ? "unknown" : *answer ? "yes" : "no";
 }
 
-// The follower as the panel's first row of it says: "roller 5, base circle 15".
+} // namespace
+
 std::string followerSummary(const FactTable& table) {
     const FactRow* type = rowById(table, "follower.type");
     const FactRow* roller = rowById(table, "follower.roller_radius");
     const FactRow* base = rowById(table, "follower.base_circle");
-    return type->word + (roller->value ? " " + formatFact(*roller->value) : std::string()) +
-           ", base circle " + formatFact(*base->value);
+    return type->word + (roller->value ? " " + formatFact(*roller->value) : std::string()) + ", " +
+           base->words + " " + formatFact(*base->value);
 }
-
-} // namespace
 
 std::vector<FactCells> tableCells(const FactTable& table) {
     std::vector<FactCells> cells;

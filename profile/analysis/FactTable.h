@@ -38,6 +38,9 @@ struct FactCells {
 // its base circle on one row, then the checks that apply to it.
 std::vector<FactCells> tableCells(const FactTable& table);
 
+// The follower as a table with its rows says it: "roller 5, base circle 15".
+std::string followerSummary(const FactTable& table);
+
 // How a fact's number is shown to people: formatFact, or printLift for a lift; "none" for none.
 std::string shownFact(const std::optional<double>& value, bool lift = false);
 
