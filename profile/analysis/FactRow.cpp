@@ -25,16 +25,17 @@ const FactRow* rowById(const FactTable& table, std::string_view id) {
     return nullptr;
 }
 
-void compareRows(FactTable& table, const FactTable& theirs, FactSection section) {
+void compareRows(FactTable& table, const FactTable& theirs) {
+    table.compared = true;
     for (FactRow& row : table.rows) {
-        const FactRow* other = row.section == section && row.kind == FactKind::Number
-                                   ? rowById(theirs, row.id)
-                                   : nullptr;
+        const FactRow* other =
+            row.comparable && row.kind == FactKind::Number ? rowById(theirs, row.id) : nullptr;
         if (other != nullptr) {
             row.reference = other->value;
-            row.differs = true;
-            row.difference = row.value && row.reference ? std::optional(*row.value - *row.reference)
-                                                        : std::nullopt;
+            row.differs = row.hasDifference;
+            row.difference = row.differs && row.value && row.reference
+                                 ? std::optional(*row.value - *row.reference)
+                                 : std::nullopt;
         }
     }
 }

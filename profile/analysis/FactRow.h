@@ -52,9 +52,12 @@ struct FactRow {
     bool located = false;        // has a position where it occurs ("at")
     std::optional<double> value; // none: the fact does not exist
     std::optional<double> at;    // for located facts that exist
+    // Whether a reference's value of it is taken (not the valve train's, the same for both), and
+    // whether a difference from it is defined (not for the flank difference, itself one).
+    bool comparable = true;
+    bool hasDifference = true;
     // With a comparison: the reference's value of the same fact, and whether a difference is
-    // defined for the fact (not for the flank difference) and its value (none where either side
-    // has none).
+    // defined for the fact and its value (none where either side has none).
     std::optional<double> reference;
     bool differs = false;
     std::optional<double> difference;
@@ -76,8 +79,9 @@ const FactRow* rowById(const FactTable& table, std::string_view id);
 // Whether `row` is one of the follower's (FactSection::Follower and its flanks').
 bool isFollowerRow(const FactRow& row);
 
-// Gives the number rows of `table` in `section` the values of the rows of `theirs` (a
-// reference's) with the same ids, and the differences where both have a value.
-void compareRows(FactTable& table, const FactTable& theirs, FactSection section);
+// Gives the comparable number rows of `table` the values of the rows of `theirs` (a reference's)
+// with the same ids, and the differences where defined and both have a value; the table is then
+// compared.
+void compareRows(FactTable& table, const FactTable& theirs);
 
 } // namespace profile

@@ -117,6 +117,7 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
     difference.label = "Flank difference";
     difference.dimension = kLength;
     difference.located = true;
+    difference.hasDifference = false;
     difference.value = valueOf(facts.flankDifference);
     difference.at = positionOf(facts.flankDifference);
     rows.push_back(difference);
@@ -138,24 +139,9 @@ std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
 } // namespace
 
 FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
-    FactTable table{facts.peak, comparison != nullptr, rowsOf(facts)};
-    if (!comparison) {
-        return table;
-    }
-    std::map<std::string, std::optional<double>> reference;
-    for (const FactRow& row : rowsOf(comparison->reference)) {
-        reference.emplace(row.id, row.value);
-    }
-    // Source minus reference for every fact but the flank difference (itself a difference), where
-    // both have it.
-    for (FactRow& row : table.rows) {
-        if (const auto found = reference.find(row.id); found != reference.end()) {
-            row.reference = found->second;
-        }
-        row.differs = row.section != FactSection::FlankDifference;
-        if (row.differs && row.value && row.reference) {
-            row.difference = *row.value - *row.reference;
-        }
+    FactTable table{facts.peak, false, rowsOf(facts)};
+    if (comparison) {
+        compareRows(table, {comparison->reference.peak, false, rowsOf(comparison->reference)});
     }
     return table;
 }

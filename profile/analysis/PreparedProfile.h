@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // A profile read once for every analysis of it: its valve and seat lifts and its positions in the
@@ -54,6 +55,11 @@ struct PreparedProfile {
         return motion && sharesDerivatives ? motion->derivatives : valveDerivatives;
     }
     bool sharesDerivatives = false;
+    // The velocity and acceleration of derivatives(), taken once every analysis has read them.
+    DerivativeSeries takenSeries() && {
+        Derivatives& taken = motion && sharesDerivatives ? motion->derivatives : valveDerivatives;
+        return {std::move(taken.velocity), std::move(taken.acceleration)};
+    }
 };
 
 // What a preparation makes: the valve and seat lifts at their positions (Lifts: what a card

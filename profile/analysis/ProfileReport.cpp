@@ -38,10 +38,13 @@ Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOpti
     if (!prepared) {
         return Unexpected{prepared.error()};
     }
-    ReferenceRead reference{prepared->valve, profile.peak, {}, {}, {}, {}};
-    reference.area = areaOf(*prepared);
-    reference.loads = loadsOf(*prepared, options);
-    reference.seatVelocity = seatVelocity(*prepared, speedOf(options));
+    ReferenceRead reference{{},
+                            profile.peak,
+                            {},
+                            areaOf(*prepared),
+                            loadsOf(*prepared, options),
+                            seatVelocity(*prepared, speedOf(options))};
+    reference.read = std::move(prepared->valve);
     reference.resolution =
         resolutionOf(reference.read.lifts, reference.read.options, profile.places,
                      reference.read.angles, options.conventions.rocker);
@@ -60,7 +63,6 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     const RowAngles angles = read.angles;
     ProfileReport report;
     report.facts = preparedFacts(*prepared);
-    report.series = {prepared->derivatives().velocity, prepared->derivatives().acceleration};
     report.facts.area = areaOf(*prepared);
     report.resolution =
         resolutionOf(lifts, read.options, profile.places, angles, options.conventions.rocker);
@@ -85,7 +87,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
             report.comparison = std::move(comparison);
         }
     }
-    report.table = factTable(report.facts, report.comparison ? &*report.comparison : nullptr);
+    report.table = factTable(report.facts);
     addSeatVelocityRows(report.table, seatVelocity(*prepared, speedOf(options)),
                         positionsOf(read.options, read.angles));
     report.loads = loadsOf(*prepared, options);
@@ -93,22 +95,21 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         addLoadRows(report.table, *report.loads);
     }
     if (report.comparison) {
+        // The reference's own rows on the source's axis, compared with the source's row by row.
         FactTable& theirs = report.referenceTable;
         theirs = factTable(report.comparison->reference);
         addSeatVelocityRows(
             theirs, reference->seatVelocity,
             referencePositions(*report.comparison, read.options, reference->read.angles));
-        compareRows(report.table, theirs, FactSection::Named);
         if (reference->loads) {
             addLoadRows(theirs, *reference->loads);
-            if (report.loads) {
-                compareLoadRows(report.table, *reference->loads);
-            }
         }
+        compareRows(report.table, theirs);
     }
     if (report.follower) {
         addFollowerRows(report.table, *report.follower);
     }
+    report.series = std::move(*prepared).takenSeries();
     return report;
 }
 

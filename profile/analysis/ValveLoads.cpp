@@ -282,6 +282,7 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
         row.label = label;
         row.dimension = unit.empty() ? Dimension{} : fixedUnit(unit);
         row.value = value;
+        row.comparable = false; // the train, the same for a reference
         return row;
     };
     add("mass", "mass", "Moving mass", "kg", train.mass);
@@ -294,6 +295,7 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
         FactRow& row = add(key, words, label, unit,
                            value ? std::optional(value->value * scale) : std::nullopt);
         row.located = true;
+        row.comparable = true;
         row.at = positionOf(value);
     };
     located("separation_rpm", "separation speed", "Separation speed", "rpm", loads.separationRpm,
@@ -320,14 +322,6 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
     }
     table.rows.insert(follower, std::make_move_iterator(rows.begin()),
                       std::make_move_iterator(rows.end()));
-}
-
-void compareLoadRows(FactTable& table, const ValveLoads& reference) {
-    FactTable theirs;
-    addLoadRows(theirs, reference);
-    // The train itself is the same for both.
-    std::erase_if(theirs.rows, [](const FactRow& row) { return !row.located; });
-    compareRows(table, theirs, FactSection::Loads);
 }
 
 } // namespace profile

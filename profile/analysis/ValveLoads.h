@@ -131,13 +131,10 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
 // Adds the valve train's loads to `table` as rows after the facts (before any follower's): the
 // train (mass, preload, spring rate, speed; these differ from no reference), the separation
 // speed, the margin, the smallest force at the valve and the largest contact stress at their
-// positions (in kg, N, N/mm, rpm, MPa), and at a speed a Word row per flank,
+// positions (in kg, N, N/mm, rpm, MPa; compared with a reference's), and at a speed a Word row
+// per flank,
 // "loads.leaves_cam.opening" and "loads.leaves_cam.closing" (key "leaves_cam", the flank's margin
 // as its value), applying where that flank's margin falls below 1.
 void addLoadRows(FactTable& table, const ValveLoads& loads);
-
-// Gives the located load rows of `table` the values of a reference's `reference` loads and the
-// differences, as the facts' rows have them.
-void compareLoadRows(FactTable& table, const ValveLoads& reference);
 
 } // namespace profile
