@@ -74,16 +74,10 @@ ReadLobe readLobe(const CardLobe& lobe, const FactsOptions& options, double turn
                   std::optional<double> seat) {
     Conventions conventions{std::nullopt, lobe.rocker, lobe.lash};
     conventions.seat = seat;
-    // A resampled lobe lies on even steps of its own rather than the card's step and start.
-    FactsOptions placed = options;
-    if (lobe.even) {
-        placed.step = lobe.even->step;
-        placed.start = lobe.even->start;
-    }
-    // In the lobe's own degrees, nothing is turned into others: the preparation cannot fail.
-    PreparedProfile prepared =
-        *prepareProfile({lobe.lifts, lobe.even ? RowAngles{} : lobe.angles, {}, lobe.peak, 0},
-                        placed, conventions, Preparation::Lifts);
+    // Its valve and seat lifts as every profile's; its positions are its own (in its own degrees,
+    // nothing is turned into others, so the preparation cannot fail).
+    PreparedProfile prepared = *prepareProfile({lobe.lifts, {}, {}, lobe.peak, 0}, options,
+                                               conventions, Preparation::Lifts);
     const Positions positions = lobe.even ? Positions{lobe.even->start, lobe.even->step, {}, 0}
                                           : positionsOf(options, lobe.angles);
     ReadLobe read{std::move(prepared.valve.lifts),

@@ -39,10 +39,10 @@ SeatVelocity seatVelocity(const PreparedProfile& profile, std::optional<double> 
                        std::nullopt, std::nullopt};
     const Conventions& conventions = profile.conventions;
     if (rpm && conventions.unit) {
-        // Per reported degree, to per cam radian, to metres per second.
-        const double scale = degreeFactor(DegreeKind::Cam, conventions.report) * 180 /
-                             std::numbers::pi * std::numbers::pi * *rpm / 60 *
-                             metresPer(*conventions.unit);
+        // Per reported degree, to per cam radian, times the cam's radians per second, in metres.
+        const double camRadiansPerSecond = std::numbers::pi * *rpm / 60;
+        const double scale = degreeFactor(DegreeKind::Cam, conventions.report) * kDegreesPerRadian *
+                             camRadiansPerSecond * metresPer(*conventions.unit);
         const auto inMps = [&](const std::optional<SeatCrossingVelocity>& side) {
             return side && side->velocity ? std::optional(*side->velocity * scale) : std::nullopt;
         };
