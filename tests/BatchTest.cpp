@@ -460,11 +460,11 @@ TEST(FactsReport, TheFollowerAndTheLoadsAreAlikeInTextJsonAndPanel) {
         lifts.push_back(4 * (1 - std::cos(std::numbers::pi * i / 900)));
     }
     struct Place {
-        const char* label;
-        const char* line;  // the text line it stands on
-        const char* words; // its words there ("": the line's value)
-        const char* unit;  // after the value in the text
-        const char* pointer;
+        std::string label;
+        std::string line;  // the text line it stands on
+        std::string words; // its words there ("": the line's value)
+        std::string unit;  // after the value in the text
+        std::string pointer;
         bool located;
     };
     const std::vector<Place> loads{
@@ -478,31 +478,23 @@ TEST(FactsReport, TheFollowerAndTheLoadsAreAlikeInTextJsonAndPanel) {
         {"Largest contact stress", "  largest contact stress: ", "", " MPa", "/loads/stress_max",
          true},
     };
-    const auto flank = [](const char* label, const char* line, const char* words,
-                          const char* pointer) {
-        return Place{label, line, words, "", pointer, true};
+    // Each flank's smallest radius and its second check ("contact offset", "pressure angle").
+    const auto flanks = [](const std::string& second) {
+        std::vector<Place> places;
+        for (const std::string flank : {"opening", "closing"}) {
+            for (const std::string& check : {std::string("radius min"), second}) {
+                std::string key = check;
+                std::replace(key.begin(), key.end(), ' ', '_');
+                const std::string label = (flank == "opening" ? "Opening " : "Closing ") + check;
+                places.push_back({label, "  " + flank + " flank follower: ", check, "",
+                                  "/follower/" + flank + "/" + key, true});
+            }
+        }
+        return places;
     };
-    const std::vector<Place> flat{
-        flank("Opening radius min", "  opening flank follower: ", "radius min",
-              "/follower/opening/radius_min"),
-        flank("Opening contact offset", "  opening flank follower: ", "contact offset",
-              "/follower/opening/contact_offset"),
-        flank("Closing radius min", "  closing flank follower: ", "radius min",
-              "/follower/closing/radius_min"),
-        flank("Closing contact offset", "  closing flank follower: ", "contact offset",
-              "/follower/closing/contact_offset"),
-        {"Face width", "  follower: ", "face width", "", "/follower/face_width", false},
-    };
-    const std::vector<Place> roller{
-        flank("Opening radius min", "  opening flank follower: ", "radius min",
-              "/follower/opening/radius_min"),
-        flank("Opening pressure angle", "  opening flank follower: ", "pressure angle",
-              "/follower/opening/pressure_angle"),
-        flank("Closing radius min", "  closing flank follower: ", "radius min",
-              "/follower/closing/radius_min"),
-        flank("Closing pressure angle", "  closing flank follower: ", "pressure angle",
-              "/follower/closing/pressure_angle"),
-    };
+    std::vector<Place> flat = flanks("contact offset");
+    flat.push_back({"Face width", "  follower: ", "face width", "", "/follower/face_width", false});
+    std::vector<Place> roller = flanks("pressure angle");
     for (const auto& [name, follower, places, answers] :
          {std::tuple{
               "flat-faced", profile::Follower{15, std::nullopt}, &flat,

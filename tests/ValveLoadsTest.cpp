@@ -59,8 +59,8 @@ TEST(ValveLoads, AHarmonicLobeSeparatesAtTheNose) {
     // The nose, shared by both flanks, counts as the opening's; the closing flank's own smallest
     // is on the line after it.
     ASSERT_TRUE(loads.openingMargin && loads.closingMargin);
-    EXPECT_EQ(loads.openingMargin->value, loads.margin->value);
-    EXPECT_EQ(loads.openingMargin->at, loads.margin->at);
+    EXPECT_NEAR(loads.openingMargin->value, margin, margin * 1e-6);
+    EXPECT_NEAR(loads.openingMargin->at, 0, 1e-9);
     EXPECT_NEAR(loads.closingMargin->value, margin, margin * 1e-6);
     EXPECT_NEAR(loads.closingMargin->at, 0.01, 1e-9);
     EXPECT_NEAR(loads.contactForceMin->value,
@@ -89,7 +89,8 @@ TEST(ValveLoads, EachFlankHasItsOwnMargin) {
     EXPECT_NEAR(loads.openingMargin->at, 0, 1e-9);
     EXPECT_NEAR(loads.closingMargin->value, 600 / (0.1 * 0.10125 * w2), 1e-5);
     EXPECT_NEAR(loads.closingMargin->at, 0.01, 1e-9);
-    EXPECT_EQ(loads.margin->value, loads.closingMargin->value);
+    EXPECT_NEAR(loads.margin->value, 600 / (0.1 * 0.10125 * w2), 1e-5);
+    EXPECT_NEAR(loads.margin->at, 0.01, 1e-9);
 }
 
 // The same lobe in inches of lift, in crank degrees, through a rocker of 1.5 with lash: the
