@@ -203,6 +203,7 @@ QString unitOf(profile::Dimension dimension, const QString& lift, const QString&
     case profile::Dimension::Kind::Length:
         break;
     case profile::Dimension::Kind::Number:
+    case profile::Dimension::Kind::Count:
         return QString();
     }
     if (dimension.perAngle < 0) {

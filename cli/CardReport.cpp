@@ -1,22 +1,19 @@
 #include "CardReport.h"
 
 #include "ProfileError.h"
+#include "RowJson.h"
 #include "analysis/CardCheck.h"
 #include "analysis/CardRun.h"
 #include "analysis/FactTable.h"
 #include "commands/FileSplitter.h"
 #include "platform/Platform.h"
 
-#include <nlohmann/json.hpp>
-
-#include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace batch {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // The largest typed card read.
 constexpr std::size_t kLargestCard = std::size_t{1} << 20;
@@ -39,32 +36,23 @@ profile::CardLobe cardLobe(const SplitLobe& lobe, double rocker, double lash) {
             lobe.splitter.resampled()};
 }
 
-// A number, or beyond the range of double the word for it.
-Json jsonNumber(const std::optional<double>& value) {
-    if (!value) {
-        return nullptr;
-    }
-    return std::isfinite(*value) ? Json(*value) : Json(profile::overflowWord(*value));
-}
-
-// The card's object: its lobes, its figures at their paths with the events before the areas.
+// The card's object: its lobes and seat, its figures at their paths with its events.
 Json cardJson(const CardRun& run, const profile::CamCard& card) {
     const profile::CardTable table = profile::cardTable(card);
-    Json object{
-        {"intake", *run.intake}, {"exhaust", *run.exhaust}, {"seat", jsonNumber(run.options.seat)}};
-    Json events = Json::array();
+    Json object{{"intake", *run.intake},
+                {"exhaust", *run.exhaust},
+                {"seat", run.options.seat ? jsonNumber(*run.options.seat) : Json(nullptr)}};
+    RowMembers figures = rowMembers(table.figures);
+    for (auto& [member, shown] : figures.body.items()) {
+        object[member] = std::move(shown);
+    }
+    Json& events = object["events"];
     for (const profile::CardTable::EventRow& row : table.events) {
         Json& each =
             events.emplace_back(Json{{"height", row.height ? Json(*row.height) : Json("seat")}});
         for (std::size_t k = 0; k < row.values.size(); ++k) {
-            each[std::string(profile::kCardEventKeys[k])] = jsonNumber(row.values[k]);
+            each[std::string(profile::kCardEventKeys[k])] = jsonValue(row.values[k]);
         }
-    }
-    for (const profile::FactRow& figure : table.figures.rows) {
-        if (figure.id.starts_with("area/") && !object.contains("events")) {
-            object["events"] = std::move(events);
-        }
-        object[Json::json_pointer("/" + figure.id)] = jsonNumber(figure.value);
     }
     return object;
 }
@@ -73,13 +61,13 @@ Json checkJson(const profile::CardCheck& check) {
     Json items = Json::array();
     for (const profile::CheckedFigure& figure : check.figures) {
         items.push_back({{"name", figure.name},
-                         {"card", jsonNumber(figure.card)},
-                         {"ours", jsonNumber(figure.ours)},
-                         {"difference", jsonNumber(figure.difference)},
+                         {"card", jsonValue(figure.card)},
+                         {"ours", jsonValue(figure.ours)},
+                         {"difference", jsonValue(figure.difference)},
                          {"within", figure.within}});
     }
-    return {{"height", jsonNumber(check.height)},
-            {"tolerance", jsonNumber(check.tolerance)},
+    return {{"height", jsonValue(check.height)},
+            {"tolerance", jsonValue(check.tolerance)},
             {"items", std::move(items)}};
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/Crossings.h"
 #include "analysis/Derivatives.h"
 #include "analysis/FactTable.h"
+#include "analysis/FactText.h"
 #include "analysis/LiftArea.h"
 #include "analysis/PreparedProfile.h"
 
@@ -343,15 +344,33 @@ CrankCurve crankCurve(const CardLobe& lobe, const FactsOptions& options, const C
 
 CardTable cardTable(const CamCard& card) {
     CardTable table;
-    const auto add = [&](std::string path, std::string line, std::string words, std::string label,
-                         Dimension dimension, std::optional<double> value) {
-        FactRow& row = table.figures.rows.emplace_back(newRow(std::move(path), FactSection::Named));
-        row.member = "card";
-        row.line = std::move(line);
+    FactTable& figures = table.figures;
+    figures.members = {{"centre_height"}, {"icl"},         {"ecl"},
+                       {"lsa"},           {"advance"},     {"intake_peak"},
+                       {"exhaust_peak"},  {"lift_at_tdc"}, {"events", true, false},
+                       {"area"}};
+    std::vector<std::size_t> gathered; // the rows of the text line being gathered
+    std::string lineName;
+    const auto endLine = [&] {
+        if (!gathered.empty()) {
+            addLine(figures, lineName, gathered);
+            gathered.clear();
+        }
+    };
+    const auto add = [&](std::string path, const std::string& lineOf, std::string words,
+                         std::string label, Dimension dimension, std::optional<double> value) {
+        if (lineOf != lineName) {
+            endLine();
+            lineName = lineOf;
+        }
+        FactRow& row = addRow(figures, path);
+        row.json = "/" + path;
+        row.jsonAt.clear();
         row.words = std::move(words);
         row.label = std::move(label);
         row.dimension = dimension;
         row.value = value;
+        gathered.push_back(figures.rows.size() - 1);
     };
     add("centre_height", "", "centred at", "Centre height", kLength, card.centreHeight);
     add("icl", "", "ICL", "ICL (ATDC)", kDegrees, card.icl);
@@ -386,6 +405,7 @@ CardTable cardTable(const CamCard& card) {
         add(path + "fullness", line, "fullness", std::string(label) + " fullness", Dimension{},
             ratio(&LiftArea::fullness));
     }
+    endLine();
     for (const CardEvents& events : card.events) {
         table.events.push_back({events.height,
                                 {events.ivo, events.ivc, events.evo, events.evc,
@@ -432,30 +452,12 @@ std::string eventColumns(const CardTable& table) {
     return text;
 }
 
-// The figures of each text line, "words value" joined by ", ", after the line's name.
-std::string figureLines(const CardTable& table, bool first) {
-    const std::vector<FactRow>& figures = table.figures.rows;
-    std::string text;
-    for (std::size_t k = 0; k < figures.size(); ++k) {
-        const FactRow& figure = figures[k];
-        if (figure.line.empty() != first) {
-            continue;
-        }
-        const bool opens = k == 0 || figures[k - 1].line != figure.line;
-        text += opens ? "  " + (figure.line.empty() ? std::string() : figure.line + ": ")
-                      : std::string(", ");
-        text += figure.words + " " + shownFact(figure.value);
-        if (k + 1 == figures.size() || figures[k + 1].line != figure.line) {
-            text += "\n";
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 std::string cardText(const CardTable& table) {
-    return figureLines(table, true) + eventColumns(table) + figureLines(table, false);
+    const std::span<const TextLine> lines = table.figures.lines;
+    return linesText(table.figures, lines.first(1), false) + eventColumns(table) +
+           linesText(table.figures, lines.subspan(1), false);
 }
 
 } // namespace profile

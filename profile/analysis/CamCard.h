@@ -151,10 +151,11 @@ inline constexpr std::array<std::string_view, 7> kCardEventKeys{
 inline constexpr std::array<std::string_view, 7> kCardEventHeadings{
     "IVO BTDC", "IVC ABDC", "EVO BBDC", "EVC ATDC", "intake", "exhaust", "overlap"};
 
-// The card as every front shows it: its figures in order, each a row of the fact table (its id the
-// JSON path in the card's object, "icl", "lift_at_tdc/intake", "area/intake/total"; its `line`
-// the text line it stands on, empty for the first, and its words there; its label in the window,
-// its dimension and value), and a row of events per height.
+// The card as every front shows it: its figures in order, each a row of the fact table (its id
+// the path of its JSON pointer in the card's object, "icl", "lift_at_tdc/intake",
+// "area/intake/total"; its words on its text line, its label in the window, its dimension and
+// value), their text lines (the first without a name: the events' columns stand after it) and
+// JSON members (the events' among them), and a row of events per height.
 struct CardTable {
     FactTable figures;
     struct EventRow {

@@ -4,16 +4,20 @@
 
 namespace profile {
 
-FactRow newRow(std::string id, FactSection section) {
-    FactRow row;
+FactRow& addRow(FactTable& table, std::string id) {
+    FactRow& row = table.rows.emplace_back();
     row.id = std::move(id);
-    row.section = section;
     return row;
 }
 
-bool isFollowerRow(const FactRow& row) {
-    return row.section == FactSection::Follower || row.section == FactSection::OpeningFollower ||
-           row.section == FactSection::ClosingFollower;
+void addLine(FactTable& table, std::string name, const std::vector<std::size_t>& rows,
+             std::string end) {
+    TextLine& line = table.lines.emplace_back();
+    line.name = std::move(name);
+    line.end = std::move(end);
+    for (const std::size_t row : rows) {
+        line.items.push_back({row, true});
+    }
 }
 
 const FactRow* rowById(const FactTable& table, std::string_view id) {

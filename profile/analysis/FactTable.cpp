@@ -2,12 +2,9 @@
 
 #include "lift/LiftText.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <iterator>
-#include <map>
-#include <tuple>
+#include <utility>
 
 namespace profile {
 
@@ -61,87 +58,144 @@ std::array<std::optional<double>, 5> areaValues(const std::optional<LiftArea>& a
     return {area->opening, area->closing, area->total, area->meanLift, area->fullness};
 }
 
-// The rows of `facts` without a comparison, in their order.
-std::vector<FactRow> rowsOf(const ProfileFacts& facts) {
-    std::vector<FactRow> rows;
-    FactRow peak = newRow("peak", FactSection::Peak);
-    peak.key = "lift";
+// Declares `row` among the differences, on the text line `line` under its words and in JSON at
+// its own pointer in the differences' object.
+void addDifference(FactRow& row, std::string line) {
+    row.differenceLine = std::move(line);
+    row.differenceWords = row.words;
+    row.differenceJson = row.json;
+}
+
+std::size_t lastRow(const FactTable& table) {
+    return table.rows.size() - 1;
+}
+
+// The peak's line: "line 61 at 30, lift 1.2"; in JSON its index, position and lift.
+void addPeakRows(FactTable& table, const ProfileFacts& facts) {
+    FactRow& index = addRow(table, "peak.index");
+    index.words = facts.tableAngles ? "row" : "line";
+    index.json = "/peak/index";
+    index.jsonAt.clear();
+    index.dimension = kCount;
+    index.located = true;
+    index.comparable = false;
+    index.value = static_cast<double>(facts.peak);
+    index.at = facts.peakPosition;
+    FactRow& position = addRow(table, "peak.position");
+    position.json = "/peak/position";
+    position.dimension = kAngle;
+    position.comparable = false;
+    position.value = facts.peakPosition;
+    FactRow& peak = addRow(table, "peak");
     peak.words = "lift";
     peak.label = "Peak lift (line " + std::to_string(facts.peak) + ")";
+    peak.json = "/peak/lift";
+    peak.jsonAt.clear();
     peak.lift = true;
     peak.dimension = kLength;
     peak.located = true;
     peak.value = facts.peakLift;
     peak.at = facts.peakPosition;
-    rows.push_back(peak);
+    peak.differenceLine = "difference of peak lift";
+    peak.differenceJson = "/peak_lift";
+    table.lines.push_back({"peak", {{lastRow(table) - 2, true}, {lastRow(table), false}}, {}});
+}
+
+void addEventRows(FactTable& table, const ValveEvent& event, std::size_t e) {
+    const std::string path = "/events/" + std::to_string(e) + "/";
+    const std::string height = "height " + formatFact(event.height);
+    FactRow& heading = addRow(table, "event." + std::to_string(e) + ".height");
+    heading.json = path + "height";
+    heading.differenceJson = heading.json;
+    heading.heading = true;
+    heading.dimension = kLength;
+    heading.comparable = false;
+    heading.value = event.height;
+    const std::array<std::optional<double>, 5> values = eventValues(event);
+    std::vector<std::size_t> line;
+    for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
+        FactRow& row = addRow(table, "event." + std::to_string(e) + "." + kEventFacts[f].key);
+        row.words = kEventFacts[f].words;
+        row.label = "Height " + formatFact(event.height) + ": " + kEventFacts[f].label;
+        row.json = path + kEventFacts[f].key;
+        row.dimension = kAngle;
+        row.value = values[f];
+        addDifference(row, "difference at " + height);
+        line.push_back(lastRow(table));
+    }
+    addLine(table, height, line);
+}
+
+void addFlankRows(FactTable& table, const FlankFacts& flank, const std::string& member,
+                  const std::string& name, bool opening) {
+    const std::array<std::optional<LocatedValue>, 4> values = flankValues(flank);
+    std::vector<std::size_t> line;
+    for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
+        FactRow& row = addRow(table, member + "." + kFlankFacts[f].key);
+        row.words = kFlankFacts[f].words;
+        const bool velocity = f == 0;
+        row.label =
+            name + " " + kFlankFacts[f].label + (velocity ? (opening ? " max" : " min") : "");
+        row.json = "/" + member + "/" + kFlankFacts[f].key;
+        row.dimension = liftPerAngle(kFlankDerivatives[f]);
+        row.located = true;
+        row.value = valueOf(values[f]);
+        row.at = positionOf(values[f]);
+        addDifference(row, "difference of " + member + " flank");
+        line.push_back(lastRow(table));
+    }
+    addLine(table, member + " flank", line);
+}
+
+void addAreaRows(FactTable& table, const std::optional<LiftArea>& area) {
+    const std::array<std::optional<double>, 5> areas = areaValues(area);
+    std::vector<std::size_t> line;
+    for (std::size_t f = 0; f < kAreaFacts.size(); ++f) {
+        FactRow& row = addRow(table, "area." + std::string(kAreaFacts[f].key));
+        row.words = kAreaFacts[f].words;
+        row.label = kAreaFacts[f].label;
+        row.json = "/area/" + std::string(kAreaFacts[f].key);
+        row.dimension = kAreaDimensions[f];
+        row.value = areas[f];
+        addDifference(row, "difference of area");
+        line.push_back(lastRow(table));
+    }
+    addLine(table, "area", line);
+}
+
+// The rows of `facts` without a comparison, in their order.
+FactTable tableOf(const ProfileFacts& facts) {
+    FactTable table;
+    table.members = {{"peak", false, true}, {"events", true, false}, {"opening"},
+                     {"closing"},           {"flank_difference"},    {"area"}};
+    table.differenceMembers = {
+        {"peak_lift"}, {"events", true, false}, {"opening"}, {"closing"}, {"area"}};
+    addPeakRows(table, facts);
     for (std::size_t e = 0; e < facts.events.size(); ++e) {
-        const ValveEvent& event = facts.events[e];
-        const std::array<std::optional<double>, 5> values = eventValues(event);
-        for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
-            FactRow row =
-                newRow("event." + std::to_string(e) + "." + kEventFacts[f].key, FactSection::Event);
-            row.event = e;
-            row.height = event.height;
-            row.key = kEventFacts[f].key;
-            row.words = kEventFacts[f].words;
-            row.label = "Height " + formatFact(event.height) + ": " + kEventFacts[f].label;
-            row.dimension = kAngle;
-            row.value = values[f];
-            rows.push_back(row);
-        }
+        addEventRows(table, facts.events[e], e);
     }
-    for (const auto& [member, flank, name, opening] :
-         {std::tuple{"opening", &facts.opening, "Opening", true},
-          std::tuple{"closing", &facts.closing, "Closing", false}}) {
-        const std::array<std::optional<LocatedValue>, 4> values = flankValues(*flank);
-        for (std::size_t f = 0; f < kFlankFacts.size(); ++f) {
-            FactRow row =
-                newRow(member + std::string(".") + kFlankFacts[f].key, FactSection::Named);
-            row.member = member;
-            row.line = member + std::string(" flank");
-            row.key = kFlankFacts[f].key;
-            row.words = kFlankFacts[f].words;
-            const bool velocity = f == 0;
-            row.label = std::string(name) + " " + kFlankFacts[f].label +
-                        (velocity ? (opening ? " max" : " min") : "");
-            row.dimension = liftPerAngle(kFlankDerivatives[f]);
-            row.located = true;
-            row.value = valueOf(values[f]);
-            row.at = positionOf(values[f]);
-            rows.push_back(row);
-        }
-    }
-    FactRow difference = newRow("flank_difference", FactSection::FlankDifference);
-    difference.key = "value";
-    difference.words = "flank difference";
+    addFlankRows(table, facts.opening, "opening", "Opening", true);
+    addFlankRows(table, facts.closing, "closing", "Closing", false);
+    FactRow& difference = addRow(table, "flank_difference");
     difference.label = "Flank difference";
+    difference.json = "/flank_difference";
+    difference.jsonAt = "from_peak";
     difference.dimension = kLength;
     difference.located = true;
     difference.hasDifference = false;
     difference.value = valueOf(facts.flankDifference);
     difference.at = positionOf(facts.flankDifference);
-    rows.push_back(difference);
-    const std::array<std::optional<double>, 5> areas = areaValues(facts.area);
-    for (std::size_t f = 0; f < kAreaFacts.size(); ++f) {
-        FactRow row = newRow("area." + std::string(kAreaFacts[f].key), FactSection::Named);
-        row.member = "area";
-        row.line = "area";
-        row.key = kAreaFacts[f].key;
-        row.words = kAreaFacts[f].words;
-        row.label = kAreaFacts[f].label;
-        row.dimension = kAreaDimensions[f];
-        row.value = areas[f];
-        rows.push_back(row);
-    }
-    return rows;
+    addLine(table, "flank difference", {lastRow(table)}, " from the peak");
+    addAreaRows(table, facts.area);
+    return table;
 }
 
 } // namespace
 
 FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
-    FactTable table{facts.peak, false, rowsOf(facts)};
+    FactTable table = tableOf(facts);
     if (comparison) {
-        compareRows(table, {comparison->reference.peak, false, rowsOf(comparison->reference)});
+        compareRows(table, tableOf(comparison->reference));
     }
     return table;
 }
@@ -154,49 +208,30 @@ std::string shownFact(const std::optional<double>& value, bool lift) {
     return lift && std::isfinite(*value) ? printLift(*value) : formatFact(*value);
 }
 
-namespace {
-
-// An answer as people read it.
-std::string answerText(const std::optional<bool>& answer) {
-    return !answer ? "unknown" : *answer ? "yes" : "no";
-}
-
-} // namespace
-
-std::string followerSummary(const FactTable& table) {
-    const FactRow* type = rowById(table, "follower.type");
-    const FactRow* roller = rowById(table, "follower.roller_radius");
-    const FactRow* base = rowById(table, "follower.base_circle");
-    return type->word + (roller->value ? " " + formatFact(*roller->value) : std::string()) + ", " +
-           base->words + " " + formatFact(*base->value);
+std::string shownValue(const FactRow& row) {
+    switch (row.kind) {
+    case FactKind::Word:
+        return row.word;
+    case FactKind::Answer:
+        return !row.answer ? "unknown" : *row.answer ? "yes" : "no";
+    case FactKind::List:
+    case FactKind::Number:
+        break;
+    }
+    return shownFact(row.value, row.lift);
 }
 
 std::vector<FactCells> tableCells(const FactTable& table) {
     std::vector<FactCells> cells;
     for (const FactRow& row : table.rows) {
-        if (!isFollowerRow(row) && row.kind == FactKind::Word) {
-            if (row.applies) { // where the valve leaves the cam
-                cells.push_back({row.dimension, row.label, row.word, formatFact(*row.at), {}, {}});
-            }
-        } else if (!isFollowerRow(row)) {
-            cells.push_back({row.dimension, row.label, shownFact(row.value, row.lift),
-                             row.located && row.value ? formatFact(*row.at) : std::string(),
-                             table.compared ? shownFact(row.reference, row.lift) : std::string(),
-                             row.differs ? shownFact(row.difference) : std::string()});
-        } else if (row.kind == FactKind::Word) {
-            cells.push_back({kLength, row.label, followerSummary(table), {}, {}, {}});
-        } else if (row.kind == FactKind::Answer && row.applies) {
-            cells.push_back({row.dimension, row.label, answerText(row.answer), {}, {}, {}});
-        } else if (row.applies && row.section != FactSection::Follower) {
-            cells.push_back({row.dimension,
-                             row.label,
-                             shownFact(row.value),
-                             row.value ? formatFact(*row.at) : std::string(),
-                             {},
-                             {}});
-        } else if (row.applies && row.id == "follower.face_width") {
-            cells.push_back({row.dimension, row.label, shownFact(row.value), {}, {}, {}});
+        if (row.label.empty()) {
+            continue;
         }
+        const bool reference = table.compared && row.comparable && row.kind == FactKind::Number;
+        cells.push_back({row.dimension, row.label, shownValue(row),
+                         row.located && row.at ? formatFact(*row.at) : std::string(),
+                         reference ? shownFact(row.reference, row.lift) : std::string(),
+                         row.differs ? shownFact(row.difference) : std::string()});
     }
     return cells;
 }

@@ -15,7 +15,8 @@
 // JSON object each only render it.
 namespace profile {
 
-// The rows of `facts`: the peak lift at its position; opens, closes, duration, centre and centre
+// The rows of `facts`, with their text lines and JSON members: the peak's line, position and lift;
+// opens, closes, duration, centre and centre
 // offset per checking height; velocity, acceleration max, acceleration min and jerk per flank, at
 // their positions; the flank difference at its distance from the peak; the lift area's opening,
 // closing and total, its mean lift and fullness. With `comparison`, each
@@ -34,14 +35,14 @@ struct FactCells {
     std::string difference;
 };
 
-// Every row of `table` as cells, in order; the follower's as the panel shows them: what it is and
-// its base circle on one row, then the checks that apply to it.
+// Every row of `table` that has a label, as cells, in order.
 std::vector<FactCells> tableCells(const FactTable& table);
-
-// The follower as a table with its rows says it: "roller 5, base circle 15".
-std::string followerSummary(const FactTable& table);
 
 // How a fact's number is shown to people: formatFact, or printLift for a lift; "none" for none.
 std::string shownFact(const std::optional<double>& value, bool lift = false);
+
+// A row's value as people read it, without its unit: its number (shownFact), its words, or its
+// answer ("yes", "no", "unknown").
+std::string shownValue(const FactRow& row);
 
 } // namespace profile

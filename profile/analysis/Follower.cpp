@@ -188,60 +188,68 @@ struct FlankCheck {
 void addFollowerRows(FactTable& table, const FollowerChecks& checks) {
     const Follower& follower = checks.follower;
     const bool roller = follower.roller.has_value();
-    const auto add = [&](std::string id, FactSection section, std::string key, std::string words,
-                         std::string label) -> FactRow& {
-        FactRow& row = table.rows.emplace_back(newRow(std::move(id), section));
-        row.key = std::move(key);
+    const auto add = [&](const std::string& key, std::string words, std::string label,
+                         Dimension dimension) -> FactRow& {
+        FactRow& row = addRow(table, "follower." + key);
         row.words = std::move(words);
         row.label = std::move(label);
+        row.json = "/follower/" + key;
+        row.dimension = dimension;
+        row.comparable = false; // a reference is not checked
         return row;
     };
-    FactRow& type = add("follower.type", FactSection::Follower, "type", "follower", "Follower");
+    const std::size_t typeRow = table.rows.size();
+    FactRow& type = add("type", "", "Follower", kLength);
     type.kind = FactKind::Word;
-    type.word = roller ? "roller" : "flat-faced";
+    // What it is and its base circle as people read them: "roller 5, base circle 15".
+    type.word = (roller ? "roller " + formatFact(*follower.roller) : std::string("flat-faced")) +
+                ", base circle " + formatFact(follower.baseCircle);
     type.jsonWord = roller ? "roller" : "flat";
-    FactRow& base = add("follower.base_circle", FactSection::Follower, "base_circle", "base circle",
-                        "Base circle");
-    base.dimension = kLength;
-    base.value = follower.baseCircle;
-    FactRow& radius = add("follower.roller_radius", FactSection::Follower, "roller_radius",
-                          "roller", "Roller radius");
-    radius.dimension = kLength;
-    radius.value = follower.roller;
-    radius.applies = roller;
-    for (const auto& [section, flank, name, prefix] :
-         {std::tuple{FactSection::OpeningFollower, &checks.opening, "Opening ",
-                     "follower.opening."},
-          std::tuple{FactSection::ClosingFollower, &checks.closing, "Closing ",
-                     "follower.closing."}}) {
+    add("base_circle", "base circle", "", kLength).value = follower.baseCircle;
+    add("roller_radius", "roller", "", kLength).value = follower.roller;
+    std::vector<std::vector<std::size_t>> flankLines;
+    for (const auto& [flank, checked, name] :
+         {std::tuple{"opening", &checks.opening, "Opening "},
+          std::tuple{"closing", &checks.closing, "Closing "}}) {
         // The smallest radius, then the contact offset (flat-faced) or the pressure angle.
-        const FlankCheck radiusMin{"radius_min", "radius min", kLength, flank->radiusMin};
+        const FlankCheck radiusMin{"radius_min", "radius min", kLength, checked->radiusMin};
         const FlankCheck second =
-            roller ? FlankCheck{"pressure_angle", "pressure angle", kDegrees, flank->pressureAngle}
-                   : FlankCheck{"contact_offset", "contact offset", kLength, flank->contactOffset};
+            roller
+                ? FlankCheck{"pressure_angle", "pressure angle", kDegrees, checked->pressureAngle}
+                : FlankCheck{"contact_offset", "contact offset", kLength, checked->contactOffset};
+        std::vector<std::size_t>& line = flankLines.emplace_back();
         for (const FlankCheck& check : {radiusMin, second}) {
-            FactRow& row = add(prefix + std::string(check.key), section, check.key, check.words,
-                               name + std::string(check.words));
-            row.dimension = check.dimension;
+            FactRow& row = add(std::string(flank) + "." + check.key, check.words,
+                               name + std::string(check.words), check.dimension);
+            row.json = "/follower/" + std::string(flank) + "/" + check.key;
             row.located = true;
             row.value = valueOf(check.value);
             row.at = positionOf(check.value);
+            line.push_back(table.rows.size() - 1);
         }
     }
-    FactRow& face =
-        add("follower.face_width", FactSection::Follower, "face_width", "face width", "Face width");
-    face.dimension = kLength;
+    FactRow& face = add("face_width", "face width", roller ? "" : "Face width", kLength);
     face.value = checks.faceWidth;
-    face.applies = !roller;
-    FactRow& undercut =
-        add("follower.undercut", FactSection::Follower, "undercut", "undercut", "Undercut");
+    const bool faceWidth = !roller && checks.faceWidth;
+    FactRow& undercut = add("undercut", "undercut", "Undercut", Dimension{});
     undercut.kind = FactKind::Answer;
     undercut.answer = checks.undercut;
-    FactRow& pressure = add("follower.pressure_over_30", FactSection::Follower, "pressure_over_30",
-                            "pressure angle over 30 degrees", "Pressure angle over 30 deg");
+    FactRow& pressure = add("pressure_over_30", "pressure angle over 30 degrees",
+                            roller ? "Pressure angle over 30 deg" : "", Dimension{});
     pressure.kind = FactKind::Answer;
     pressure.answer = checks.pressureOver30;
-    pressure.applies = roller;
+    const std::size_t faceRow = table.rows.size() - 3;
+    addLine(table, "follower", faceWidth ? std::vector{typeRow, faceRow} : std::vector{typeRow});
+    addLine(table, "opening flank follower", flankLines[0]);
+    addLine(table, "closing flank follower", flankLines[1]);
+    if (checks.undercut.value_or(false)) {
+        addLine(table, "warning", {},
+                roller ? "undercut: the pitch curve's radius falls to the roller's or less"
+                       : "undercut: the radius of curvature falls to 0 or less");
+    }
+    if (checks.pressureOver30.value_or(false)) {
+        addLine(table, "warning", {}, "the pressure angle passes 30 degrees");
+    }
 }
 
 } // namespace profile

@@ -85,10 +85,11 @@ inline constexpr std::string_view kNoOutlinePoints =
 // (roundTripText; beyond the range of double, overflowWord), each line ended by "\n".
 std::string outlineCsv(const std::vector<OutlinePoint>& outline);
 
-// Adds the follower's checks to `table` as rows after the facts: its type, base circle and roller
-// radius; each flank's smallest radius and contact offset (flat-faced) or pressure angle (roller),
-// at their positions; the face width (flat-faced), whether the cam is undercut and whether the
-// pressure angle passes 30 degrees (roller). They differ from no reference.
+// Appends the follower's checks to `table` (JSON member "follower"): its type, base circle and
+// roller radius; each flank's smallest radius and contact offset (flat-faced) or pressure angle
+// (roller), at their positions; the face width (flat-faced), whether the cam is undercut and
+// whether the pressure angle passes 30 degrees (roller); a text line for what it is, one per
+// flank, and a warning line per failed check. They differ from no reference.
 void addFollowerRows(FactTable& table, const FollowerChecks& checks);
 
 } // namespace profile

@@ -30,6 +30,14 @@ std::optional<ValveLoads> loadsOf(const PreparedProfile& profile, const ReportOp
                          : std::nullopt;
 }
 
+// The loads' and the follower's JSON members, which stand (null) without them; the loads among
+// the differences too.
+void addTrainMembers(FactTable& table) {
+    table.members.push_back({"loads"});
+    table.members.push_back({"follower"});
+    table.differenceMembers.push_back({"loads"});
+}
+
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
@@ -90,6 +98,10 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     report.table = factTable(report.facts);
     addSeatVelocityRows(report.table, seatVelocity(*prepared, speedOf(options)),
                         positionsOf(read.options, read.angles));
+    if (const std::string crowded = crowdedText(report.facts); !crowded.empty()) {
+        addLine(report.table, "smoothing", {}, crowded);
+    }
+    addTrainMembers(report.table);
     report.loads = loadsOf(*prepared, options);
     if (report.loads) {
         addLoadRows(report.table, *report.loads);
@@ -101,6 +113,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         addSeatVelocityRows(
             theirs, reference->seatVelocity,
             referencePositions(*report.comparison, read.options, reference->read.angles));
+        addTrainMembers(theirs);
         if (reference->loads) {
             addLoadRows(theirs, *reference->loads);
         }

@@ -54,17 +54,20 @@ SeatVelocity seatVelocity(const PreparedProfile& profile, std::optional<double> 
 
 void addSeatVelocityRows(FactTable& table, const SeatVelocity& velocity,
                          const Positions& positions) {
-    std::vector<FactRow> rows;
+    table.members.push_back({"seat_velocity"});
+    table.differenceMembers.push_back({"seat_velocity"});
+    std::vector<std::size_t> line;
     const auto add = [&](const char* key, const char* words, const char* label,
                          Dimension dimension) -> FactRow& {
-        FactRow& row =
-            rows.emplace_back(newRow("seat_velocity." + std::string(key), FactSection::Named));
-        row.member = "seat_velocity";
-        row.line = "seat velocity";
-        row.key = key;
+        FactRow& row = addRow(table, "seat_velocity." + std::string(key));
         row.words = words;
         row.label = label;
+        row.json = "/seat_velocity/" + std::string(key);
+        row.differenceLine = "difference of seat velocity";
+        row.differenceWords = words;
+        row.differenceJson = row.json;
         row.dimension = dimension;
+        line.push_back(table.rows.size() - 1);
         return row;
     };
     for (const auto& [key, label, side] :
@@ -81,12 +84,7 @@ void addSeatVelocityRows(FactTable& table, const SeatVelocity& velocity,
         velocity.openingMps;
     add("closing_mps", "closing speed", "Seat speed closing", fixedUnit("m/s")).value =
         velocity.closingMps;
-    // After the facts' own rows: before the loads' and the follower's.
-    const auto later = std::find_if(table.rows.begin(), table.rows.end(), [](const FactRow& row) {
-        return row.section == FactSection::Loads || isFollowerRow(row);
-    });
-    table.rows.insert(later, std::make_move_iterator(rows.begin()),
-                      std::make_move_iterator(rows.end()));
+    addLine(table, "seat velocity", line);
 }
 
 } // namespace profile

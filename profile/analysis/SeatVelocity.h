@@ -32,9 +32,9 @@ struct SeatVelocity {
 // (which needs a lift unit).
 SeatVelocity seatVelocity(const PreparedProfile& profile, std::optional<double> rpm);
 
-// Adds the seat velocity to `table` as the Named section "seat_velocity" ("seat velocity"), after
-// the facts' own rows and before any loads or follower's: "opening" and "closing" where they
-// occur at `positions` (the crossings' rows placed there), "opening_mps" and "closing_mps".
+// Appends the seat velocity to `table`: the JSON member "seat_velocity" and the text line "seat
+// velocity" of "opening" and "closing" where they occur at `positions` (the crossings' rows placed
+// there), "opening_mps" and "closing_mps"; compared as the facts are.
 void addSeatVelocityRows(FactTable& table, const SeatVelocity& velocity,
                          const Positions& positions);
 

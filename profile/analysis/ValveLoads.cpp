@@ -270,33 +270,50 @@ ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
 // The loads as rows of the fact table, beside their computation.
 void addLoadRows(FactTable& table, const ValveLoads& loads) {
     const ValveTrain& train = loads.train;
-    // Before the follower's rows, so that the facts' own stay together.
-    const auto follower = std::find_if(table.rows.begin(), table.rows.end(),
-                                       [](const FactRow& row) { return isFollowerRow(row); });
-    std::vector<FactRow> rows;
     const auto add = [&](const char* key, const char* words, const char* label,
                          std::string_view unit, std::optional<double> value) -> FactRow& {
-        FactRow& row = rows.emplace_back(newRow("loads." + std::string(key), FactSection::Loads));
-        row.key = key;
+        FactRow& row = addRow(table, "loads." + std::string(key));
         row.words = words;
         row.label = label;
+        row.json = "/loads/" + std::string(key);
         row.dimension = unit.empty() ? Dimension{} : fixedUnit(unit);
         row.value = value;
         row.comparable = false; // the train, the same for a reference
         return row;
     };
-    add("mass", "mass", "Moving mass", "kg", train.mass);
-    add("preload", "preload", "Spring preload", "N", train.preload);
-    add("spring_rate", "spring rate", "Spring rate", "N/mm", train.springRate / 1000);
-    add("rpm", "speed", "Engine speed", "rpm", train.rpm);
+    struct TrainFact {
+        const char* key;
+        const char* words;
+        const char* label;
+        const char* unit;
+        std::optional<double> value;
+    };
+    std::vector<std::size_t> trainLine;
+    for (const TrainFact& fact :
+         {TrainFact{"mass", "mass", "Moving mass", "kg", train.mass},
+          TrainFact{"preload", "preload", "Spring preload", "N", train.preload},
+          TrainFact{"spring_rate", "spring rate", "Spring rate", "N/mm", train.springRate / 1000},
+          TrainFact{"rpm", "speed", "Engine speed", "rpm", train.rpm}}) {
+        add(fact.key, fact.words, fact.label, fact.unit, fact.value);
+        if (fact.value) {
+            trainLine.push_back(table.rows.size() - 1);
+        }
+    }
+    addLine(table, "valve train", trainLine, " (a rigid-train minimum)");
+    // Each figure on a line of its own, named by its words.
     const auto located = [&](const char* key, const char* words, const char* label,
                              std::string_view unit, const std::optional<LocatedValue>& value,
                              double scale) {
-        FactRow& row = add(key, words, label, unit,
-                           value ? std::optional(value->value * scale) : std::nullopt);
+        FactRow& row =
+            add(key, "", label, unit, value ? std::optional(value->value * scale) : std::nullopt);
+        row.jsonAt = "at";
         row.located = true;
         row.comparable = true;
         row.at = positionOf(value);
+        row.differenceLine = "difference of loads";
+        row.differenceWords = words;
+        row.differenceJson = row.json;
+        addLine(table, words, {table.rows.size() - 1});
     };
     located("separation_rpm", "separation speed", "Separation speed", "rpm", loads.separationRpm,
             1);
@@ -305,23 +322,36 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
             loads.contactForceMin, 1);
     located("stress_max", "largest contact stress", "Largest contact stress", "MPa",
             loads.stressMax, 1e-6);
-    // At a speed, a Word row per flank, applying where the flank's own margin is below 1.
+    // At a speed, the flanks where the valve leaves the cam (its margin below 1): a row and a
+    // warning line per flank, and their list in JSON.
+    std::vector<std::string> leaving;
     for (const auto& [flank, margin] :
          {std::pair{"opening", &loads.openingMargin}, std::pair{"closing", &loads.closingMargin}}) {
-        if (!train.rpm) {
-            break;
+        if (*margin && (*margin)->value < 1) {
+            leaving.emplace_back(flank);
         }
-        FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the",
-                              "Valve leaves the cam", "", valueOf(*margin));
-        leaves.id += std::string(".") + flank;
-        leaves.kind = FactKind::Word;
-        leaves.word = std::string(flank) + " flank";
-        leaves.jsonWord = flank;
-        leaves.applies = *margin && (*margin)->value < 1;
-        leaves.at = positionOf(*margin);
     }
-    table.rows.insert(follower, std::make_move_iterator(rows.begin()),
-                      std::make_move_iterator(rows.end()));
+    FactRow& list = add("leaves_cam", "", "", "", std::nullopt);
+    list.kind = FactKind::List;
+    if (!train.rpm) {
+        return;
+    }
+    list.list = leaving;
+    for (const std::string& flank : leaving) {
+        const std::optional<LocatedValue>& margin =
+            flank == "opening" ? loads.openingMargin : loads.closingMargin;
+        FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the",
+                              "Valve leaves the cam", "", margin->value);
+        leaves.id += "." + flank;
+        leaves.json.clear();
+        leaves.kind = FactKind::Word;
+        leaves.word = flank + " flank";
+        leaves.located = true;
+        leaves.at = margin->at;
+        addLine(table, "warning", {table.rows.size() - 1},
+                " (spring margin " + formatFact(margin->value) + " at " + formatFact(*train.rpm) +
+                    " rpm)");
+    }
 }
 
 } // namespace profile

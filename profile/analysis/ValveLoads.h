@@ -128,13 +128,12 @@ double metresPer(LiftUnit unit);
 ValveLoads valveLoads(const PreparedProfile& profile, const ValveTrain& train,
                       const std::optional<Follower>& follower = std::nullopt);
 
-// Adds the valve train's loads to `table` as rows after the facts (before any follower's): the
-// train (mass, preload, spring rate, speed; these differ from no reference), the separation
-// speed, the margin, the smallest force at the valve and the largest contact stress at their
-// positions (in kg, N, N/mm, rpm, MPa; compared with a reference's), and at a speed a Word row
-// per flank,
-// "loads.leaves_cam.opening" and "loads.leaves_cam.closing" (key "leaves_cam", the flank's margin
-// as its value), applying where that flank's margin falls below 1.
+// Appends the valve train's loads to `table`: the train on one text line (mass, preload, spring
+// rate and speed in kg, N, N/mm, rpm; the same for a reference, so not compared), the separation
+// speed, the margin, the smallest force at the valve and the largest contact stress each on a
+// line of its own at their positions (in rpm, MPa; compared with a reference's), and at a speed
+// the flanks whose own margin falls below 1: the JSON list "leaves_cam" ("opening", "closing"; null
+// without a speed), and per flank a Word row "loads.leaves_cam.FLANK" and a warning line.
 void addLoadRows(FactTable& table, const ValveLoads& loads);
 
 } // namespace profile
