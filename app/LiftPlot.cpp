@@ -110,21 +110,49 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
     return {*std::move(report), std::nullopt};
 }
 
-// The lift the converted follower sees, dashed over the lift pane: at each row's line (the pane's
-// axis counts lines) or its table angle, as the valve would see it under the conventions.
+// The lift the converted follower sees, dashed over the lift pane: each row's valve lift
+// `lifts` at its line (the pane's axis counts lines) or its table angle.
 PlotSeries convertedSeries(const std::vector<profile::ConvertedRow>& rows,
-                           const std::vector<double>& tableAngles,
-                           const profile::Conventions& conventions) {
-    std::vector<double> lifts;
+                           const std::vector<double>& lifts,
+                           const std::vector<double>& tableAngles) {
     PlotSeries series{
-        QStringLiteral("Converted"), QColor(0x6a, 0x3d, 0x9a), {}, false, 1.5, Qt::DashLine};
+        QStringLiteral("Converted"), QColor(0x6a, 0x3d, 0x9a), lifts, false, 1.5, Qt::DashLine};
     for (const profile::ConvertedRow& row : rows) {
-        lifts.push_back(row.lift);
         series.x.push_back(tableAngles.empty() ? static_cast<double>(row.line)
                                                : tableAngles[row.line]);
     }
-    series.y = profile::valveLifts(lifts, conventions);
     return series;
+}
+
+// What the panes draw of the source: its valve lifts at their positions and their derivatives,
+// as the report prepared them; where no report could be made, prepared here under the fields, or
+// where those refuse its angles, as read. `underFields` says which, with the conventions.
+struct PlotSource {
+    profile::ConventionalProfile valve;
+    profile::DerivativeSeries series;
+    profile::Conventions conventions;
+    bool underFields = true;
+};
+
+PlotSource plotSource(const FactsShown& shown, const profile::ReadProfile& read,
+                      const FactsSettings& chosen) {
+    if (shown) {
+        return {shown->valve, shown->series, chosen.conventions, true};
+    }
+    if (read.lifts.empty()) {
+        return {};
+    }
+    for (const bool underFields : {true, false}) {
+        const FactsSettings used = underFields ? chosen : FactsSettings{};
+        profile::Result<profile::PreparedProfile> prepared = profile::prepareProfile(
+            read, used.options, used.conventions, profile::Preparation::Facts);
+        if (prepared) {
+            profile::ConventionalProfile valve = std::move(prepared->valve);
+            return {std::move(valve), std::move(*prepared).takenSeries(), used.conventions,
+                    underFields};
+        }
+    }
+    return {{}, {}, {}, false}; // a table's angles as read always increase
 }
 
 // The cam's outline from the source's report, or why there is none.
@@ -356,33 +384,36 @@ void LiftPlotWindow::refresh() {
             {reference_->values, {}, {}, reference_->peak, 0},
             {fields->options, conventions, std::nullopt, alignment(), false});
     }
+    const profile::ReadProfile sourceRead{read.source, tableAngles, tableLines,
+                                          read.sourcePeak.value_or(0), read.sourcePlaces};
     const SourceReport report = sourceReport(
-        read,
-        {read.source, tableAngles, tableLines, read.sourcePeak.value_or(0), read.sourcePlaces},
-        settings, table_ ? table_->name : QString(), referenceRead, alignment());
+        read, sourceRead, settings, table_ ? table_->name : QString(), referenceRead, alignment());
     const bool angled = !tableAngles.empty() || chosen.options.step;
     canvas_->setOutline(outlineOf(read, angled, settings, report));
+    PlotSource source = plotSource(report.shown, sourceRead, chosen);
     ConventionalPlot plotted =
-        underConventions(std::move(read), tableAngles, chosen.options, conventions);
+        underConventions(std::move(read), std::move(source.valve), source.conventions);
     data_ = std::move(plotted.data);
-    const std::vector<double> referenceLifts =
-        reference_ ? profile::valveLifts(reference_->values, conventions) : std::vector<double>{};
-    // The velocity pane draws the derivatives the facts found, where there are facts.
-    const profile::DerivativeSeries* derivatives = report.shown ? &report.shown->series : nullptr;
+    // The reference as read under the fields, where the source is drawn under them too.
+    const std::span<const double> referenceLifts =
+        !reference_                           ? std::span<const double>()
+        : referenceRead && source.underFields ? std::span<const double>(referenceRead->read.lifts)
+                                              : std::span<const double>(reference_->values);
     if (!tableAngles.empty()) {
         std::optional<TableReference> drawn;
         if (reference_) {
             drawn = TableReference{referenceLifts, reference_->peak, alignment()};
         }
-        canvas_->setPanes(tablePlotPanes(data_, plotted.angles, plotted.options, drawn, conventions,
-                                         derivatives));
+        canvas_->setPanes(tablePlotPanes(data_, plotted.angles, plotted.options, source.series,
+                                         drawn, source.conventions));
     } else {
         std::optional<PlotReference> drawn;
         if (reference_) {
             drawn = PlotReference{
                 referenceLifts, profile::alignmentShift(data_.peak, reference_->peak, alignment())};
         }
-        canvas_->setPanes(liftPlotPanes(data_, plotted.options, drawn, conventions, derivatives));
+        canvas_->setPanes(
+            liftPlotPanes(data_, plotted.options, source.series, drawn, source.conventions));
     }
     converted_.clear();
     if (report.shown && !canvas_->panes().empty()) {
@@ -390,7 +421,8 @@ void LiftPlotWindow::refresh() {
         if (!report.shown->converted.empty()) {
             converted_ = report.shown->converted;
             convertedTo_ = *chosen.convert;
-            panes[0].series.push_back(convertedSeries(converted_, plotted.angles, conventions));
+            panes[0].series.push_back(
+                convertedSeries(converted_, report.shown->convertedValve, plotted.angles));
         }
         if (std::optional<PlotPane> pane = loadsPane(*report.shown, panes[0].xLabel)) {
             panes.push_back(std::move(*pane));

@@ -81,11 +81,8 @@ std::vector<ColumnRange> rangesByColumn(const std::vector<double>& values, std::
 
 } // namespace
 
-ConventionalPlot underConventions(LiftPlotData data, profile::RowAngles angles,
-                                  const profile::FactsOptions& options,
+ConventionalPlot underConventions(LiftPlotData data, profile::ConventionalProfile source,
                                   const profile::Conventions& conventions) {
-    profile::ConventionalProfile source =
-        profile::underConventions(data.source, angles, options, conventions);
     data.source = std::move(source.lifts);
     data.opening = profile::valveLifts(data.opening, conventions);
     data.closing = profile::valveLifts(data.closing, conventions);

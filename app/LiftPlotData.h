@@ -27,16 +27,14 @@ struct LiftPlotData {
 LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
                           const profile::TextList& closing, std::string_view decimalSeparator);
 
-// The plot's data and a table's angles as the facts read them under conventions: every list's
-// valve lifts (a gap stays a gap), and the options' positions and the angles in the reported
-// degrees.
+// The plot's data under conventions: the source's valve lifts, options and angles as `source`
+// prepared them (in the reported degrees), and the halves' valve lifts (a gap stays a gap).
 struct ConventionalPlot {
     LiftPlotData data;
     profile::FactsOptions options;
     std::vector<double> angles; // empty without a table
 };
-ConventionalPlot underConventions(LiftPlotData data, profile::RowAngles angles,
-                                  const profile::FactsOptions& options,
+ConventionalPlot underConventions(LiftPlotData data, profile::ConventionalProfile source,
                                   const profile::Conventions& conventions);
 
 // The smallest and largest value in each of `columns` equal slices of values[first, last), for

@@ -531,9 +531,9 @@ QString smoothedText(const profile::FactsOptions& options, const QString& what) 
 
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
+                                    const profile::DerivativeSeries& derivatives,
                                     const std::optional<PlotReference>& reference,
-                                    const profile::Conventions& conventions,
-                                    const profile::DerivativeSeries* derivatives) {
+                                    const profile::Conventions& conventions) {
     const AxisWords words = axisWords(conventions);
     const bool angles = positions.step.has_value();
     const auto asIs = [](PlotSeries series) { return series; };
@@ -557,7 +557,7 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         asIs,
         asIs,
         difference(data.closing, data.opening),
-        derivatives ? *derivatives : profile::derivativeSeries(data.source, positions),
+        derivatives,
         std::nullopt,
         {}};
     if (reference) {
@@ -570,9 +570,9 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
 
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
+                                     const profile::DerivativeSeries& derivatives,
                                      const std::optional<TableReference>& reference,
-                                     const profile::Conventions& conventions,
-                                     const profile::DerivativeSeries* derivatives) {
+                                     const profile::Conventions& conventions) {
     const AxisWords words = axisWords(conventions);
     const std::size_t peak = angles.empty() ? 0 : std::min(data.peak, angles.size() - 1);
     const std::optional<double> peakAngle =
@@ -599,8 +599,7 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                       [&](PlotSeries series) { return positioned(std::move(series), opened); },
                       [&](PlotSeries series) { return positioned(std::move(series), closed); },
                       flankDifferenceOnAngles(data, opened, closed),
-                      derivatives ? *derivatives
-                                  : profile::derivativeSeries(data.source, options, angles),
+                      derivatives,
                       std::nullopt,
                       {}};
     if (reference && !angles.empty()) {

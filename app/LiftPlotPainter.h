@@ -70,12 +70,12 @@ struct PlotReference {
 // pane "Source − reference" after it shows the deviation where the two overlap. The titles name
 // what `conventions` declare: "Valve lift" for a rocker ratio or lash, the lift unit, and cam or
 // crank degrees once any is declared (the values and positions come converted). The velocity and
-// acceleration are `derivatives` where the profile's report found them, else found here.
+// acceleration drawn are `derivatives`, the prepared profile's.
 std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
                                     const profile::FactsOptions& positions,
+                                    const profile::DerivativeSeries& derivatives,
                                     const std::optional<PlotReference>& reference = std::nullopt,
-                                    const profile::Conventions& conventions = {},
-                                    const profile::DerivativeSeries* derivatives = nullptr);
+                                    const profile::Conventions& conventions = {});
 
 // The same panes for a source that is a table's lift column, each row at its own angle in
 // `angles`: the halves at the rows they came from, the flanks by their rows' distance from the
@@ -88,9 +88,9 @@ struct TableReference {
 };
 std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngles angles,
                                      const profile::FactsOptions& options,
+                                     const profile::DerivativeSeries& derivatives,
                                      const std::optional<TableReference>& reference = std::nullopt,
-                                     const profile::Conventions& conventions = {},
-                                     const profile::DerivativeSeries* derivatives = nullptr);
+                                     const profile::Conventions& conventions = {});
 
 // The part of the horizontal axis shown, as fractions of the whole from 0 to 1.
 struct PlotView {

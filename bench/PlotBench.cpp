@@ -48,7 +48,11 @@ void redraw(benchmark::State& state) {
     const std::optional<PlotReference> compared =
         state.range(0) == 1 ? std::optional(PlotReference{reference, 1000}) : std::nullopt;
     const profile::FactsOptions options{360.0 / kPoints, 0, {}, std::nullopt};
-    std::vector<PlotPane> panes = liftPlotPanes(data, options, compared);
+    const profile::DerivativeSeries series =
+        std::move(*profile::prepareProfile({data.source, {}, {}, data.peak, 10}, options, {},
+                                           profile::Preparation::Facts))
+            .takenSeries();
+    std::vector<PlotPane> panes = liftPlotPanes(data, options, series, compared);
     if (state.range(0) == 3) {
         profile::ReportOptions loads;
         loads.facts = options;

@@ -38,6 +38,16 @@ void addTrainMembers(FactTable& table) {
     table.differenceMembers.push_back({"loads"});
 }
 
+// The lobe lifts of converted rows.
+std::vector<double> convertedLifts(const std::vector<ConvertedRow>& rows) {
+    std::vector<double> lifts;
+    lifts.reserve(rows.size());
+    for (const ConvertedRow& row : rows) {
+        lifts.push_back(row.lift);
+    }
+    return lifts;
+}
+
 } // namespace
 
 Result<ReferenceRead> readReference(const ReadProfile& profile, const ReportOptions& options) {
@@ -82,6 +92,8 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
         }
         if (options.convert) {
             report.converted = convertFollower(*prepared, *options.follower, *options.convert);
+            report.convertedValve =
+                valveLifts(convertedLifts(report.converted), options.conventions);
         }
     }
     if (reference) {
@@ -122,6 +134,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     if (report.follower) {
         addFollowerRows(report.table, *report.follower);
     }
+    report.valve = std::move(prepared->valve);
     report.series = std::move(*prepared).takenSeries();
     return report;
 }

@@ -58,8 +58,10 @@ struct ProfileReport {
     std::optional<FollowerChecks> follower;
     std::vector<OutlinePoint> outline; // when asked for, with the follower
     std::optional<ValveLoads> loads;   // with a valve train
-    // With a follower and a target: the lift the target sees (convertFollower).
+    // With a follower and a target: the lift the target sees (convertFollower), and the same as
+    // valve lifts under the conventions.
     std::vector<ConvertedRow> converted;
+    std::vector<double> convertedValve;
     // With a reference: the comparison, none where the two share no angle.
     std::optional<Comparison> comparison;
     bool noAngleInCommon = false;
@@ -70,8 +72,10 @@ struct ProfileReport {
     // With a comparison, the reference's own rows on the source's axis: its facts, its seat
     // velocity and its loads.
     FactTable referenceTable;
-    // The valve lift's velocity and acceleration at each line, per reported degree, as the facts
-    // found them: what a plot of the profile draws.
+    // The valve lifts, options and a table's angles in the reported degrees, and the valve lift's
+    // velocity and acceleration at each line per reported degree, as the facts found them: what a
+    // plot of the profile draws.
+    ConventionalProfile valve;
     DerivativeSeries series;
 };
 
