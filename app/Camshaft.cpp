@@ -417,8 +417,9 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     const QString lift = liftUnitWord(conventions);
     const QString crank = QStringLiteral("crank deg");
     std::vector<QStringList> figures;
-    for (const profile::FactRow& figure : table.figures.rows) {
-        figures.push_back({QString::fromStdString(figure.label), shown(figure.value),
+    for (const profile::FactCells& figure : profile::tableCells(table.figures)) {
+        figures.push_back({QString::fromStdString(figure.fact),
+                           QString::fromStdString(figure.value),
                            unitOf(figure.dimension, lift, crank)});
     }
     figures_->show({QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Unit")},
