@@ -7,10 +7,10 @@
 #include "commands/ProfileSplit.h"
 #include "commands/SaveHalves.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -31,20 +31,59 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent), TForm1Controls(this), open1(QtFileDialog::Purpose::Open, this),
       save1(QtFileDialog::Purpose::Save, this),
       openTable1(QtFileDialog::Purpose::Open, this, QStringLiteral("Open Table")), columns1(this),
-      sourceList_(*memo1), openingList_(*memo2), closingList_(*memo3) {
+      sourceList_(*memo1), openingList_(*memo2), closingList_(*memo3),
+      commands_(makeCommands(this)) {
     move(kFramePosition);
     fitCaptions();
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    connectGuarded(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this), &QShortcut::activated,
-                   this, [this] { showLiftPlot(); });
+    connectCommands();
+    // The way to the rest of the program from the form as it is: its buttons name the keys.
+    Button1->setToolTip(QStringLiteral("Open a lift file and split it (Ctrl+O). The lift plot, "
+                                       "its facts and comparisons: Ctrl+L; a table: Ctrl+T; the "
+                                       "camshaft: Ctrl+K; all of them in a box's right-click "
+                                       "menu. The guide: F1."));
+    Button2->setToolTip(QStringLiteral("Save the halves as NAME.OPN and NAME.CLS (Ctrl+S). The "
+                                       "lift plot: Ctrl+L; the guide: F1."));
     for (QPlainTextEdit* box : {memo1, memo2, memo3}) {
+        passShortcuts(*box, commands_);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
                 [this, box](const QPoint& position) {
                     runGuarded([this, box, position] { showBoxMenu(*box, position); });
                 });
     }
+}
+
+void TForm1::connectCommands() {
+    const Commands& c = commands_;
+    const auto run = [this](QAction* action, std::function<void()> command) {
+        connectGuarded(action, &QAction::triggered, this, std::move(command));
+    };
+    run(c.openFile, [this] { Button1Click(Button1); });
+    run(c.saveFiles, [this] { Button2Click(Button2); });
+    run(c.openTable, [this] { openTable(); });
+    run(c.showLiftPlot, [this] { showLiftPlot(); });
+    run(c.camshaft, [this] { showCamshaft(); });
+    // The plot window's commands open it first.
+    run(c.compare, [this] {
+        showLiftPlot();
+        liftPlot_->askAndCompare();
+    });
+    run(c.clearComparison, [this] { liftPlot_->clearComparison(); }); // enabled with a plot
+    run(c.savePlot, [this] {
+        showLiftPlot();
+        liftPlot_->askAndSavePlot();
+    });
+    run(c.saveConverted, [this] { liftPlot_->askAndSaveConverted(); });
+    run(c.copyFacts, [this] {
+        showLiftPlot();
+        liftPlot_->copyFacts();
+    });
+    run(c.guide, [this] { showGuide(); });
+    run(c.about, [this] { showAbout(QApplication::activeWindow()); });
+    const std::vector<QAction*> actions = c.all();
+    addActions(QList<QAction*>(actions.begin(), actions.end()));
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -94,6 +133,7 @@ void TForm1::showLiftPlot() {
             *memo1, *memo2, *memo3, [] { return Application::instance().decimalSeparator(); });
         // A window of its own, which closes with the main window.
         liftPlot_->setParent(this, Qt::Window);
+        liftPlot_->setCommands(commands_);
         liftPlot_->setTable(table_);
         connect(liftPlot_.get(), &LiftPlotWindow::camshaftWanted, this,
                 [this] { runGuarded([this] { showCamshaft(); }); });
@@ -112,6 +152,8 @@ void TForm1::showCamshaft() {
             *memo1, [this] { return table_; },
             [] { return Application::instance().decimalSeparator(); });
         camshaft_->setParent(this, Qt::Window);
+        const std::vector<QAction*> actions = commands_.all();
+        camshaft_->addActions(QList<QAction*>(actions.begin(), actions.end()));
     } else {
         camshaft_->refresh();
     }
@@ -120,15 +162,28 @@ void TForm1::showCamshaft() {
     camshaft_->activateWindow();
 }
 
+void TForm1::showGuide() {
+    if (!guide_) {
+        guide_ = std::make_unique<GuideWindow>(this);
+    }
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
+}
+
 void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
     const std::unique_ptr<QMenu> menu(box.createStandardContextMenu(position));
     menu->addSeparator();
-    connectGuarded(menu->addAction(QStringLiteral("Show Lift Plot")), &QAction::triggered, this,
-                   [this] { showLiftPlot(); });
-    connectGuarded(menu->addAction(QStringLiteral("Open Table...")), &QAction::triggered, this,
-                   [this] { openTable(); });
-    connectGuarded(menu->addAction(QStringLiteral("Show Camshaft")), &QAction::triggered, this,
-                   [this] { showCamshaft(); });
+    // Entries of the menu's own that run the commands and show their keys, which stay the
+    // window's.
+    for (const auto& [text, command] : {std::pair{"Show Lift Plot", commands_.showLiftPlot},
+                                        std::pair{"Open Table...", commands_.openTable},
+                                        std::pair{"Show Camshaft", commands_.camshaft}}) {
+        QAction* entry = menu->addAction(QString::fromUtf8(text));
+        entry->setShortcut(command->shortcut());
+        entry->setShortcutContext(Qt::WidgetShortcut);
+        connect(entry, &QAction::triggered, command, &QAction::trigger);
+    }
     menu->exec(box.mapToGlobal(position));
 }
 

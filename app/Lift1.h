@@ -2,6 +2,8 @@
 
 #include "Camshaft.h"
 #include "ColumnChoice.h"
+#include "Commands.h"
+#include "Guide.h"
 #include "LiftPlot.h"
 #include "QtFileDialog.h"
 #include "QtTextList.h"
@@ -45,6 +47,13 @@ public:
     void showCamshaft();
     // The camshaft window once it was opened, else null.
     CamshaftWindow* camshaft() const { return camshaft_.get(); }
+    // Opens the guide (F1, or Help > Guide), or raises it when it is open already.
+    void showGuide();
+    // The guide once it was opened, else null.
+    GuideWindow* guide() const { return guide_.get(); }
+    // The program's commands with their shortcuts: this window runs them by their keys (its
+    // buttons' too), the plot window shows them in its menus.
+    const Commands& commands() const { return commands_; }
     // "Open Table..." in a box's context menu: asks for a lift table (and its columns when it has
     // more than two), puts its lift cells into the source box and splits them as "Open File"
     // does; the plot and its facts then use the table's angles while the source box holds them.
@@ -58,6 +67,7 @@ private:
     void fitOuterFrame();
     void fitCaptions();
     void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
+    void connectCommands();
     // Hands the table the source box was opened from (or none) to the plot window.
     void linkTable(std::optional<PlotTable> table);
 
@@ -67,7 +77,9 @@ private:
     bool frameFitted_ = false;
     std::unique_ptr<LiftPlotWindow> liftPlot_;
     std::unique_ptr<CamshaftWindow> camshaft_;
+    std::unique_ptr<GuideWindow> guide_;
     std::optional<PlotTable> table_;
+    Commands commands_;
 };
 
 // The one main window.

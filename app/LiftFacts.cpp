@@ -312,9 +312,12 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     for (QComboBox* choice : {unit_, degrees_, report_, convert_}) {
         connect(choice, &QComboBox::currentIndexChanged, this, &LiftFactsPanel::optionsEdited);
     }
-    connect(copy_, &QPushButton::clicked, this,
-            [this] { QApplication::clipboard()->setText(tableText()); });
+    connect(copy_, &QPushButton::clicked, this, &LiftFactsPanel::copyTable);
     connect(saveConverted_, &QPushButton::clicked, this, &LiftFactsPanel::saveConvertedWanted);
+}
+
+void LiftFactsPanel::copyTable() const {
+    QApplication::clipboard()->setText(tableText());
 }
 
 void LiftFactsPanel::setConvertedToSave(bool available) {

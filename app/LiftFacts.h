@@ -112,6 +112,8 @@ public:
 
     // The table as tab-separated lines, a header first, each ending with "\n": what Copy copies.
     QString tableText() const;
+    // Puts tableText() on the clipboard: Copy.
+    void copyTable() const;
     // Whether "Save Converted..." may be clicked: there is a conversion to save.
     void setConvertedToSave(bool available);
 

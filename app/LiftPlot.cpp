@@ -1,5 +1,6 @@
 #include "LiftPlot.h"
 
+#include "Commands.h"
 #include "ErrorBox.h"
 #include "ObjectNames.h"
 #include "ProfileError.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #ifdef LIFT_PLOT_SVG
@@ -438,6 +440,29 @@ void LiftPlotWindow::refresh() {
     status_->setText(data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
+    enableCommands();
+}
+
+void LiftPlotWindow::setCommands(const Commands& commands) {
+    commands_ = &commands;
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    fillMenuBar(*bar, commands);
+    layout()->setMenuBar(bar);
+    const std::vector<QAction*> actions = commands.all();
+    addActions(QList<QAction*>(actions.begin(), actions.end()));
+    enableCommands();
+}
+
+void LiftPlotWindow::enableCommands() {
+    if (commands_ != nullptr) {
+        commands_->clearComparison->setEnabled(reference_.has_value());
+        commands_->saveConverted->setEnabled(!converted_.empty());
+    }
+}
+
+void LiftPlotWindow::copyFacts() const {
+    facts_->copyTable();
 }
 
 std::optional<QByteArray> canvasPicture(const LiftPlotCanvas& canvas,

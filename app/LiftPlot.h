@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Commands.h"
 #include "LiftFacts.h"
 #include "LiftPlotPainter.h"
 #include "QtFileDialog.h"
@@ -130,6 +131,18 @@ public:
     void clearComparison();
     // The table the source box was opened from, or none; redraws.
     void setTable(std::optional<PlotTable> table);
+    // Shows the program's commands in a menu bar and runs them by their shortcuts here; keeps
+    // "Clear comparison" and "Save Converted..." enabled while they apply.
+    void setCommands(const Commands& commands);
+
+    // "Compare...": asks for a reference lift file and compares with it.
+    void askAndCompare();
+    // "Save Plot...": asks for a file and writes the current view there, all or nothing.
+    void askAndSavePlot();
+    // Asks for a file and writes the converted lift's CSV there, all or nothing.
+    void askAndSaveConverted();
+    // The facts panel's Copy.
+    void copyFacts() const;
 
 signals:
     // "Camshaft..." was clicked: the camshaft window is wanted.
@@ -143,11 +156,9 @@ private:
         std::size_t peak;
     };
 
-    void askAndSavePlot();
-    // Asks for a file and writes the converted lift's CSV there, all or nothing.
-    void askAndSaveConverted();
-    void askAndCompare();
     profile::Alignment alignment() const;
+    // Enables the commands that apply only with a comparison or a conversion.
+    void enableCommands();
 
     QPlainTextEdit& source_;
     QPlainTextEdit& opening_;
@@ -174,4 +185,5 @@ private:
     std::optional<Reference> reference_;
     std::optional<PlotTable> table_;
     QTimer refreshSoon_;
+    const Commands* commands_ = nullptr;
 };

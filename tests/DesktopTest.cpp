@@ -1,0 +1,174 @@
+#include "Application.h"
+#include "Lift1.h"
+#include "ModalScript.h"
+#include "QtTestOutput.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// Drives the windows as a designer meets them: their menus and keys, on the offscreen platform.
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void thePlotsMenuBarShowsEveryCommandWithItsKey();
+    void theKeysRunTheCommandsInTheMainWindowWithoutEditingItsBoxes();
+    void theKeysRunTheMainWindowsButtonsFromThePlotWindow();
+    void helpOpensTheGuideAndSaysTheVersion();
+
+private:
+    // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
+    QString written(const QString& name, const QByteArray& text);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TForm1> form_;
+};
+
+void DesktopTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void DesktopTest::cleanup() {
+    form_.reset();
+    dir_.reset();
+}
+
+QString DesktopTest::written(const QString& name, const QByteArray& text) {
+    QFile file(dir_->filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() ? file.fileName()
+                                                                              : QString();
+}
+
+void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
+    form_->showLiftPlot();
+    auto* bar = form_->liftPlot()->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+    QVERIFY(bar != nullptr);
+    QStringList shown;
+    for (QAction* menu : bar->actions()) {
+        QStringList entries;
+        for (QAction* entry : menu->menu()->actions()) {
+            if (!entry->isSeparator()) {
+                entries << entry->text() +
+                               (entry->shortcut().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (%1)").arg(entry->shortcut().toString()));
+            }
+        }
+        shown << menu->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
+    }
+    QCOMPARE(shown, (QStringList{
+                        QStringLiteral("&File: Open File (Ctrl+O), Open Table... (Ctrl+T), Save "
+                                       "Files (Ctrl+S), Save Plot... (Ctrl+Shift+S), Save "
+                                       "Converted..."),
+                        QStringLiteral("&Edit: Copy"),
+                        QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
+                        QStringLiteral("&Tools: Compare... (Ctrl+R), Clear comparison"),
+                        QStringLiteral("&Help: Guide (F1), About"),
+                    }));
+    // What applies only with a comparison or a conversion waits for one.
+    QVERIFY(!form_->commands().clearComparison->isEnabled());
+    QVERIFY(!form_->commands().saveConverted->isEnabled());
+}
+
+void DesktopTest::theKeysRunTheCommandsInTheMainWindowWithoutEditingItsBoxes() {
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setPlainText(QStringLiteral("1\n2\n3\n"));
+    form_->memo1->setFocus();
+    QTextCursor start = form_->memo1->textCursor();
+    start.setPosition(0);
+    form_->memo1->setTextCursor(start);
+    // Ctrl+K deletes to the line's end in a text box; here it opens the camshaft.
+    QTest::keyClick(form_->memo1, Qt::Key_K, Qt::ControlModifier);
+    QVERIFY(form_->camshaft() != nullptr && form_->camshaft()->isVisible());
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("1\n2\n3\n"));
+
+    // Ctrl+O is Open File: its dialog, then the halves.
+    const QString file = written(QStringLiteral("cam.txt"), "1\n3\n2\n");
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(file);
+        QTest::keyClick(form_->memo1, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("3.0000000000\n2.0000000000\n"));
+
+    // The box's context menu shows each command's key.
+    QStringList entries;
+    QTimer::singleShot(50, [&entries] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions()) {
+                if (!action->shortcut().isEmpty()) {
+                    entries << action->text() + QStringLiteral(" ") + action->shortcut().toString();
+                }
+            }
+            menu->close();
+        }
+    });
+    emit form_->memo2->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(entries.contains(QStringLiteral("Show Lift Plot Ctrl+L")));
+    QVERIFY(entries.contains(QStringLiteral("Open Table... Ctrl+T")));
+    QVERIFY(entries.contains(QStringLiteral("Show Camshaft Ctrl+K")));
+}
+
+void DesktopTest::theKeysRunTheMainWindowsButtonsFromThePlotWindow() {
+    form_->showLiftPlot();
+    LiftPlotWindow* plot = form_->liftPlot();
+    QApplication::setActiveWindow(plot);
+    const QString file = written(QStringLiteral("lobe.txt"), "0\n5\n9\n4\n");
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(file);
+        QTest::keyClick(plot, Qt::Key_O, Qt::ControlModifier);
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(form_->memo2->toPlainText(), QStringLiteral("9.0000000000\n5.0000000000\n"));
+    // Ctrl+S is Save Files: NAME.OPN and NAME.CLS as the boxes stand.
+    QApplication::setActiveWindow(plot);
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(dir_->filePath(QStringLiteral("saved")));
+        QTest::keyClick(plot, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(script.finished());
+    }
+    QFile closing(dir_->filePath(QStringLiteral("saved.CLS")));
+    QVERIFY(closing.open(QIODevice::ReadOnly));
+    QCOMPARE(closing.readAll(), QByteArray("9.0000000000\r\n4.0000000000\r\n"));
+}
+
+void DesktopTest::helpOpensTheGuideAndSaysTheVersion() {
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    QTest::keyClick(form_->memo1, Qt::Key_F1);
+    QVERIFY(form_->guide() != nullptr && form_->guide()->isVisible());
+    QVERIFY2(form_->guide()->toPlainText().contains(QStringLiteral("Open File")),
+             qPrintable(form_->guide()->toPlainText().left(200)));
+    ModalScript script(form_.get());
+    script.closeErrorBox();
+    form_->commands().about->trigger();
+    QVERIFY(script.finished());
+    QVERIFY2(script.errorText.contains(QStringLiteral(LIFT_VERSION)), qPrintable(script.errorText));
+    QVERIFY(script.errorText.contains(QStringLiteral("No licence")));
+}
+
+int main(int argc, char** argv) {
+    sendTestOutputToStandardOutput();
+    // Qt's own file dialogs, which the tests drive, wherever the system has its own.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Application application(argc, argv);
+    Application::setTitle(Application::programTitle());
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "DesktopTest.moc"
