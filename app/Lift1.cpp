@@ -95,12 +95,11 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
 void TForm1::openTable() {
     BusyAfterChoice dialog(openTable1);
-    linkTable(std::nullopt);
     const std::optional<profile::OpenedTable> opened =
         profile::openTableAndSplit({sourceList_, openingList_, closingList_}, dialog, columns1,
                                    Application::instance().decimalSeparator());
     if (!opened) {
-        return;
+        return; // cancelled: everything as it was
     }
     const QString name = QFileInfo(qtText(openTable1.fileName())).fileName();
     linkTable(

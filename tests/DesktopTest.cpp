@@ -21,6 +21,7 @@ private slots:
     void theKeysRunTheCommandsInTheMainWindowWithoutEditingItsBoxes();
     void theKeysRunTheMainWindowsButtonsFromThePlotWindow();
     void helpOpensTheGuideAndSaysTheVersion();
+    void cancellingOpenTableChangesNothing();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -159,6 +160,25 @@ void DesktopTest::helpOpensTheGuideAndSaysTheVersion() {
     QVERIFY(script.finished());
     QVERIFY2(script.errorText.contains(QStringLiteral(LIFT_VERSION)), qPrintable(script.errorText));
     QVERIFY(script.errorText.contains(QStringLiteral("No licence")));
+}
+
+void DesktopTest::cancellingOpenTableChangesNothing() {
+    const QString file = written(QStringLiteral("cam.txt"), "1\n3\n2\n");
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(file);
+        form_->Button1->click();
+        QVERIFY(script.finished());
+    }
+    const QString source = form_->memo1->toPlainText();
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    ModalScript script(form_.get());
+    script.cancelFileDialog();
+    QTest::keyClick(form_->memo1, Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(script.finished());
+    QCOMPARE(form_->memo1->toPlainText(), source);
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("3.0000000000\n2.0000000000\n"));
 }
 
 int main(int argc, char** argv) {

@@ -1162,11 +1162,12 @@ void LiftPlotTest::aTableOpenedOnEvenStepsSplitsIntoEvenHalves() {
         qPrintable(ui.facts->tableText()));
 
     // A step that is no number greater than 0 keeps OK from being pressed; Cancel then opens
-    // nothing and leaves the halves.
+    // nothing and leaves the source and the halves as they were.
+    const QString before = form_->memo1->toPlainText();
     script.chooseFile(file.fileName()).readTable(QStringLiteral("0")).cancelDialog();
     runGuarded([this] { form_->openTable(); });
     QVERIFY(script.finished());
-    QCOMPARE(form_->memo1->toPlainText(), QString());
+    QCOMPARE(form_->memo1->toPlainText(), before);
     QCOMPARE(form_->memo3->toPlainText(),
              QStringLiteral("4.0000000000\n3.5000000000\n3.0000000000\n1.5000000000\n"
                             "0.0000000000\n"));

@@ -31,7 +31,6 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
                                              TableChooser& chooser,
                                              std::string_view decimalSeparator) {
-    lists.source.clear();
     dialog.setFilter(kLiftTableFilter);
     if (!dialog.execute()) {
         return std::nullopt;
@@ -48,6 +47,7 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
     if (!choice) {
         return std::nullopt;
     }
+    lists.source.clear(); // the table chosen and how to read it: the old source goes
     const TableOptions options{{choice->columns.angle, {}}, {choice->columns.lift, {}}, {}};
     const Result<LiftTable> table = readLiftTable(text, decimalSeparator, options);
     if (!table) {

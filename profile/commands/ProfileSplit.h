@@ -62,11 +62,12 @@ struct OpenedTable {
     std::optional<StepRange> unevenSteps;
 };
 
-// Open Table: clears the source list, asks for a lift table, asks `chooser` how to read it,
-// reads it (readLiftTable) and loads its lift cells as written into the source list as its lines,
-// or resampled (resample) the resampled lifts in their round-trip form; then converts and splits
-// them exactly as openAndSplit does. None when the dialog or the chooser was cancelled. A window
-// command: throws ProfileError, a refused table's naming its line.
+// Open Table: asks for a lift table, asks `chooser` how to read it, then clears the source list,
+// reads the table (readLiftTable) and loads its lift cells as written into the source list as its
+// lines, or resampled (resample) the resampled lifts in their round-trip form; then converts and
+// splits them exactly as openAndSplit does. None, and every list as it was, when the dialog or
+// the chooser was cancelled. A window command: throws ProfileError, a refused table's naming its
+// line.
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
                                              TableChooser& chooser,
                                              std::string_view decimalSeparator);
