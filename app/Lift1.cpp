@@ -88,9 +88,21 @@ void TForm1::connectCommands() {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     BusyAfterChoice dialog(open1);
-    profile::openAndSplit({sourceList_, openingList_, closingList_}, dialog,
-                          Application::instance().decimalSeparator());
+    try {
+        profile::openAndSplit({sourceList_, openingList_, closingList_}, dialog,
+                              Application::instance().decimalSeparator());
+    } catch (...) {
+        newProfile(); // a refused file is in the source box too
+        throw;
+    }
     linkTable(std::nullopt);
+    newProfile();
+}
+
+void TForm1::newProfile() {
+    if (liftPlot_) {
+        liftPlot_->newProfile();
+    }
 }
 
 void TForm1::openTable() {
@@ -101,6 +113,7 @@ void TForm1::openTable() {
     if (!opened) {
         return; // cancelled: everything as it was
     }
+    newProfile();
     const QString name = QFileInfo(qtText(openTable1.fileName())).fileName();
     linkTable(
         PlotTable{name, memo1->toPlainText(), opened->angles, opened->rowLines, opened->even});

@@ -68,6 +68,8 @@ private:
     void fitCaptions();
     void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
     void connectCommands();
+    // Tells the plot window a new profile came into the source box.
+    void newProfile();
     // Hands the table the source box was opened from (or none) to the plot window.
     void linkTable(std::optional<PlotTable> table);
 

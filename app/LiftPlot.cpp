@@ -283,6 +283,10 @@ void LiftPlotCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LiftPlotCanvas::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
+    resetView();
+}
+
+void LiftPlotCanvas::resetView() {
     view_ = PlotView{};
     update();
 }
@@ -441,6 +445,10 @@ void LiftPlotWindow::refresh() {
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
     enableCommands();
+}
+
+void LiftPlotWindow::newProfile() {
+    canvas_->resetView();
 }
 
 void LiftPlotWindow::setCommands(const Commands& commands) {

@@ -70,6 +70,8 @@ public:
     // The outline, where the canvas has its place; else null.
     const OutlineView* outline() const { return withOutline_ ? &outline_ : nullptr; }
     const PlotView& view() const { return view_; }
+    // Shows the whole horizontal axis again, as a double click does.
+    void resetView();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,6 +133,8 @@ public:
     void clearComparison();
     // The table the source box was opened from, or none; redraws.
     void setTable(std::optional<PlotTable> table);
+    // A new profile came into the source box (Open File, Open Table...): the whole of it shows.
+    void newProfile();
     // Shows the program's commands in a menu bar and runs them by their shortcuts here; keeps
     // "Clear comparison" and "Save Converted..." enabled while they apply.
     void setCommands(const Commands& commands);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -22,6 +23,7 @@ private slots:
     void theKeysRunTheMainWindowsButtonsFromThePlotWindow();
     void helpOpensTheGuideAndSaysTheVersion();
     void cancellingOpenTableChangesNothing();
+    void aNewProfileShowsWhole();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -179,6 +181,24 @@ void DesktopTest::cancellingOpenTableChangesNothing() {
     QVERIFY(script.finished());
     QCOMPARE(form_->memo1->toPlainText(), source);
     QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("3.0000000000\n2.0000000000\n"));
+}
+
+void DesktopTest::aNewProfileShowsWhole() {
+    form_->showLiftPlot();
+    auto* canvas = form_->liftPlot()->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"));
+    QVERIFY(canvas != nullptr);
+    const QPointF middle(canvas->width() / 4.0, canvas->height() / 4.0);
+    QWheelEvent wheel(middle, canvas->mapToGlobal(middle), {}, {0, 240}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    QVERIFY(canvas->view().to - canvas->view().from < 0.9); // zoomed in
+    const QString file = written(QStringLiteral("cam.txt"), "1\n3\n2\n");
+    ModalScript script(form_.get());
+    script.chooseFile(file);
+    form_->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(canvas->view().from, 0.0);
+    QCOMPARE(canvas->view().to, 1.0);
 }
 
 int main(int argc, char** argv) {
