@@ -4,6 +4,7 @@
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
+#include "WindowPlace.h"
 #include "analysis/CardRun.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
@@ -134,6 +135,7 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
     canvas_->setObjectName(QStringLiteral("canvas"));
     ui_.plotSide->insertWidget(0, canvas_, 1);
     ui_.sideWidget->setFixedWidth(kFieldsWidth);
+    ui_.windowLayout->insertWidget(0, scrolledDown(ui_.sideWidget, this));
     heights_->setText(
         QString::fromStdString(profile::heightsText(profile::FactsOptions{}.heights)));
     tolerance_->setText(

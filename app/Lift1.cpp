@@ -4,6 +4,7 @@
 #include "BusyCursor.h"
 #include "ErrorBox.h"
 #include "QtText.h"
+#include "WindowPlace.h"
 #include "commands/ProfileSplit.h"
 #include "commands/SaveHalves.h"
 
@@ -147,6 +148,7 @@ void TForm1::showLiftPlot() {
         liftPlot_->setParent(this, Qt::Window);
         liftPlot_->setCommands(commands_);
         liftPlot_->setTable(table_);
+        placeBeside(*liftPlot_, *this, liftPlot_->size());
         connect(liftPlot_.get(), &LiftPlotWindow::camshaftWanted, this,
                 [this] { runGuarded([this] { showCamshaft(); }); });
     } else {
@@ -166,6 +168,7 @@ void TForm1::showCamshaft() {
         camshaft_->setParent(this, Qt::Window);
         const std::vector<QAction*> actions = commands_.all();
         camshaft_->addActions(QList<QAction*>(actions.begin(), actions.end()));
+        placeBeside(*camshaft_, *this, camshaft_->size());
     } else {
         camshaft_->refresh();
     }
@@ -177,6 +180,7 @@ void TForm1::showCamshaft() {
 void TForm1::showGuide() {
     if (!guide_) {
         guide_ = std::make_unique<GuideWindow>(this);
+        placeBeside(*guide_, *this, guide_->size());
     }
     guide_->show();
     guide_->raise();

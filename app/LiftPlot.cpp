@@ -5,6 +5,7 @@
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
+#include "WindowPlace.h"
 #include "analysis/ProfileReport.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftLines.h"
@@ -332,7 +333,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     facts_->setFixedWidth(kFactsPanelWidth);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(plotSide, 1);
-    layout->addWidget(facts_);
+    layout->addWidget(scrolledDown(facts_, this));
     resize(kInitialSize);
 
     refreshSoon_.setSingleShot(true);

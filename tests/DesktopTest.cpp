@@ -2,6 +2,7 @@
 #include "Lift1.h"
 #include "ModalScript.h"
 #include "QtTestOutput.h"
+#include "WindowPlace.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,8 @@ private slots:
     void helpOpensTheGuideAndSaysTheVersion();
     void cancellingOpenTableChangesNothing();
     void aNewProfileShowsWhole();
+    void everyWindowFitsASmallScreen();
+    void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -199,6 +202,67 @@ void DesktopTest::aNewProfileShowsWhole() {
     QVERIFY(script.finished());
     QCOMPARE(canvas->view().from, 0.0);
     QCOMPARE(canvas->view().to, 1.0);
+}
+
+void DesktopTest::everyWindowFitsASmallScreen() {
+    form_->showLiftPlot();
+    form_->showCamshaft();
+    form_->showGuide();
+    // 1920 x 1080 at a scale of 1.75 leaves 1097 x 617 device-independent pixels, less a task bar
+    // and each window's title: the tightest of the screens designers use (1366 x 768 at 1 is
+    // roomier).
+    const QSize room(1097 - 16, 617 - 48 - 32);
+    for (QWidget* window : std::initializer_list<QWidget*>{form_.get(), form_->liftPlot(),
+                                                           form_->camshaft(), form_->guide()}) {
+        const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
+        QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 cannot be smaller than %2 x %3")
+                                .arg(window->windowTitle())
+                                .arg(smallest.width())
+                                .arg(smallest.height())));
+    }
+}
+
+void DesktopTest::aWindowOpensBesideTheMainOneWithinTheScreen() {
+    const QSize border(2, 30);
+    const QSize smallest(600, 400);
+    struct Case {
+        const char* what;
+        QRect area;
+        QRect main;
+        QSize wanted;
+        QRect place;
+    };
+    const Case cases[] = {
+        {"room on the right",
+         {0, 0, 2560, 1400},
+         {364, 205, 451, 568},
+         {1280, 800},
+         {815, 205, 1280, 800}},
+        {"too tall: cut and moved up",
+         {0, 0, 1366, 728},
+         {10, 205, 451, 568},
+         {800, 800},
+         {461, 0, 800, 698}},
+        {"room on the left only",
+         {0, 0, 1366, 728},
+         {900, 100, 451, 568},
+         {700, 500},
+         {198, 100, 700, 500}},
+        {"no room on either side: at the right",
+         {0, 0, 1097, 577},
+         {364, 0, 451, 568},
+         {1280, 800},
+         {0, 0, 1095, 547}},
+        {"never below its smallest",
+         {0, 0, 500, 300},
+         {0, 0, 100, 100},
+         {1280, 800},
+         {0, 0, 600, 400}},
+    };
+    for (const Case& c : cases) {
+        QCOMPARE(besidePlace(c.area, c.main, border, c.wanted, smallest), c.place);
+    }
 }
 
 int main(int argc, char** argv) {

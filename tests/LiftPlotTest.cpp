@@ -554,6 +554,7 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     }
     QVERIFY(openFile(lobe));
     LiftPlotWindow& plot = openPlot();
+    plot.resize(1280, 800); // as large as on a desktop's screen, larger than the test's
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
     QCOMPARE(ui.baseCircle->accessibleName(), QStringLiteral("Base circle"));
