@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BusyCursor.h"
 #include "ErrorBox.h"
+#include "FileDrops.h"
 #include "QtText.h"
 #include "WindowPlace.h"
 #include "commands/ProfileSplit.h"
@@ -46,7 +47,11 @@ TForm1::TForm1(QWidget* parent)
                                        "menu. The guide: F1."));
     Button2->setToolTip(QStringLiteral("Save the halves as NAME.OPN and NAME.CLS (Ctrl+S). The "
                                        "lift plot: Ctrl+L; the guide: F1."));
+    // A file dropped on the window opens as Open File opens it, a table as Open Table... does.
+    const auto opened = [this](const std::string& path) { openDropped(path); };
+    acceptFileDrops(*this, opened);
     for (QPlainTextEdit* box : {memo1, memo2, memo3}) {
+        acceptFileDrops(*box->viewport(), opened);
         passShortcuts(*box, commands_);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
@@ -88,7 +93,20 @@ void TForm1::connectCommands() {
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
-    BusyAfterChoice dialog(open1);
+    openFrom(open1);
+}
+
+void TForm1::openDropped(const std::string& path) {
+    profile::ChosenFile dropped(path);
+    if (profile::isLiftTableFile(path, Application::instance().decimalSeparator())) {
+        openTableFrom(dropped);
+    } else {
+        openFrom(dropped);
+    }
+}
+
+void TForm1::openFrom(profile::FileDialog& chooser) {
+    BusyAfterChoice dialog(chooser);
     try {
         profile::openAndSplit({sourceList_, openingList_, closingList_}, dialog,
                               Application::instance().decimalSeparator());
@@ -107,7 +125,11 @@ void TForm1::newProfile() {
 }
 
 void TForm1::openTable() {
-    BusyAfterChoice dialog(openTable1);
+    openTableFrom(openTable1);
+}
+
+void TForm1::openTableFrom(profile::FileDialog& chooser) {
+    BusyAfterChoice dialog(chooser);
     const std::optional<profile::OpenedTable> opened =
         profile::openTableAndSplit({sourceList_, openingList_, closingList_}, dialog, columns1,
                                    Application::instance().decimalSeparator());
@@ -115,7 +137,7 @@ void TForm1::openTable() {
         return; // cancelled: everything as it was
     }
     newProfile();
-    const QString name = QFileInfo(qtText(openTable1.fileName())).fileName();
+    const QString name = QFileInfo(qtText(chooser.fileName())).fileName();
     linkTable(
         PlotTable{name, memo1->toPlainText(), opened->angles, opened->rowLines, opened->even});
     if (opened->unevenSteps) {

@@ -58,6 +58,9 @@ public:
     // more than two), puts its lift cells into the source box and splits them as "Open File"
     // does; the plot and its facts then use the table's angles while the source box holds them.
     void openTable();
+    // Opens a file dropped on the window: a lift table as Open Table... opens it (its columns
+    // asked as there), any other file as Open File does.
+    void openDropped(const std::string& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +71,9 @@ private:
     void fitCaptions();
     void showBoxMenu(QPlainTextEdit& box, const QPoint& position);
     void connectCommands();
+    // Open File and Open Table... with the file `chooser` gives.
+    void openFrom(profile::FileDialog& chooser);
+    void openTableFrom(profile::FileDialog& chooser);
     // Tells the plot window a new profile came into the source box.
     void newProfile();
     // Hands the table the source box was opened from (or none) to the plot window.

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "ErrorBox.h"
+#include "FileDrops.h"
 #include "ObjectNames.h"
 #include "ProfileError.h"
 #include "QtText.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #ifdef LIFT_PLOT_SVG
@@ -350,6 +352,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     connect(camshaft_, &QPushButton::clicked, this, &LiftPlotWindow::camshaftWanted);
     connect(compare_, &QPushButton::clicked, this, &LiftPlotWindow::askAndCompare);
     connect(clearComparison_, &QPushButton::clicked, this, &LiftPlotWindow::clearComparison);
+    acceptFileDrops(*this, [this](const std::string& path) { offerComparison(path); });
     connect(alignment_, &QComboBox::currentIndexChanged, this, &LiftPlotWindow::refresh);
     refresh();
 }
@@ -446,6 +449,16 @@ void LiftPlotWindow::refresh() {
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
     enableCommands();
+}
+
+void LiftPlotWindow::offerComparison(const std::string& path) {
+    const QString name = QFileInfo(qtText(path)).fileName();
+    if (QMessageBox::question(
+            this, QStringLiteral("Compare"),
+            QStringLiteral("Compare the plot with %1 as its reference?").arg(name),
+            QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok) {
+        compareWith(path);
+    }
 }
 
 void LiftPlotWindow::newProfile() {

@@ -139,6 +139,8 @@ public:
     // "Clear comparison" and "Save Converted..." enabled while they apply.
     void setCommands(const Commands& commands);
 
+    // A file dropped on the window: asks whether to compare with it, and does.
+    void offerComparison(const std::string& path);
     // "Compare...": asks for a reference lift file and compares with it.
     void askAndCompare();
     // "Save Plot...": asks for a file and writes the current view there, all or nothing.

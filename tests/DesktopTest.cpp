@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -26,6 +27,7 @@ private slots:
     void cancellingOpenTableChangesNothing();
     void aNewProfileShowsWhole();
     void everyWindowFitsASmallScreen();
+    void aDroppedFileOpensAsItsKindOpens();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
@@ -263,6 +265,62 @@ void DesktopTest::aWindowOpensBesideTheMainOneWithinTheScreen() {
     for (const Case& c : cases) {
         QCOMPARE(besidePlace(c.area, c.main, border, c.wanted, smallest), c.place);
     }
+}
+
+namespace {
+
+// Drags the local file `path` onto `target` and drops it there; whether the target took it.
+bool dropFile(QWidget* target, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+void DesktopTest::aDroppedFileOpensAsItsKindOpens() {
+    // A lift file on the source box: split as Open File splits it.
+    QVERIFY(dropFile(form_->memo1->viewport(), written(QStringLiteral("cam.txt"), "1\n3\n2\n")));
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("1\n3\n2"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("3.0000000000\n2.0000000000\n"));
+
+    // A table on the window: its columns asked as Open Table... asks them, its lifts split.
+    const QString table = written(QStringLiteral("lobe.csv"), "deg,lift\r\n0,0\r\n1,4\r\n2,1\r\n");
+    {
+        ModalScript script(form_.get());
+        script.readTable();
+        QVERIFY(dropFile(form_.get(), table));
+        QVERIFY(script.finished());
+    }
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n4\n1\n"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("4.0000000000\n1.0000000000\n"));
+
+    // A lift file on the plot window: asked, then its reference.
+    form_->showLiftPlot();
+    {
+        ModalScript script(form_->liftPlot());
+        script.closeErrorBox();
+        QVERIFY(dropFile(form_->liftPlot(), written(QStringLiteral("ref.txt"), "0\n3\n1\n")));
+        QVERIFY(script.finished());
+        QVERIFY2(script.errorText.contains(QStringLiteral("ref.txt")),
+                 qPrintable(script.errorText));
+    }
+    QVERIFY(form_->commands().clearComparison->isEnabled()); // compared
+
+    // Text dragged within a box stays the box's own.
+    QMimeData text;
+    text.setText(QStringLiteral("5"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_->memo1->viewport(), &enter);
+    QVERIFY(enter.isAccepted());
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace profile {
 
@@ -17,6 +18,18 @@ public:
     virtual bool execute() = 0;
     // The full path chosen last.
     virtual std::string fileName() const = 0;
+};
+
+// A file already chosen (dropped on a window, say): "shows" no dialog and answers with it.
+class ChosenFile : public FileDialog {
+public:
+    explicit ChosenFile(std::string path) : path_(std::move(path)) {}
+    void setFilter(std::string_view /*filter*/) override {}
+    bool execute() override { return true; }
+    std::string fileName() const override { return path_; }
+
+private:
+    std::string path_;
 };
 
 } // namespace profile

@@ -28,6 +28,15 @@ std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dia
     return splitSource(lists, decimalSeparator);
 }
 
+bool isLiftTableFile(const std::string& path, std::string_view decimalSeparator) {
+    std::string text;
+    if (readTextFile(path, kLargestTextFile, text)) {
+        return false;
+    }
+    const Result<TableShape> shape = tableShape(text, decimalSeparator);
+    return shape && shape->columns >= 2;
+}
+
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
                                              TableChooser& chooser,
                                              std::string_view decimalSeparator) {

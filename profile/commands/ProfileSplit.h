@@ -31,6 +31,11 @@ struct SplitLists {
 std::optional<std::size_t> openAndSplit(const SplitLists& lists, FileDialog& dialog,
                                         std::string_view decimalSeparator);
 
+// Whether the file at `path` (UTF-8) reads as a lift table, its first data row of two cells or
+// more, rather than as a lift file of one value per line: what a file dropped on the window opens
+// as. False for a file that cannot be read (Open File then says why).
+bool isLiftTableFile(const std::string& path, std::string_view decimalSeparator);
+
 // The filter text the table dialog offers.
 inline constexpr std::string_view kLiftTableFilter =
     "Lift Tables|*.txt;*.csv;*.tsv;*.dat|All Files|*.*";
