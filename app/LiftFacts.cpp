@@ -203,7 +203,7 @@ QString unitOf(profile::Dimension dimension, const QString& lift, const QString&
     case profile::Dimension::Kind::Length:
         break;
     case profile::Dimension::Kind::Number:
-    case profile::Dimension::Kind::Count:
+    case profile::Dimension::Kind::Index:
         return QString();
     }
     if (dimension.perAngle < 0) {

@@ -540,7 +540,7 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
     PaneLayout layout{
         angles ? QStringLiteral(" by angle, ") : QStringLiteral(" by line, "),
         data.peakValue ? QStringLiteral("peak at line %1: %2")
-                             .arg(data.peak)
+                             .arg(data.peak + 1)
                              .arg(QString::fromStdString(profile::printLift(*data.peakValue)))
                        : QStringLiteral("no peak"),
         angles ? QStringLiteral("Angle (%1)").arg(words.degrees) : QStringLiteral("Line"),

@@ -13,8 +13,8 @@ namespace batch {
 namespace {
 
 // A row's value as JSON: its words, its answer (null where unknown), its list (or null), its
-// number (a count a whole one) or, located with a name for its position, {"value", NAME}; null
-// for none.
+// number (a line's index a whole one, from 0) or, located with a name for its position, {"value",
+// NAME}; null for none.
 Json rowJson(const profile::FactRow& row) {
     switch (row.kind) {
     case profile::FactKind::Word:
@@ -29,7 +29,7 @@ Json rowJson(const profile::FactRow& row) {
     if (!row.value) {
         return nullptr;
     }
-    if (row.dimension.kind == profile::Dimension::Kind::Count) {
+    if (row.dimension.kind == profile::Dimension::Kind::Index) {
         return static_cast<std::uint64_t>(*row.value);
     }
     if (row.located && !row.jsonAt.empty()) {

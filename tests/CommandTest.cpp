@@ -355,7 +355,7 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
     EXPECT_EQ(
         run.out,
         "tri.txt: 9 lines, positions in lines\n"
-        "  peak: line 4 at 4, lift 4.0000000000\n"
+        "  peak: line 5 at 4, lift 4.0000000000\n"
         "  height 0.5: opens 0.5, closes 7.5, duration 7, centre 4, offset 0\n"
         "  height 5: opens none, closes none, duration none, centre none, "
         "offset none\n"
@@ -369,7 +369,7 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
         "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
         "largest; --smooth helps\n"
         "a.dat: 1 line, positions in lines\n"
-        "  peak: line 0 at 0, lift 1.0000000000\n"
+        "  peak: line 1 at 0, lift 1.0000000000\n"
         "  height 0.5: opens none, closes none, duration none, centre none, "
         "offset none\n"
         "  height 5: opens none, closes none, duration none, centre none, "
@@ -833,7 +833,7 @@ TEST(LiftSplit, TablesSplitTheirLiftColumnAndReportOnTheirAngles) {
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.out,
               "uneven.txt: 8 lines, angles from the table, steps 1 to 1.5 deg\n"
-              "  peak: row 4 at 4, lift 4.0000000000\n"
+              "  peak: row 5 at 4, lift 4.0000000000\n"
               "  height 1: opens 1, closes 5.5, duration 4.5, centre 3.25, offset -0.75\n"
               "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2.4 at 4, "
               "jerk -1.2 at 3\n"
@@ -992,7 +992,7 @@ TEST(LiftSplit, FactsUnderACamCardsConventions) {
     EXPECT_EQ(run.out.substr(0, flanks),
               "lobe.txt: 7 lines, step 4 deg, start 0 deg, lift in in, valve lift = 1.6 x lobe "
               "lift - 0.0105 in, crank degrees (from cam)\n"
-              "  peak: line 3 at 12, lift 0.4855000000\n"
+              "  peak: line 4 at 12, lift 0.4855000000\n"
               "  height 0.05: opens 1.33779, closes 22.6622, duration 21.3244, centre 12, "
               "offset 0\n");
     const CommandRun json = runCommand(

@@ -209,7 +209,7 @@ void LiftPlotTest::plotsTheCoreSplitAndFollowsEdits() {
     const auto panes = [&] { return ui.canvas->panes(); };
     QCOMPARE(panes()[0].series[0].y, (std::vector<double>{0, 1.5, 3, 3, 2, 0.5, 0.7}));
     QCOMPARE(panes()[0].markedX, std::optional(3.0));
-    QVERIFY(panes()[0].title.endsWith(QStringLiteral("peak at line 3: 3.0000000000")));
+    QVERIFY(panes()[0].title.endsWith(QStringLiteral("peak at line 4: 3.0000000000")));
     QCOMPARE(panes()[1].series[0].y, (std::vector<double>{3, 3, 1.5}));
     QCOMPARE(panes()[1].series[1].y, (std::vector<double>{3, 2, 0.5, 0.7}));
 
@@ -356,7 +356,7 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
     const QString none = QStringLiteral("\tnone\t\n");
     const QString expected =
         QStringLiteral("Fact\tValue\tAt\n"
-                       "Peak lift (line 4)\t4.0000000000\t12\n"
+                       "Peak lift (line 5)\t4.0000000000\t12\n"
                        "Height 0.5: opens\t10.25\t\n"
                        "Height 0.5: closes\t13.75\t\n"
                        "Height 0.5: duration\t3.5\t\n"
@@ -408,11 +408,11 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
     QVERIFY(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 1)\t2.0000000000\t1\n")));
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t2.0000000000\t1\n")));
 
     form_->memo1->setPlainText(QStringLiteral("0\n2\n5\n1"));
     QTRY_VERIFY(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t5.0000000000\t2\n")));
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 3)\t5.0000000000\t2\n")));
 
     const struct {
         QString source;
@@ -461,7 +461,7 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     // each cam degree two crank degrees.
     const QString text = ui.facts->tableText();
     QVERIFY2(text.startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (crank deg)\n"
-                                            "Peak lift (line 3)\t0.4855000000\tin\t12\n"
+                                            "Peak lift (line 4)\t0.4855000000\tin\t12\n"
                                             "Height 0.05: opens\t1.33779\tcrank deg\t\n"
                                             "Height 0.05: closes\t22.6622\tcrank deg\t\n"
                                             "Height 0.05: duration\t21.3244\tcrank deg\t\n")),
@@ -493,7 +493,7 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     const std::vector<PlotPane>& panes = ui.canvas->panes();
     QCOMPARE(panes.size(), 3u);
     QCOMPARE(panes[0].title,
-             QStringLiteral("Valve lift (in) by angle, peak at line 3: 0.4855000000"));
+             QStringLiteral("Valve lift (in) by angle, peak at line 4: 0.4855000000"));
     QCOMPARE(panes[0].xLabel, QStringLiteral("Angle (crank degrees)"));
     QCOMPARE(panes[0].xStep, 4.0);
     QCOMPARE(panes[1].xLabel, QStringLiteral("Crank degrees from the peak"));
@@ -979,7 +979,7 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
              QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
                             "largest deviation 1 at 2, RMS 0.447214."));
     const QString expected = QStringLiteral("Fact\tValue\tAt\tReference\tDifference\n"
-                                            "Peak lift (line 2)\t3.0000000000\t2\t2.0000000000\t1\n"
+                                            "Peak lift (line 3)\t3.0000000000\t2\t2.0000000000\t1\n"
                                             "Height 0.5: opens\t0.5\t\t0.5\t0\n"
                                             "Height 0.5: closes\t3.5\t\t3.5\t0\n"
                                             "Height 0.5: duration\t3\t\t3\t0\n"
@@ -1159,7 +1159,7 @@ void LiftPlotTest::aTableOpenedOnEvenStepsSplitsIntoEvenHalves() {
              qPrintable(tableAngles->text()));
     QVERIFY(ui.canvas->panes()[0].series[0].x.empty()); // on even lines
     QVERIFY2(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 5)\t4.0000000000\t5\n")),
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 6)\t4.0000000000\t5\n")),
         qPrintable(ui.facts->tableText()));
 
     // A step that is no number greater than 0 keeps OK from being pressed; Cancel then opens

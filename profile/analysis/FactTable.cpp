@@ -76,7 +76,7 @@ void addPeakRows(FactTable& table, const ProfileFacts& facts) {
     index.words = facts.tableAngles ? "row" : "line";
     index.json = "/peak/index";
     index.jsonAt.clear();
-    index.dimension = kCount;
+    index.dimension = kIndex;
     index.located = true;
     index.comparable = false;
     index.value = static_cast<double>(facts.peak);
@@ -88,7 +88,7 @@ void addPeakRows(FactTable& table, const ProfileFacts& facts) {
     position.value = facts.peakPosition;
     FactRow& peak = addRow(table, "peak");
     peak.words = "lift";
-    peak.label = "Peak lift (line " + std::to_string(facts.peak) + ")";
+    peak.label = "Peak lift (line " + std::to_string(facts.peak + 1) + ")";
     peak.json = "/peak/lift";
     peak.jsonAt.clear();
     peak.lift = true;
@@ -217,6 +217,9 @@ std::string shownValue(const FactRow& row) {
     case FactKind::List:
     case FactKind::Number:
         break;
+    }
+    if (row.dimension.kind == Dimension::Kind::Index && row.value) {
+        return formatFact(*row.value + 1); // the line's number
     }
     return shownFact(row.value, row.lift);
 }

@@ -41,8 +41,8 @@ std::vector<FactCells> tableCells(const FactTable& table);
 // How a fact's number is shown to people: formatFact, or printLift for a lift; "none" for none.
 std::string shownFact(const std::optional<double>& value, bool lift = false);
 
-// A row's value as people read it, without its unit: its number (shownFact), its words, or its
-// answer ("yes", "no", "unknown").
+// A row's value as people read it, without its unit: its number (shownFact; a line's index as
+// the line's number, from 1), its words, or its answer ("yes", "no", "unknown").
 std::string shownValue(const FactRow& row);
 
 } // namespace profile
