@@ -2,6 +2,7 @@
 
 #include "ProfileError.h"
 #include "QtText.h"
+#include "analysis/FactText.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace {
+
+// The warnings' colour: a dark red, legible on the styles' light panels.
+const QColor kWarningColour(0xb0, 0x1c, 0x1c);
 
 // `power` (> 0) in superscript digits.
 QString superscript(int power) {
@@ -137,6 +141,22 @@ std::vector<LiftFactsPanel::Row> factRows(const profile::FactTable& facts,
                         QString::fromStdString(cell.difference)});
     }
     return rows;
+}
+
+// The table's warning lines as sentences: "Undercut: the radius of curvature falls to 0 or less."
+QStringList warningsOf(const profile::FactTable& table) {
+    QStringList warnings;
+    for (const profile::TextLine& line : table.lines) {
+        if (!line.warning) {
+            continue;
+        }
+        QString text = QString::fromStdString(profile::linesText(table, {&line, 1}, false))
+                           .trimmed()
+                           .mid(static_cast<qsizetype>(line.name.size()) + 2);
+        text[0] = text[0].toUpper();
+        warnings << QString::fromStdString(profile::withFullStop(text.toStdString()));
+    }
+    return warnings;
 }
 
 QString alignmentText(profile::Alignment alignment) {
@@ -277,6 +297,14 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     message_ = ui_.factsMessage;
     comparison_ = ui_.comparisonSummary;
     resolution_ = ui_.resolutionWarning;
+    warnings_ = ui_.factsWarnings;
+    // Warnings stand out above the table: bold, in a dark red.
+    QFont bold = warnings_->font();
+    bold.setBold(true);
+    warnings_->setFont(bold);
+    QPalette warningColours = warnings_->palette();
+    warningColours.setColor(QPalette::WindowText, kWarningColour);
+    warnings_->setPalette(warningColours);
     angles_ = ui_.tableAngles;
     copy_ = ui_.copyButton;
     trainFields_ = {ui_.massField,         ui_.preloadField, ui_.springRateField, ui_.rpmField,
@@ -448,24 +476,25 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
             ? QStringLiteral("line")
             : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
     showRows(factRows(factTable, conventions, positions), declared, positions, factTable.compared);
+    QStringList warnings = warningsOf(factTable);
     const profile::Resolution& resolution = report->resolution;
-    QString notes =
-        resolution.warning
-            ? QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, over a "
-                             "tenth of the largest. A smoothing window helps.")
-                  .arg(number(resolution.lift), number(resolution.accelerationNoise))
-            : QString();
-    if (const std::string crowded = profile::crowdedText(facts); !crowded.empty()) {
-        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n")) +
-                 QStringLiteral("Smoothing: ") +
-                 QString::fromStdString(profile::withFullStop(crowded));
+    if (resolution.warning) {
+        warnings << QStringLiteral("Resolution: lift in steps of %1 can fake accelerations of %2, "
+                                   "over a tenth of the largest. A smoothing window helps.")
+                        .arg(number(resolution.lift), number(resolution.accelerationNoise));
     }
-    resolution_->setText(notes);
+    warnings_->setText(warnings.join(u'\n'));
+    const std::string crowded = profile::crowdedText(facts);
+    resolution_->setText(crowded.empty()
+                             ? QString()
+                             : QStringLiteral("Smoothing: ") +
+                                   QString::fromStdString(profile::withFullStop(crowded)));
 }
 
 void LiftFactsPanel::showNoFacts(const QString& reason) {
     message_->setText(reason);
     resolution_->clear();
+    warnings_->clear();
     showRows({}, false, {}, false);
 }
 

@@ -133,9 +133,10 @@ private:
     // "seatField", "degreesChoice", "reportChoice", "baseCircleField", "rollerField",
     // "convertChoice", "convertRadiusField", "saveConvertedButton"; "factsMessage" (why there are
     // no facts), "comparisonSummary" (the line that sums up the comparison, or says why there is
-    // none), the table "factsTable", "resolutionWarning" (the line under the table that warns when
-    // the values' resolution drowns the accelerations, or that windows crowd), "tableAngles" (which
-    // angles the positions are) and "copyButton".
+    // none), "factsWarnings" (above the table: undercut, a steep pressure angle, the valve leaving
+    // the cam, a resolution that drowns the accelerations), the table "factsTable",
+    // "resolutionWarning" (the line under it that says where smoothing windows crowd),
+    // "tableAngles" (which angles the positions are) and "copyButton".
     Ui::LiftFactsForm ui_;
     FactsTableModel* model_;
     QLineEdit* step_;
@@ -159,6 +160,7 @@ private:
     QLabel* message_;
     QLabel* comparison_;
     QString comparisonProblem_;
+    QLabel* warnings_;
     QLabel* resolution_;
     QLabel* angles_;
     QPushButton* copy_;

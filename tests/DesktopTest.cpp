@@ -4,13 +4,18 @@
 #include "QtTestOutput.h"
 #include "WindowPlace.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 // Drives the windows as a designer meets them: their menus and keys, on the offscreen platform.
 class DesktopTest : public QObject {
@@ -28,6 +33,7 @@ private slots:
     void aNewProfileShowsWhole();
     void everyWindowFitsASmallScreen();
     void aDroppedFileOpensAsItsKindOpens();
+    void warningsStandAboveTheFacts();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
@@ -321,6 +327,50 @@ void DesktopTest::aDroppedFileOpensAsItsKindOpens() {
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form_->memo1->viewport(), &enter);
     QVERIFY(enter.isAccepted());
+}
+
+void DesktopTest::warningsStandAboveTheFacts() {
+    // A cos² lobe of 10 mm over ±60 degrees: on a base circle of 1 it is undercut, and at
+    // 20,000 rpm the valve leaves it on both flanks.
+    QByteArray lobe;
+    for (int angle = -90; angle <= 90; ++angle) {
+        const double lift =
+            std::abs(angle) < 60 ? 10 * std::pow(std::cos(std::numbers::pi * angle / 120), 2) : 0;
+        lobe += QByteArray::number(lift, 'f', 6) + "\n";
+    }
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(written(QStringLiteral("lobe.txt"), lobe));
+        form_->Button1->click();
+        QVERIFY(script.finished());
+    }
+    form_->showLiftPlot();
+    LiftPlotWindow* plot = form_->liftPlot();
+    const auto field = [plot](const char* name) {
+        return plot->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    const auto warnings = [plot] {
+        return plot->findChild<QLabel*>(QStringLiteral("factsWarnings"))->text();
+    };
+    field("stepField")->setText(QStringLiteral("1"));
+    plot->findChild<QComboBox*>(QStringLiteral("unitChoice"))->setCurrentText(QStringLiteral("mm"));
+    plot->refresh();
+    QCOMPARE(warnings(), QString());
+    field("baseCircleField")->setText(QStringLiteral("1"));
+    field("massField")->setText(QStringLiteral("0.1"));
+    field("preloadField")->setText(QStringLiteral("300"));
+    field("springRateField")->setText(QStringLiteral("30"));
+    field("rpmField")->setText(QStringLiteral("20000"));
+    plot->refresh();
+    const QStringList shown = warnings().split(u'\n');
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(
+        shown[0].startsWith(QStringLiteral("The valve leaves the cam on the opening flank at ")),
+        qPrintable(shown[0]));
+    QVERIFY2(
+        shown[1].startsWith(QStringLiteral("The valve leaves the cam on the closing flank at ")),
+        qPrintable(shown[1]));
+    QCOMPARE(shown[2], QStringLiteral("Undercut: the radius of curvature falls to 0 or less."));
 }
 
 int main(int argc, char** argv) {

@@ -942,7 +942,7 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
     QCOMPARE(ui.smoothing->accessibleName(), QStringLiteral("Smoothing (lines)"));
     ui.step->setText(QStringLiteral("0.5"));
     plot.refresh();
-    QCOMPARE(ui.resolution->text(),
+    QCOMPARE(ui.warnings->text(),
              QStringLiteral("Resolution: lift in steps of 0.0001 can fake accelerations of 0.0008, "
                             "over a tenth of the largest. A smoothing window helps."));
     const auto motion = [&ui]() -> const PlotPane& { return ui.canvas->panes().at(2); };

@@ -27,6 +27,7 @@ struct PlotControls {
     QLabel* message;
     QLabel* comparison;
     QLabel* resolution;
+    QLabel* warnings;
     QPushButton* copy;
     QComboBox* unit;
     QLineEdit* rocker;
@@ -41,7 +42,8 @@ struct PlotControls {
     bool complete() const {
         return canvas && facts && status && compare && alignment && clearComparison && savePlot &&
                step && start && heights && smoothing && message && comparison && resolution &&
-               copy && unit && rocker && lash && seat && degrees && report && baseCircle && roller;
+               warnings && copy && unit && rocker && lash && seat && degrees && report &&
+               baseCircle && roller;
     }
 };
 
@@ -65,6 +67,7 @@ inline PlotControls plotControls(const QWidget& plot) {
             child<QLabel>(plot, "factsMessage"),
             child<QLabel>(plot, "comparisonSummary"),
             child<QLabel>(plot, "resolutionWarning"),
+            child<QLabel>(plot, "factsWarnings"),
             child<QPushButton>(plot, "copyButton"),
             child<QComboBox>(plot, "unitChoice"),
             child<QLineEdit>(plot, "rockerField"),

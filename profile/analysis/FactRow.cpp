@@ -20,6 +20,11 @@ void addLine(FactTable& table, std::string name, const std::vector<std::size_t>&
     }
 }
 
+void addWarning(FactTable& table, const std::vector<std::size_t>& rows, std::string end) {
+    addLine(table, "warning", rows, std::move(end));
+    table.lines.back().warning = true;
+}
+
 const FactRow* rowById(const FactTable& table, std::string_view id) {
     for (const FactRow& row : table.rows) {
         if (row.id == id) {

@@ -65,6 +65,7 @@ struct TextLine {
     std::string name;
     std::vector<Item> items;
     std::string end;
+    bool warning = false; // a warning ("warning: ..."), which a window shows above its table
 };
 
 // A member of a JSON object that stands whether or not a row fills it, in the declared order:
@@ -90,6 +91,9 @@ FactRow& addRow(FactTable& table, std::string id);
 // Appends a text line `name` of the rows at `rows` (each shown with its position) to `table`.
 void addLine(FactTable& table, std::string name, const std::vector<std::size_t>& rows,
              std::string end = {});
+
+// Appends the warning line "warning: ITEM, ITEM END" of the rows at `rows` to `table`.
+void addWarning(FactTable& table, const std::vector<std::size_t>& rows, std::string end);
 
 // The row of `table` whose id is `id`; none when it has none.
 const FactRow* rowById(const FactTable& table, std::string_view id);

@@ -243,12 +243,12 @@ void addFollowerRows(FactTable& table, const FollowerChecks& checks) {
     addLine(table, "opening flank follower", flankLines[0]);
     addLine(table, "closing flank follower", flankLines[1]);
     if (checks.undercut.value_or(false)) {
-        addLine(table, "warning", {},
-                roller ? "undercut: the pitch curve's radius falls to the roller's or less"
-                       : "undercut: the radius of curvature falls to 0 or less");
+        addWarning(table, {},
+                   roller ? "undercut: the pitch curve's radius falls to the roller's or less"
+                          : "undercut: the radius of curvature falls to 0 or less");
     }
     if (checks.pressureOver30.value_or(false)) {
-        addLine(table, "warning", {}, "the pressure angle passes 30 degrees");
+        addWarning(table, {}, "the pressure angle passes 30 degrees");
     }
 }
 

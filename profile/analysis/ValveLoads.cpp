@@ -348,9 +348,9 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
         leaves.word = flank + " flank";
         leaves.located = true;
         leaves.at = margin->at;
-        addLine(table, "warning", {table.rows.size() - 1},
-                " (spring margin " + formatFact(margin->value) + " at " + formatFact(*train.rpm) +
-                    " rpm)");
+        addWarning(table, {table.rows.size() - 1},
+                   " (spring margin " + formatFact(margin->value) + " at " +
+                       formatFact(*train.rpm) + " rpm)");
     }
 }
 
