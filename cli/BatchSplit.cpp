@@ -1,6 +1,7 @@
 #include "BatchSplit.h"
 
 #include "FactsReport.h"
+#include "FailureText.h"
 #include "OrderedRunner.h"
 #include "OutputNames.h"
 #include "ProfileError.h"
@@ -297,7 +298,7 @@ public:
 private:
     void printFailure(const std::string& file, const profile::ItemFailure& failure) {
         const auto* own = std::get_if<profile::ProfileError>(&failure);
-        const std::string message = own ? profile::withFullStop(own->what())
+        const std::string message = own ? failureText(*own, options_)
                                         : internalMessage(std::get<std::exception_ptr>(failure));
         result_ = std::max(result_, own ? BatchResult::SomeFailed : BatchResult::InternalError);
         progress_.clear();
@@ -339,7 +340,7 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
     profile::FileSplitter splitter;
     const profile::Result<std::size_t> peak = splitFile(splitter, file, options);
     if (!peak) {
-        return fail(profile::withFullStop(peak.error().what()));
+        return fail(failureText(peak.error(), options));
     }
     profile::ReportOptions read = reportOptions(options, splitter);
     read.loads.reset();
@@ -348,7 +349,7 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
     const profile::Result<profile::ProfileReport> report =
         profile::profileReport(readOf(splitter, *peak), read);
     if (!report) {
-        return fail(profile::withFullStop(report.error().what()));
+        return fail(failureText(report.error(), options));
     }
     std::string csv;
     if (options.convert) {
@@ -380,7 +381,7 @@ BatchResult splitFiles(const BatchOptions& options, std::ostream& out, std::ostr
         profile::Result<Reference> read = readReference(*options.reference, options);
         if (!read) {
             err << "lift-split: " << *options.reference << ": "
-                << profile::withFullStop(read.error().what()) << "\n";
+                << failureText(read.error(), options) << "\n";
             return BatchResult::SomeFailed;
         }
         reference = *std::move(read);

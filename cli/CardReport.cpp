@@ -1,5 +1,6 @@
 #include "CardReport.h"
 
+#include "FailureText.h"
 #include "ProfileError.h"
 #include "RowJson.h"
 #include "analysis/CardCheck.h"
@@ -156,7 +157,7 @@ BatchResult printCard(const BatchOptions& options, std::ostream& out, std::ostre
              {std::pair{&intake, &*run.intake}, std::pair{&exhaust, &*run.exhaust}}) {
             const profile::Result<std::size_t> peak = splitLobe(*lobe, *file, options);
             if (!peak) {
-                return failed(err, *file, peak.error().what());
+                return failed(err, *file, failureText(peak.error(), options));
             }
             lobe->peak = *peak;
         }

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -21,17 +22,54 @@ namespace {
 
 constexpr unsigned kMostJobs = 1024;
 
+// How the command is called, one line per task.
+constexpr const char* kUsage =
+    "Usage: lift-split [OPTIONS] FILE...\n"
+    "   or: lift-split [-d SEP] --join NAME\n"
+    "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
+    "   or: lift-split [OPTIONS] --convert FILE --base-circle RB TARGET\n"
+    "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
+    "   or: lift-split [OPTIONS] --check-card CARD\n";
+
+// A usage error: what is wrong and what to do, on one line, and where to read more.
 ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     err << "lift-split: " << message << "\n"
-        << "Usage: lift-split [OPTIONS] FILE...\n"
-        << "   or: lift-split [-d SEP] --join NAME\n"
-        << "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
-        << "   or: lift-split [OPTIONS] --convert FILE --base-circle RB TARGET\n"
-        << "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
-        << "   or: lift-split [OPTIONS] --check-card CARD\n"
-        << "Try 'lift-split --help' for more information.\n";
+        << "Run with --help for more.\n";
     return {std::nullopt, std::nullopt, kUsageError};
 }
+
+// The help's groups, by task, in the order they are shown.
+constexpr std::array<const char*, 9> kHelpGroups{
+    "Splitting", "Reading",     "Facts", "Conventions",
+    "Follower",  "Valve train", "Card",  "Tables for other tools",
+    "Output"};
+
+// The help by task: the description, the ways to call the command, then each group's options,
+// one line each with its value's name; which options go together the usage errors say.
+class TaskHelp : public CLI::Formatter {
+public:
+    TaskHelp() { column_width(kNameColumns); }
+
+    std::string make_help(const CLI::App* app, std::string /*name*/,
+                          CLI::AppFormatMode /*mode*/) const override {
+        std::string text = app->get_description() + "\n\n" + kUsage;
+        for (const char* group : kHelpGroups) {
+            const std::vector<const CLI::Option*> options = app->get_options(
+                [group](const CLI::Option* option) { return option->get_group() == group; });
+            text += make_group(group, false, options);
+        }
+        return text + "\n" + app->get_footer() + "\n";
+    }
+
+    std::string make_option_opts(const CLI::Option* option) const override {
+        const std::string type = option->get_type_name();
+        const std::string shown = type.substr(0, type.find(':')); // without the checks' words
+        return shown.empty() || option->get_type_size() == 0 ? std::string() : " " + shown;
+    }
+
+private:
+    static constexpr std::size_t kNameColumns = 30;
+};
 
 // The facts options as written, checked once parsing is done.
 struct FactsArguments {
@@ -82,105 +120,69 @@ void addWordOptions(CLI::App& app, std::initializer_list<WordOption> options) {
 
 // Adds the options that say how the facts read the lifts and angles, and the follower's.
 void addConventionOptions(CLI::App& app, FactsArguments& facts) {
-    addWordOptions(
-        app,
-        {
-            {"--unit", &facts.unit, "mm|in|m",
-             "The unit of the lifts, declared (never guessed): mm, in or m; heights and the lash "
-             "may "
-             "then carry a unit suffix (0.050in, 1mm, 0.0001m)"},
-            {"--rocker", &facts.rocker, "R",
-             "The rocker ratio R (greater than 0, default 1): the facts describe the valve lift "
-             "max(0, R x lift - lash)"},
-            {"--lash", &facts.lash, "L",
-             "The lash at the valve (0 or more, default 0), in the lift unit or with a unit "
-             "suffix"},
-            {"--seat", &facts.seat, "H",
-             "The valve is seated where its lift lies within H of 0 (0 or more, a length as the "
-             "lash takes; default: a 1e-9th of its largest lift), for the seat's events and the "
-             "lift area"},
-            {"--degrees", &facts.degrees, "cam|crank",
-             "What the angles (--step and --start, or a table's) measure: cam (default) or crank "
-             "degrees"},
-            {"--report", &facts.report, "cam|crank",
-             "The degrees the facts report in: cam or crank (default: as --degrees)"},
-            {"--base-circle", &facts.baseCircle, "RB",
-             "Check the follower on a cam of base circle radius RB (greater than 0, in the lift "
-             "unit "
-             "or with a unit suffix; needs --step or --table): radius of curvature, contact offset "
-             "and face width for a flat-faced follower, pressure angle and the pitch curve's "
-             "radius "
-             "for a roller, undercuts"},
-            {"--roller", &facts.roller, "RR",
-             "The follower is a roller of radius RR (greater than 0, a length as RB); without it, "
-             "flat-faced"},
-        });
+    addWordOptions(app,
+                   {
+                       {"--unit", &facts.unit, "mm|in|m",
+                        "The lifts' unit, declared: mm, in or m; lengths may then say theirs"},
+                       {"--rocker", &facts.rocker, "R",
+                        "The rocker ratio (default 1); A/B: the card's intake and exhaust"},
+                       {"--lash", &facts.lash, "L",
+                        "The lash at the valve (default 0): valve lift max(0, R x lift - L)"},
+                       {"--seat", &facts.seat, "H",
+                        "The valve is seated within H of 0 (default 1e-9 of its largest lift)"},
+                       {"--degrees", &facts.degrees, "cam|crank",
+                        "What the angles measure: cam (default) or crank degrees"},
+                       {"--report", &facts.report, "cam|crank",
+                        "The degrees the facts report in (default: as --degrees)"},
+                       {"--base-circle", &facts.baseCircle, "RB",
+                        "Check the follower on a cam of base circle radius RB"},
+                       {"--roller", &facts.roller, "RR",
+                        "The follower is a roller of radius RR (default: flat-faced)"},
+                   });
     app.get_option("--roller")->needs("--base-circle");
     addWordOptions(
         app,
         {
-            {"--mass", &facts.mass, "M",
-             "The valve train's loads on a rigid train (with --preload and --spring-rate, --unit "
-             "and angles): the moving mass referred to the valve, in kg or with a suffix g, kg, "
-             "lb: the valve, retainer and keepers, a third of the spring, the follower's and "
-             "pushrod's masses times the rocker ratio squared, and the rocker's inertia over the "
-             "valve arm squared"},
-            {"--preload", &facts.preload, "F",
-             "The spring's installed load with the valve closed, in N or with a suffix N, lbf"},
+            {"--mass", &facts.mass, "M", "The moving mass at the valve: kg, or with g, kg, lb"},
+            {"--preload", &facts.preload, "F", "The spring's installed load: N, or with N, lbf"},
             {"--spring-rate", &facts.springRate, "K",
-             "The spring's rate, in N/mm or with a suffix N/mm, lbf/in"},
+             "The spring's rate: N/mm, or with N/mm, lbf/in"},
             {"--rpm", &facts.rpm, "N",
-             "The engine speed (rpm, four-stroke: the cam turns at half of it) for the spring "
-             "margin, the smallest force at the valve and the contact stress; without it only the "
-             "separation speed"},
+             "The engine speed, for the margin, the forces and the stress"},
             {"--contact-width", &facts.contactWidth, "W",
-             "The contact's width for the Hertz stress (with --base-circle and --rpm), a length "
-             "as the lash takes"},
+             "The contact's width, for the Hertz stress"},
             {"--modulus", &facts.modulus, "E",
-             "The elastic modulus of cam and follower, in GPa or with a suffix GPa, psi (default: "
-             "210)"},
+             "The cam's and follower's elastic modulus: GPa (default 210)"},
             {"--poisson", &facts.poisson, "NU",
-             "Poisson's ratio of cam and follower, greater than 0 and less than 0.5 (default: "
-             "0.3)"},
+             "The cam's and follower's Poisson's ratio (default 0.3)"},
         });
 }
 
 // Adds --facts and the options that go with it; returns --facts.
 CLI::Option* addFactsOptions(CLI::App& app, FactsArguments& facts) {
-    CLI::Option* wanted = app.add_flag(
-        "--facts", facts.wanted,
-        "Read and split only, write nothing: print each file's valve events at the checking "
-        "heights, the flanks' largest velocity, acceleration and jerk, and the largest difference "
-        "between the flanks");
+    CLI::Option* wanted = app.add_flag("--facts", facts.wanted,
+                                       "Print each file's events, flank extremes and lift area");
     CLI::Option* step =
-        app.add_option("--step", facts.step,
-                       "Degrees per line (greater than 0): positions become angles; without it "
-                       "they are line numbers")
+        app.add_option("--step", facts.step, "Degrees per line: positions become angles")
             ->type_name("DEG");
-    app.add_option("--start", facts.start, "The first line's angle in degrees (default: 0)")
+    app.add_option("--start", facts.start, "The first line's angle (default 0)")
         ->type_name("DEG")
         ->needs(step);
     app.add_option("--heights", facts.heights,
-                   "Checking heights, each greater than 0, in the order reported")
+                   "Checking heights, each greater than 0 (default 0.1,1)")
         ->type_name("H[,H...]")
         ->default_str(profile::heightsText(profile::FactsOptions{}.heights));
     app.add_option("--smooth", facts.smoothing,
-                   "Velocity, acceleration and jerk from a cubic fitted to each W lines (odd, " +
-                       profile::smoothingLimits() +
-                       "; lines, not degrees), for measured profiles whose few decimals drown "
-                       "the differences")
+                   "Derivatives from a cubic fitted to W lines (odd, " +
+                       profile::smoothingLimits() + ")")
         ->type_name("W");
-    app.add_flag("--json", facts.json,
-                 "Facts as JSON Lines: one object per file; with --card or --check-card, the card "
-                 "and its check as one object");
+    app.add_flag("--json", facts.json, "Print JSON Lines: one object per file, or the card's");
     CLI::Option* reference =
-        app.add_option("--reference", facts.reference,
-                       "Compare each file with the profile REF, read once: the deviation of the "
-                       "lift where the two overlap, and the differences of the facts")
+        app.add_option("--reference", facts.reference, "Compare each file with the profile REF")
             ->type_name("REF")
             ->needs(wanted);
     app.add_option("--align", facts.alignment,
-                   "Pair the lines of each file and REF peak with peak, or line with line")
+                   "Pair lines with REF peak with peak (default) or line with line")
         ->type_name("peaks|lines")
         ->default_str("peaks")
         ->check(CLI::IsMember({"peaks", "lines"}))
@@ -205,14 +207,8 @@ struct CardArguments {
 
 // Adds --card, --check-card and the options that go with them; returns --card and --check-card.
 std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArguments& card) {
-    CLI::Option* wanted = app.add_flag(
-        "--card", card.wanted,
-        "Print the cam card of the lobes --intake and --exhaust, phased on the crank by --icl "
-        "with --lsa or --ecl, or by --tdc: each valve's events at its seat and at each checking "
-        "height (IVO before TDC, IVC after BDC, EVO before BDC, EVC after TDC, negative on the "
-        "other side), the durations and overlap, ICL, ECL, LSA and advance, the lifts at TDC and "
-        "the lift areas, in crank degrees; --rocker and --lash may give the intake's and the "
-        "exhaust's values as A/B. Needs --step or --table");
+    CLI::Option* wanted = app.add_flag("--card", card.wanted,
+                                       "Print the cam card of the lobes --intake and --exhaust");
     addWordOptions(
         app,
         {
@@ -222,11 +218,9 @@ std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArgument
             {"--lsa", &card.lsa, "DEG", "The lobe separation angle, crank degrees (with --icl)"},
             {"--ecl", &card.ecl, "DEG",
              "The exhaust centreline, crank degrees before TDC (with --icl)"},
-            {"--tdc", &card.tdc, "DEG",
-             "Both lobes' angles lie on one axis on which DEG is the overlap TDC"},
+            {"--tdc", &card.tdc, "DEG", "Both lobes on one axis, on which DEG is the overlap TDC"},
             {"--centre-height", &card.centreHeight, "H",
-             "The height whose crossings centre each lobe (default: the first checking height), a "
-             "length as the heights take"},
+             "The height whose crossings centre each lobe (default: the first)"},
         });
     for (const char* name :
          {"--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height"}) {
@@ -234,15 +228,10 @@ std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArgument
     }
     CLI::Option* check =
         app.add_option("--check-card", card.checkCard,
-                       "Check the typed card CARD ('#' comments; one item a line: height H, "
-                       "intake IVO IVC, exhaust EVO EVC, duration I E, icl A, ecl A, lsa A, "
-                       "overlap A): what it prints against its own events, and with --card its "
-                       "events against the lobes' at its height (phased by the given phasing, "
-                       "else by the centrelines it prints, else by those its events give). Exit "
-                       "status 1 when any figure is off by more than the tolerance")
+                       "Check a typed card against itself, and with --card the lobes")
             ->type_name("CARD");
     app.add_option("--tolerance", card.tolerance,
-                   "How far a checked figure may be off, in crank degrees (default: 0.5)")
+                   "How far a checked figure may be off, crank degrees (default 0.5)")
         ->type_name("DEG")
         ->needs(check);
     return {wanted, check};
@@ -260,33 +249,21 @@ struct TableArguments {
 
 // Adds --table and the options that choose its columns and period.
 void addTableOptions(CLI::App& app, TableArguments& table) {
-    app.add_flag("--table", table.wanted,
-                 "Read each FILE as a lift table: rows of an angle and a lift cell, separated by "
-                 "tabs, spaces, ',' or ';', an optional header row of names, '#' comments; split "
-                 "its lift column, and with --facts use each row's own angle");
+    app.add_flag("--table", table.wanted, "Read each file as a table: an angle and a lift column");
     app.add_option("--angle-column", table.angleColumn,
-                   "The table's column of angles, by number from 1 or by the header's name "
-                   "(default: 1; implies --table)")
+                   "The table's angle column, by number from 1 or by name (default 1)")
         ->type_name("C");
     app.add_option("--lift-column", table.liftColumn,
-                   "The table's column of lifts, by number from 1 or by the header's name "
-                   "(default: 2; implies --table)")
+                   "The table's lift column, by number from 1 or by name (default 2)")
         ->type_name("C");
     app.add_option("--period", table.period,
-                   "The cycle in degrees, for a table whose angles fall back once (a lobe across "
-                   "the cycle's end): the rows after the fall continue one period on")
+                   "The cycle of a table whose angles fall back once, at its end")
         ->type_name("DEG");
     app.add_option("--resample", table.resample,
-                   "Take each profile (a table, or one column with --step) again at even steps "
-                   "of STEP degrees from its first angle while not past its last, before "
-                   "anything else reads it: the halves are then evenly spaced, and the facts, "
-                   "the card, the outline and --convert read the resampled profile")
+                   "Take each profile again at even steps of STEP degrees first")
         ->type_name("STEP");
     app.add_option("--interpolate", table.interpolate,
-                   "How --resample finds the lifts between rows: pchip (the default; "
-                   "shape-preserving: a rising flank keeps rising, a base circle stays flat, no "
-                   "lift passes the rows'), linear, or spline (the not-a-knot cubic spline: "
-                   "smooth, but it may overshoot the rows)")
+                   "How --resample interpolates: pchip (default), linear or spline")
         ->type_name("pchip|linear|spline")
         ->check(CLI::IsMember({"pchip", "linear", "spline"}));
 }
@@ -375,47 +352,71 @@ struct Arguments {
     CardArguments card;
 };
 
+// Puts every option in its help group (kHelpGroups), the help and the version last.
+void groupByTask(CLI::App& app) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> groups{
+        {"Splitting", {"FILE", "--output-dir", "--check", "--quiet", "--jobs", "--join"}},
+        {"Reading",
+         {"--decimal-separator", "--table", "--angle-column", "--lift-column", "--period",
+          "--resample", "--interpolate", "--step", "--start"}},
+        {"Facts", {"--facts", "--heights", "--smooth", "--reference", "--align"}},
+        {"Conventions", {"--unit", "--rocker", "--lash", "--seat", "--degrees", "--report"}},
+        {"Follower", {"--base-circle", "--roller"}},
+        {"Valve train",
+         {"--mass", "--preload", "--spring-rate", "--rpm", "--contact-width", "--modulus",
+          "--poisson"}},
+        {"Card",
+         {"--card", "--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height",
+          "--check-card", "--tolerance"}},
+        {"Tables for other tools",
+         {"--outline", "--convert", "--to-flat", "--to-roller", "--wheel"}},
+        {"Output", {"--json"}},
+    };
+    for (const auto& [group, names] : groups) {
+        for (const char* name : names) {
+            app.get_option(name)->group(group);
+        }
+    }
+    app.set_help_flag("-h,--help", "Print this help and exit")->group("Output");
+    app.set_version_flag("--version", LIFT_VERSION, "Print the version and exit")->group("Output");
+    app.formatter(std::make_shared<TaskHelp>());
+}
+
 // Defines lift-split's options on `app`, each read into `arguments`.
 void defineOptions(CLI::App& app, Arguments& arguments) {
-    app.description("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and "
-                    "NAME.CLS (the closing flank), NAME being each FILE without its extension.");
+    app.description("Splits cam lift profiles at their peak into NAME.OPN (the opening flank) and\n"
+                    "NAME.CLS (the closing flank), NAME being each FILE without its extension,\n"
+                    "and reports on them: facts, follower checks, valve-train loads, cam cards.");
     // On Windows too, "/name" is a path (from the root of the current drive), never an option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", LIFT_VERSION);
-    app.footer(
-        "Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error, 3 "
-        "for an internal error (a fault of the program rather than of a file, such as "
-        "running out of memory).");
-    CLI::Option* fileOption =
-        app.add_option("FILE", arguments.files, "Lift files, one value per line")->type_name("");
+    app.footer("Exit status: 0 when every file converted, 1 when any failed, 2 for a usage error,\n"
+               "3 for an internal error (a fault of the program rather than of a file).\n"
+               "The manual page, lift-split(1), gives an example for each task.");
+    CLI::Option* fileOption = app.add_option("FILE", arguments.files,
+                                             "Lift files, one value per line (tables with --table)")
+                                  ->type_name("");
     CLI::Option* join =
         app.add_option("--join", arguments.join,
-                       "Print the profile NAME.OPN and NAME.CLS hold (NAME may be either file): "
-                       "the opening half's lines from its last back to its second, then the "
-                       "closing half's, each ended by CR LF. For a profile P that splits, its "
-                       "halves join to P from its second line on, or all of P when its peak is on "
-                       "the first line; lines read with a full stop unless -d is given")
+                       "Print the profile NAME.OPN and NAME.CLS hold, lines ended by CR LF")
             ->type_name("NAME")
             ->excludes(fileOption);
     app.add_option("-o,--output-dir", arguments.outputDir,
-                   "Write the halves into DIR (which must exist), under each file's base name")
+                   "Write the halves into DIR, which must exist")
         ->type_name("DIR")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     arguments.decimalSeparator = profile::utf8FromText(profile::userDecimalSeparator());
     app.add_option("-d,--decimal-separator", arguments.decimalSeparator,
-                   "The character between the integer and fraction digits (default: the user's "
-                   "locale's, as the window reads it; scripts should pass it)")
+                   "The decimal separator (default: the locale's; scripts pass it)")
         ->type_name("SEP")
         ->default_str(arguments.decimalSeparator);
     CLI::Option* check =
         app.add_flag("--check", arguments.check,
-                     "Read and split only, write nothing: print each file's line count and peak");
+                     "Read and split only: print each file's line count and peak index");
     CLI::Option* quiet = app.add_flag("-q,--quiet", arguments.quiet,
                                       "Print nothing but error messages and warnings");
     arguments.jobs = std::max(1u, std::thread::hardware_concurrency());
     app.add_option("-j,--jobs", arguments.jobs,
-                   "Work on N files at once (default: the number of processors); the output "
-                   "stays in the order of the files")
+                   "Work on N files at once (default: one per processor)")
         ->type_name("N")
         ->check(CLI::Range(1u, kMostJobs).description(""));
     addTableOptions(app, arguments.table);
@@ -425,10 +426,7 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                                    ->excludes("--output-dir");
     CLI::Option* outline =
         app.add_option("--outline", arguments.facts.outline,
-                       "Print the cam's outline for the lift file FILE as CSV: an x,y header, "
-                       "then one point per line where the velocity is defined (the cam's own "
-                       "lift on --base-circle, with --roller the roller's contact), in the lift "
-                       "unit, numbers in round-trip form; with --step or --table")
+                       "Print the outline of the cam of the lift file FILE, as x,y CSV")
             ->type_name("FILE")
             ->excludes(fileOption)
             ->excludes(factsOption)
@@ -437,12 +435,7 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             ->excludes("--output-dir");
     CLI::Option* convert =
         app.add_option("--convert", arguments.facts.convert,
-                       "Print the lift another follower would see on the cam of the lift file "
-                       "FILE (measured on --base-circle by a flat face, or by --roller), as CSV: "
-                       "an angle,lift header (angle,centre for --wheel), then a row per line in "
-                       "the file's degrees, numbers in round-trip form; with --step or --table. "
-                       "A profile covering less than a turn leaves out the rows whose contact "
-                       "lies beyond its lines")
+                       "Print the lift another follower sees on FILE's cam, as CSV")
             ->type_name("FILE")
             ->excludes(fileOption)
             ->excludes(factsOption)
@@ -452,11 +445,10 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             ->excludes("--output-dir");
     app.add_flag("--to-flat", arguments.facts.toFlat, "With --convert: to a flat-faced follower");
     app.add_option("--to-roller", arguments.facts.toRoller,
-                   "With --convert: to a roller of radius RR (0: a knife edge), a length as RB")
+                   "With --convert: to a roller of radius RR (0: a knife edge)")
         ->type_name("RR");
     app.add_option("--wheel", arguments.facts.wheel,
-                   "With --convert: the path of a grinding wheel of radius RW, which runs on the "
-                   "cam as a roller does: the distance of its centre from the cam's axis")
+                   "With --convert: a grinding wheel's centre path, radius RW")
         ->type_name("RW");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
     join->excludes(outline)->excludes(convert);
@@ -474,6 +466,7 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                                     "--resample", "--interpolate"}) {
         join->excludes(tableOption);
     }
+    groupByTask(app);
 }
 
 // What the checked arguments ask for, or the usage error's message.
@@ -895,11 +888,7 @@ std::optional<std::string> checkResample(const Arguments& arguments, batch::Batc
 
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
 // text encoding has, valid facts options, and files that would not write the same halves.
-Checked checkArguments(const Arguments& arguments) {
-    if (!arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
-        !cardMode(arguments.card) && arguments.files.empty()) {
-        return Checked::failure("FILE is required");
-    }
+Checked checkOptions(const Arguments& arguments) {
     // --join reads halves as they are written, with a full stop, whatever the locale.
     const std::string& written = arguments.join && !arguments.decimalSeparatorGiven
                                      ? std::string(".")
@@ -943,6 +932,17 @@ Checked checkArguments(const Arguments& arguments) {
                                 " would write the same .OPN and .CLS files");
     }
     return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted};
+}
+
+// The options checked first, then the files: a value that is no number takes the place of the
+// files it stood before ("--step FILE"), and its option says what it takes.
+Checked checkArguments(const Arguments& arguments) {
+    Checked checked = checkOptions(arguments);
+    if (checked && !arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
+        !cardMode(arguments.card) && arguments.files.empty()) {
+        return Checked::failure("FILE is required");
+    }
+    return checked;
 }
 
 } // namespace

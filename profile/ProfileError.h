@@ -2,11 +2,13 @@
 
 #include "Expected.h"
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace profile {
@@ -26,8 +28,22 @@ public:
     }
     bool isOutOfHandles() const { return outOfHandles_; }
 
+    // The same failure, found on line `number` (from 1) of a file, whose text is `text`: the
+    // message stays as it is (a window's box shows it so), a command may name the line.
+    ProfileError atLine(std::size_t number, std::string text) const {
+        ProfileError error(*this);
+        error.line_ = number;
+        error.lineText_ = std::move(text);
+        return error;
+    }
+    // The line it was found on, 0 where none is known, and that line's text.
+    std::size_t line() const { return line_; }
+    const std::string& lineText() const { return lineText_; }
+
 private:
     bool outOfHandles_ = false;
+    std::size_t line_ = 0;
+    std::string lineText_;
 };
 
 // What a step that can fail for the user's reasons gives: its value, or why not. Such failures

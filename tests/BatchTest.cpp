@@ -130,7 +130,7 @@ TEST(SplitFiles, TheProgressLineIsClearedBeforeEachMessage) {
     EXPECT_EQ(std::regex_replace(shown, progress, ""),
               options.files[0] + ": 2 lines, peak index 1, 2.0000000000\n" + options.files[1] +
                   ": 2 lines, peak index 1, 2.0000000000\nlift-split: " + options.files[2] +
-                  ": 'x' is not a valid floating point value.\n" + options.files[3] +
+                  ": line 1: 'x' is not a valid floating point value.\n" + options.files[3] +
                   ": 2 lines, peak index 1, 2.0000000000\n" + options.files[4] +
                   ": 2 lines, peak index 1, 2.0000000000\n");
     EXPECT_TRUE(shown.starts_with("\rlift-split: 0 of 5 files")) << shown;
@@ -586,7 +586,7 @@ TEST(SplitFiles, AFaultOfTheProgramIsAnInternalErrorNotTheFiles) {
         EXPECT_EQ(result, batch::BatchResult::InternalError);
         EXPECT_EQ(err.str(), "lift-split: " + options.files[0] + ": " + f.message +
                                  "\nlift-split: " + options.files[1] +
-                                 ": 'x' is not a valid floating point value.\n");
+                                 ": line 1: 'x' is not a valid floating point value.\n");
         EXPECT_EQ(out.str(), options.files[2] + ": 1 line, peak index 0, 2.0000000000 -> " +
                                  dir.path("c") + ".OPN, " + dir.path("c") + ".CLS\n");
         EXPECT_EQ(dir.names(),
@@ -622,7 +622,8 @@ TEST(SplitFiles, ABatchOfManyGroupsKeepsItsOrderAndEachPairAllOrNothing) {
         const std::string name = "f" + std::to_string(1000 + i);
         const std::string file = dir.path(name + ".txt");
         if (i % 97 == 5) {
-            expectedErr += "lift-split: " + file + ": 'bad' is not a valid floating point value.\n";
+            expectedErr +=
+                "lift-split: " + file + ": line 1: 'bad' is not a valid floating point value.\n";
         } else if (i == 300) {
             expectedErr +=
                 "lift-split: " + file + ": Cannot create file " + dir.path(name) + ".CLS.\n";

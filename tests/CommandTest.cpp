@@ -102,7 +102,7 @@ TEST(LiftSplit, ABatchConvertsTheGoodFilesAndReportsTheBad) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "in1.txt: 6 lines, peak index 3, 3.0000000000 -> in1.OPN, in1.CLS\n"
                        "in2: 1 line, peak index 0, 7.0000000000 -> in2.OPN, in2.CLS\n");
-    EXPECT_EQ(run.err, "lift-split: bad.txt: '12.5x' is not a valid floating point value.\n"
+    EXPECT_EQ(run.err, "lift-split: bad.txt: line 2: '12.5x' is not a valid floating point value.\n"
                        "lift-split: missing.txt: Cannot open file missing.txt.\n"
                        "lift-split: negative.txt: No lift value of 0 or more in the file.\n");
     EXPECT_EQ(dir.read("in1.OPN"), kWorkedOpening);
@@ -153,6 +153,60 @@ TEST(LiftSplit, OptionsChangeWhereAndWhetherItWrites) {
     EXPECT_EQ(version.out, "1.0.0.1\n");
 }
 
+// The help by task: its groups in order, each option on one line of at most 100 columns, no list
+// of which options go together (the usage errors say it).
+TEST(LiftSplit, HelpIsByTaskAndFitsOneHundredColumns) {
+    TempDir dir;
+    const CommandRun run = runCommand(dir, "--help");
+    EXPECT_EQ(run.status, 0);
+    std::vector<std::string> groups;
+    std::size_t widest = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.out.substr(start, end - start);
+        widest = std::max(widest, line.size());
+        if (!line.empty() && line.back() == ':' && line.front() != ' ') {
+            groups.push_back(line);
+        }
+    }
+    EXPECT_LE(widest, 100u);
+    EXPECT_EQ(groups, (std::vector<std::string>{
+                          "Splitting:", "Reading:", "Facts:", "Conventions:", "Follower:",
+                          "Valve train:", "Card:", "Tables for other tools:", "Output:"}));
+    EXPECT_EQ(run.out.find("Excludes"), std::string::npos);
+    EXPECT_EQ(run.out.find("Needs"), std::string::npos);
+    EXPECT_NE(run.out.find("\n  --rpm N                     The engine speed"), std::string::npos);
+}
+
+// A file's usual mistakes: the line, and what may be wrong where it is a known one.
+TEST(LiftSplit, AFilesUsualMistakesSayWhatToDo) {
+    TempDir dir;
+    dir.write("table.txt", "0 0\n1 2\n2 1\n");
+    dir.write("commas.txt", "0,5\n1,5\n");
+    dir.write("typo.txt", "1\n5.12.3\n2\n");
+    dir.write("named.tsv", "angle\tlift_mm\n0\t0\n1\t2\n");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--facts table.txt", "table.txt: line 1: '0 0' is not a valid floating point value (a "
+                              "table? --table reads angle and lift columns)."},
+        {"-d . --facts commas.txt", "commas.txt: line 1: '0,5' is not a valid floating point "
+                                    "value (written with ',' between the digits? -d , reads it)."},
+        {"-d , --facts table.txt", "table.txt: line 1: '0 0' is not a valid floating point value "
+                                   "(a table? --table reads angle and lift columns)."},
+        {"--facts typo.txt", "typo.txt: line 2: '5.12.3' is not a valid floating point value."},
+        {"--facts --lift-column lift named.tsv",
+         "named.tsv: line 1: no column is named 'lift'; the header's names are 'angle', "
+         "'lift_mm'"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCommand(dir, c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.err, "lift-split: " + c.message + "\n") << c.arguments;
+    }
+}
+
 TEST(LiftSplit, UsageErrorsWriteNothing) {
     const std::string kStepMessage =
         "lift-split: --step takes a number greater than 0, written with a full stop";
@@ -180,6 +234,8 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         {"a.txt ./a.txt", "lift-split: a.txt and ./a.txt would write the same .OPN and .CLS files"},
         {"--facts --step 0 a.txt", kStepMessage},
         {"--facts --step 0,5 a.txt", kStepMessage},
+        {"--facts --step a.txt",
+         kStepMessage}, // the file taken for the step, not "FILE is required"
         {"--facts --step 1 --start x a.txt",
          "lift-split: --start takes a number, written with a full stop"},
         {"--facts --heights 0.1,-1 a.txt", kHeightsMessage},
@@ -339,8 +395,7 @@ TEST(LiftSplit, UsageErrorsWriteNothing) {
         const CommandRun run = runCommand(dir, c.arguments);
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with(c.message + "\nUsage: lift-split"))
-            << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.err, c.message + "\nRun with --help for more.\n") << c.arguments;
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt"}));
 }
@@ -379,7 +434,10 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
         "  flank difference: none from the peak\n"
         "  area: opening 0, closing 0, total 0, mean lift none, fullness none\n"
         "  seat velocity: opening none, closing none, opening speed none, closing speed none\n");
-    EXPECT_EQ(run.err, "lift-split: a.txt: '1,5' is not a valid floating point value.\n");
+    EXPECT_EQ(
+        run.err,
+        "lift-split: a.txt: line 2: '1,5' is not a valid floating point value (written with ',' "
+        "between the digits? -d , reads it).\n");
     // Nothing is written, so files that would share their halves are no clash.
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.dat", "a.txt", "tri.txt"}));
 }
@@ -391,7 +449,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
     const CommandRun run = runCommand(
         dir, "-d . --facts --json --step 0.5 --start 10 --heights 0.5,5 'cam \"1\".txt' bad.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "lift-split: bad.txt: 'x' is not a valid floating point value.\n");
+    EXPECT_EQ(run.err, "lift-split: bad.txt: line 2: 'x' is not a valid floating point value.\n");
     const std::size_t lineEnd = run.out.find('\n');
     ASSERT_NE(lineEnd, std::string::npos) << run.out;
     const auto facts = nlohmann::json::parse(run.out.substr(0, lineEnd), nullptr, false);
@@ -424,7 +482,7 @@ TEST(LiftSplit, FactsAsJsonLines) {
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
     EXPECT_EQ(run.out.substr(lineEnd + 1),
-              R"({"file":"bad.txt","error":"'x' is not a valid floating point value."})"
+              R"({"file":"bad.txt","error":"line 2: 'x' is not a valid floating point value."})"
               "\n");
 }
 
@@ -451,13 +509,13 @@ TEST(LiftSplit, JobsKeepTheOrderOfTheFiles) {
               "f03.txt: 3 lines, peak index 1, 3.0000000000 -> f03.OPN, f03.CLS\n"
               "f06.txt: 3 lines, peak index 1, 6.0000000000 -> f06.OPN, f06.CLS\n"
               "f09.txt: 3 lines, peak index 1, 9.0000000000 -> f09.OPN, f09.CLS\n");
-    EXPECT_EQ(one.err, "lift-split: f01.txt: 'bad' is not a valid floating point value.\n"
+    EXPECT_EQ(one.err, "lift-split: f01.txt: line 2: 'bad' is not a valid floating point value.\n"
                        "lift-split: f02.txt: Cannot open file f02.txt.\n"
-                       "lift-split: f04.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f04.txt: line 2: 'bad' is not a valid floating point value.\n"
                        "lift-split: f05.txt: Cannot open file f05.txt.\n"
-                       "lift-split: f07.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f07.txt: line 2: 'bad' is not a valid floating point value.\n"
                        "lift-split: f08.txt: Cannot open file f08.txt.\n"
-                       "lift-split: f10.txt: 'bad' is not a valid floating point value.\n"
+                       "lift-split: f10.txt: line 2: 'bad' is not a valid floating point value.\n"
                        "lift-split: f11.txt: Cannot open file f11.txt.\n");
     const std::string halves = dir.read("f00.OPN") + dir.read("f00.CLS") + dir.read("f09.CLS");
     for (const char* jobs : {"-j 4 ", "--jobs=3 ", ""}) {
@@ -723,7 +781,8 @@ TEST(LiftSplit, AReferenceThatFailsStopsTheBatchBeforeItStarts) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, std::string(reference) == "bad.txt"
-                               ? "lift-split: bad.txt: 'x' is not a valid floating point value.\n"
+                               ? "lift-split: bad.txt: line 2: 'x' is not a valid floating point "
+                                 "value.\n"
                                : "lift-split: missing.txt: Cannot open file missing.txt.\n");
     }
 }

@@ -29,15 +29,18 @@ void readLiftLines(NextLine nextLine, std::string_view separator, Take take) {
 }
 
 // Converts the lines `nextLine` gives, passing each value to `store` in order; at the first line
-// without a value, the ProfileError that tells why (after storing the values before it).
+// without a value, the ProfileError that tells why, at that line (after storing the values before
+// it).
 template <typename NextLine, typename Store>
 Failure convertLines(NextLine nextLine, std::string_view separator, Store store) {
     Failure failure;
+    std::size_t read = 0;
     readLiftLines(nextLine, separator, [&](std::string_view line, const LiftReading& reading) {
         if (!reading) {
-            failure = liftError(line, reading.error());
+            failure = liftError(line, reading.error()).atLine(read + 1, std::string(line));
             return false;
         }
+        ++read;
         store(*reading);
         return true;
     });

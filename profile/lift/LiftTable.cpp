@@ -231,7 +231,10 @@ Result<std::size_t> columnNumber(const TableColumn& column, const TableStart& st
             return k + 1;
         }
     }
-    const std::string why = "no column is named '" + column.name + "'";
+    std::string why = "no column is named '" + column.name + "'";
+    for (std::size_t k = 0; k < start.names.size(); ++k) {
+        why += (k == 0 ? "; the header's names are " : ", ") + quoted(start.names[k]);
+    }
     return start.headerLine != 0
                ? Unexpected{lineError(start.headerLine, why)}
                : Unexpected{lineError(start.firstLine, why + " (the table has no header row)")};
