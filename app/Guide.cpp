@@ -19,7 +19,11 @@ GuideWindow::GuideWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowTitle(QStringLiteral("Lift Split guide"));
     setObjectName(QStringLiteral("guide"));
     setOpenExternalLinks(true);
+#if QT_CONFIG(textmarkdownreader)
     setMarkdown(guideText());
+#else
+    setPlainText(guideText()); // a Qt without Markdown: the text as written reads too
+#endif
     resize(720, 640);
 }
 
