@@ -31,6 +31,14 @@ printf '0\r\n2.5\r\n1\r\n' >"$unpacked/cam.txt"
 "$unpacked/usr/bin/lift-split" --quiet -d . "$unpacked/cam.txt"
 printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$unpacked/cam.CLS"
 echo "Debian package: unpacked lift-split runs"
+# The sample files are installed, and the walk through's first command reads them as it says.
+examples="$unpacked/usr/share/doc/lift-split/examples"
+for sample in cam.txt intake.tsv exhaust.tsv; do
+    cmp "examples/$sample" "$examples/$sample"
+done
+"$unpacked/usr/bin/lift-split" -d . --facts --step 1 --start -90 --unit mm "$examples/cam.txt" |
+    grep -qx '  peak: line 91 at 0, lift 10.0000000000'
+echo "Debian package: the sample files are installed"
 # As Debian checks packages: lintian clean but for what only the project's owner can give (a
 # maintainer address), manual pages that render without warnings, a valid desktop entry and
 # AppStream metainfo (whose id wants the owner's domain in reverse).
