@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QStyle>
 #include <array>
 #include <initializer_list>
 #include <string>
@@ -305,6 +306,9 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     QPalette warningColours = warnings_->palette();
     warningColours.setColor(QPalette::WindowText, kWarningColour);
     warnings_->setPalette(warningColours);
+    // A wrong field is framed in the same red, its reason its tool tip.
+    setStyleSheet(QStringLiteral("QLineEdit[wrong=\"true\"], QComboBox[wrong=\"true\"] "
+                                 "{ border: 2px solid #b01c1c; }"));
     angles_ = ui_.tableAngles;
     copy_ = ui_.copyButton;
     trainFields_ = {ui_.massField,         ui_.preloadField, ui_.springRateField, ui_.rpmField,
@@ -367,8 +371,27 @@ FactsChoice LiftFactsPanel::settings() const {
          .report = viewOf(report),
          .seat = seat.empty() ? std::nullopt : std::optional(std::string_view(seat))});
     if (!conventions) {
+        // Every fact is of the valve lift these give: none without them.
         return profile::Unexpected{conventionProblem(conventions.error())};
     }
+    FactsSettings chosen{{}, *conventions};
+    // A wrong field is left out, said, and marked; what does not need it stays.
+    const auto wrong = [&chosen](QWidget* field, QString why) {
+        chosen.problems.push_back({field, std::move(why)});
+    };
+    chosen.options = factsOptions(chosen.conventions.unit, wrong);
+    chosen.follower = follower(chosen.conventions.unit, wrong);
+    chosen.loads = valveTrain(chosen.conventions.unit, chosen.follower.has_value(), wrong);
+    if (const std::optional<std::string> target = chosenWord(*convert_)) {
+        chosen.convert =
+            conversion(*target, chosen.follower.has_value(), chosen.conventions.unit, wrong);
+    }
+    return chosen;
+}
+
+profile::FactsOptions
+LiftFactsPanel::factsOptions(std::optional<profile::LiftUnit> unit,
+                             const std::function<void(QWidget*, QString)>& wrong) const {
     const std::string step = step_->text().trimmed().toStdString();
     const std::string start = start_->text().toStdString();
     const std::string heights = heights_->text().toStdString();
@@ -376,39 +399,79 @@ FactsChoice LiftFactsPanel::settings() const {
     const auto unlessEmpty = [](const std::string& text) {
         return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
     };
-    const auto options = profile::parseFactsOptions({.step = unlessEmpty(step),
-                                                     .start = start,
-                                                     .heights = heights,
-                                                     .smoothing = unlessEmpty(smoothing),
-                                                     .unit = conventions->unit});
-    if (!options) {
-        return profile::Unexpected{fieldProblem(options.error())};
+    profile::FactsOptionTexts texts{.step = unlessEmpty(step),
+                                    .start = start,
+                                    .heights = heights,
+                                    .smoothing = unlessEmpty(smoothing),
+                                    .unit = unit};
+    // Each wrong field in turn, left to its default: the step to none (positions in lines).
+    for (;;) {
+        const auto options = profile::parseFactsOptions(texts);
+        if (options) {
+            return *options;
+        }
+        const profile::FactsField field = options.error();
+        switch (field) {
+        case profile::FactsField::Step:
+            wrong(step_, fieldProblem(field) +
+                             QStringLiteral(" The facts are on line numbers meanwhile."));
+            texts.step.reset();
+            texts.start.reset();
+            break;
+        case profile::FactsField::Start:
+            wrong(start_, fieldProblem(field));
+            texts.start.reset();
+            break;
+        case profile::FactsField::Smoothing:
+            wrong(smoothing_, fieldProblem(field));
+            texts.smoothing.reset();
+            break;
+        case profile::FactsField::Heights:
+        case profile::FactsField::None:
+            wrong(heights_, fieldProblem(field));
+            texts.heights.reset();
+            break;
+        }
     }
+}
+
+std::optional<profile::Follower>
+LiftFactsPanel::follower(std::optional<profile::LiftUnit> unit,
+                         const std::function<void(QWidget*, QString)>& wrong) const {
     const std::string baseCircle = baseCircle_->text().trimmed().toStdString();
     const std::string roller = roller_->text().trimmed().toStdString();
-    const auto length = [&](const std::string& text) {
-        return profile::parseLength(text, conventions->unit, true);
-    };
-    std::optional<profile::Follower> follower;
-    if (baseCircle.empty() && !roller.empty()) {
-        return profile::Unexpected{followerProblem(true)};
-    }
-    if (!baseCircle.empty()) {
-        follower = profile::Follower{length(baseCircle).value_or(0), std::nullopt};
-        if (follower->baseCircle == 0) {
-            return profile::Unexpected{followerProblem(false)};
-        }
+    if (baseCircle.empty()) {
         if (!roller.empty()) {
-            follower->roller = length(roller);
-            if (!follower->roller) {
-                return profile::Unexpected{followerProblem(true)};
-            }
+            wrong(roller_, followerProblem(true));
+        }
+        return std::nullopt;
+    }
+    const std::optional<double> base = profile::parseLength(baseCircle, unit, true);
+    if (!base || *base == 0) {
+        wrong(baseCircle_, followerProblem(false));
+        return std::nullopt;
+    }
+    profile::Follower follower{*base, std::nullopt};
+    if (!roller.empty()) {
+        follower.roller = profile::parseLength(roller, unit, true);
+        if (!follower.roller) {
+            wrong(roller_, followerProblem(true));
+            return std::nullopt;
         }
     }
+    return follower;
+}
+
+std::optional<profile::ValveTrain>
+LiftFactsPanel::valveTrain(std::optional<profile::LiftUnit> unit, bool followed,
+                           const std::function<void(QWidget*, QString)>& wrong) const {
     std::vector<std::string> train;
     for (const QLineEdit* field : trainFields_) {
         train.push_back(field->text().trimmed().toStdString());
     }
+    const auto unlessEmpty = [](const std::string& text) {
+        return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+    };
     // The table's angles are not known here: a train without a step is checked as on angles, and
     // the plot says when the source has none.
     const auto loads = profile::parseValveTrain({.mass = unlessEmpty(train[0]),
@@ -418,31 +481,61 @@ FactsChoice LiftFactsPanel::settings() const {
                                                  .contactWidth = unlessEmpty(train[4]),
                                                  .modulus = unlessEmpty(train[5]),
                                                  .poisson = unlessEmpty(train[6])},
-                                                conventions->unit, true, follower.has_value());
-    if (!loads) {
-        return profile::Unexpected{loadProblem(loads.error())};
+                                                unit, true, followed);
+    if (loads) {
+        return *loads;
     }
-    const std::optional<std::string> target = chosenWord(*convert_);
-    std::optional<profile::ConversionTarget> convert;
-    if (target) {
-        const std::string radius = convertRadius_->text().trimmed().toStdString();
-        if (!follower) {
-            return profile::Unexpected{
-                QStringLiteral("Convert to: the base circle the profile was measured on.")};
-        }
-        using Kind = profile::ConversionTarget::Kind;
-        const Kind kind = *target == "flat"    ? Kind::Flat
-                          : *target == "wheel" ? Kind::Wheel
-                                               : Kind::Roller;
-        convert = profile::parseConversionTarget(kind, unlessEmpty(radius), conventions->unit);
-        if (!convert) {
-            return profile::Unexpected{QStringLiteral(
-                "Its radius: a length (with a full stop, a unit suffix only with a lift unit): 0 "
-                "or more for a roller (0: a knife edge), greater than 0 for the wheel; empty for "
-                "a flat face.")};
-        }
+    wrong(trainFieldOf(loads.error()), loadProblem(loads.error()));
+    return std::nullopt;
+}
+
+std::optional<profile::ConversionTarget>
+LiftFactsPanel::conversion(const std::string& target, bool followed,
+                           std::optional<profile::LiftUnit> unit,
+                           const std::function<void(QWidget*, QString)>& wrong) const {
+    if (!followed) {
+        wrong(convert_, QStringLiteral("Convert to: the base circle the profile was measured on."));
+        return std::nullopt;
     }
-    return FactsSettings{*options, *conventions, follower, *loads, convert};
+    const std::string radius = convertRadius_->text().trimmed().toStdString();
+    using Kind = profile::ConversionTarget::Kind;
+    const Kind kind = target == "flat"    ? Kind::Flat
+                      : target == "wheel" ? Kind::Wheel
+                                          : Kind::Roller;
+    std::optional<profile::ConversionTarget> convert = profile::parseConversionTarget(
+        kind, radius.empty() ? std::nullopt : std::optional<std::string_view>(radius), unit);
+    if (!convert) {
+        wrong(convertRadius_,
+              QStringLiteral("Its radius: a length (with a full stop, a unit suffix only with a "
+                             "lift unit): 0 or more for a roller (0: a knife edge), greater than 0 "
+                             "for the wheel; empty for a flat face."));
+    }
+    return convert;
+}
+
+QWidget* LiftFactsPanel::trainFieldOf(profile::LoadProblem problem) const {
+    switch (problem) {
+    case profile::LoadProblem::Preload:
+        return trainFields_[1];
+    case profile::LoadProblem::SpringRate:
+        return trainFields_[2];
+    case profile::LoadProblem::Rpm:
+    case profile::LoadProblem::RpmAlone:
+        return trainFields_[3];
+    case profile::LoadProblem::ContactWidth:
+    case profile::LoadProblem::ContactWidthAlone:
+    case profile::LoadProblem::ContactWidthWithoutFollower:
+        return trainFields_[4];
+    case profile::LoadProblem::Modulus:
+    case profile::LoadProblem::ModulusAlone:
+        return trainFields_[5];
+    case profile::LoadProblem::Poisson:
+    case profile::LoadProblem::PoissonAlone:
+        return trainFields_[6];
+    default:
+        break;
+    }
+    return trainFields_[0]; // the mass, which the train starts from
 }
 
 void LiftFactsPanel::setComparisonProblem(const QString& problem) {
@@ -455,11 +548,18 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
                                const std::optional<FactsTable>& table) {
     comparison_->setText(comparisonProblem_);
     angles_->setText(anglesText(table));
+    const FactsChoice choice = settings();
+    markFields(choice);
     if (!report) {
         showNoFacts(report.error());
         return;
     }
-    message_->clear();
+    QStringList problems;
+    for (const FactsSettings::Problem& problem :
+         choice ? choice->problems : std::vector<FactsSettings::Problem>{}) {
+        problems << problem.why;
+    }
+    message_->setText(problems.join(u'\n'));
     const profile::ProfileFacts& facts = report->facts;
     const std::optional<profile::Comparison>& comparison = report->comparison;
     if (report->noAngleInCommon) {
@@ -489,6 +589,32 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
                              ? QString()
                              : QStringLiteral("Smoothing: ") +
                                    QString::fromStdString(profile::withFullStop(crowded)));
+}
+
+void LiftFactsPanel::markFields(const FactsChoice& choice) {
+    for (QWidget* field : findChildren<QWidget*>()) {
+        const QVariant designed = field->property("designedToolTip");
+        if (!field->property("wrong").toBool()) {
+            continue;
+        }
+        field->setProperty("wrong", false);
+        field->setToolTip(designed.toString());
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
+    if (!choice) {
+        return;
+    }
+    for (const FactsSettings::Problem& problem : choice->problems) {
+        QWidget* field = problem.field;
+        if (!field->property("wrong").toBool()) {
+            field->setProperty("designedToolTip", field->toolTip());
+        }
+        field->setProperty("wrong", true);
+        field->setToolTip(problem.why);
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
 }
 
 void LiftFactsPanel::showNoFacts(const QString& reason) {

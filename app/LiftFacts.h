@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,9 +41,17 @@ struct FactsSettings {
     std::optional<profile::ValveTrain> loads{}; // on angles, with a lift unit
     // With the follower: the follower the profile is converted to, drawn over the lift.
     std::optional<profile::ConversionTarget> convert{};
+    // The fields that are wrong, each with what the panel says of it: left out of the settings
+    // (the step to none, the follower, the loads or the conversion to none).
+    struct Problem {
+        QWidget* field;
+        QString why;
+    };
+    std::vector<Problem> problems{};
 };
 
-// The settings, or what the panel says of the field that is wrong.
+// The settings, with the wrong fields that could be left out; or, where the lift itself cannot be
+// read (a wrong rocker ratio, lash or seat tolerance), what the panel says of that field.
 using FactsChoice = profile::Expected<FactsSettings, QString>;
 
 // The source's report as the panel shows it, or why there is none, in the panel's words.
@@ -124,6 +133,22 @@ signals:
     void saveConvertedWanted();
 
 private:
+    // Each group of fields read, every wrong one passed to `wrong` with why and left out.
+    using Wrong = std::function<void(QWidget*, QString)>;
+    profile::FactsOptions factsOptions(std::optional<profile::LiftUnit> unit,
+                                       const Wrong& wrong) const;
+    std::optional<profile::Follower> follower(std::optional<profile::LiftUnit> unit,
+                                              const Wrong& wrong) const;
+    std::optional<profile::ValveTrain> valveTrain(std::optional<profile::LiftUnit> unit,
+                                                  bool followed, const Wrong& wrong) const;
+    std::optional<profile::ConversionTarget> conversion(const std::string& target, bool followed,
+                                                        std::optional<profile::LiftUnit> unit,
+                                                        const Wrong& wrong) const;
+    // The valve-train field a problem is of.
+    QWidget* trainFieldOf(profile::LoadProblem problem) const;
+    // Marks the fields that `choice` finds wrong, each with its reason as its tool tip, and says
+    // every reason under the fields; clears the marks of the others.
+    void markFields(const FactsChoice& choice);
     void showRows(const std::vector<Row>& rows, bool units, const QString& positions,
                   bool compared);
     void showNoFacts(const QString& reason);

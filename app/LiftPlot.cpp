@@ -173,6 +173,9 @@ OutlineView outlineOf(const LiftPlotData& read, bool angled, const FactsChoice& 
     if (source.anglesRefused) {
         return none(*source.anglesRefused);
     }
+    if (!settings->follower && !settings->problems.empty()) {
+        return none(QStringLiteral("a field of the facts panel is wrong."));
+    }
     if (!settings->follower) {
         return none(QStringLiteral("give a base circle (and a roller's radius for a roller) in the "
                                    "facts panel."));

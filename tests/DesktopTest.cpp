@@ -34,6 +34,7 @@ private slots:
     void everyWindowFitsASmallScreen();
     void aDroppedFileOpensAsItsKindOpens();
     void warningsStandAboveTheFacts();
+    void everyWrongFieldIsMarkedAndTheRestStays();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
@@ -371,6 +372,43 @@ void DesktopTest::warningsStandAboveTheFacts() {
         shown[1].startsWith(QStringLiteral("The valve leaves the cam on the closing flank at ")),
         qPrintable(shown[1]));
     QCOMPARE(shown[2], QStringLiteral("Undercut: the radius of curvature falls to 0 or less."));
+}
+
+void DesktopTest::everyWrongFieldIsMarkedAndTheRestStays() {
+    {
+        ModalScript script(form_.get());
+        script.chooseFile(written(QStringLiteral("cam.txt"), "0\n1\n3\n4\n3\n1\n0\n"));
+        form_->Button1->click();
+        QVERIFY(script.finished());
+    }
+    form_->showLiftPlot();
+    LiftPlotWindow* plot = form_->liftPlot();
+    const auto field = [plot](const char* name) {
+        return plot->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    field("stepField")->setText(QStringLiteral("10"));
+    field("smoothingField")->setText(QStringLiteral("20"));
+    field("baseCircleField")->setText(QStringLiteral("15"));
+    field("massField")->setText(QStringLiteral("0.1")); // a mass without a preload
+    plot->refresh();
+    const QString message = plot->findChild<QLabel*>(QStringLiteral("factsMessage"))->text();
+    QCOMPARE(message.split(u'\n'),
+             (QStringList{QStringLiteral("Smoothing (lines): an odd number from 5 to 1001, or "
+                                         "empty for none."),
+                          QStringLiteral("Valve train: give mass, preload and spring rate "
+                                         "together.")}));
+    for (const char* name : {"smoothingField", "massField"}) {
+        QVERIFY2(field(name)->property("wrong").toBool(), name);
+    }
+    for (const char* name : {"stepField", "baseCircleField", "preloadField"}) {
+        QVERIFY2(!field(name)->property("wrong").toBool(), name);
+    }
+    // The facts and the follower stay; the loads wait for the rest of the train.
+    const QString facts = plot->findChild<LiftFactsPanel*>(QStringLiteral("facts"))->tableText();
+    QVERIFY2(facts.contains(QStringLiteral("Peak lift (line 4)\t4.0000000000\t30\n")),
+             qPrintable(facts));
+    QVERIFY(facts.contains(QStringLiteral("Opening radius min")));
+    QVERIFY(!facts.contains(QStringLiteral("Moving mass")));
 }
 
 int main(int argc, char** argv) {

@@ -424,9 +424,6 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
         {QStringLiteral("-1\n-2"), QString(),
          QStringLiteral("No lift value of 0 or more in the file.")},
         {QString(), QString(), QStringLiteral("No lift value of 0 or more in the file.")},
-        {QStringLiteral("0\n2\n1"), QStringLiteral("0,5"),
-         QStringLiteral("Degrees per line: a number greater than 0 (with a full stop), or empty "
-                        "to count lines.")},
     };
     for (const auto& c : cases) {
         form_->memo1->setPlainText(c.source);
@@ -436,6 +433,23 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
         QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
+    // A wrong step is said and marked; the facts stay, on line numbers.
+    form_->memo1->setPlainText(QStringLiteral("0\n2\n1"));
+    ui.step->setText(QStringLiteral("0,5"));
+    plot.refresh();
+    QCOMPARE(
+        ui.message->text(),
+        QStringLiteral("Degrees per line: a number greater than 0 (with a full stop), or empty "
+                       "to count lines. The facts are on line numbers meanwhile."));
+    QVERIFY(ui.step->property("wrong").toBool());
+    QCOMPARE(ui.step->toolTip(), ui.message->text());
+    QVERIFY2(
+        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t2.0000000000\t1\n")),
+        qPrintable(ui.facts->tableText()));
+    ui.step->clear();
+    plot.refresh();
+    QVERIFY(!ui.step->property("wrong").toBool());
+    QCOMPARE(ui.message->text(), QString());
 }
 
 // A cam card's conventions in the panel: a lobe in inches and cam degrees read as net valve lift
@@ -523,9 +537,6 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
         {"The file's own", "1", "0.1mm", "0.1",
          QStringLiteral("Lash: a number of 0 or more (with a full stop), a unit suffix only with a "
                         "lift unit.")},
-        {"The file's own", "1", "0", "0.05in",
-         QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
-                        "suffix only with a lift unit.")},
         {"The file's own", "1", "0", "0.1",
          QStringLiteral("Seat within: a number of 0 or more (with a full stop), a unit suffix "
                         "only with a lift unit; or empty for the default."),
@@ -541,6 +552,16 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
         QCOMPARE(ui.message->text(), c.message);
         QCOMPARE(ui.facts->tableText(), QStringLiteral("Fact\tValue\tAt\n"));
     }
+    // Wrong heights are said and the default ones stand meanwhile.
+    ui.unit->setCurrentText(QStringLiteral("The file's own"));
+    ui.seat->clear();
+    ui.heights->setText(QStringLiteral("0.05in"));
+    plot.refresh();
+    QCOMPARE(ui.message->text(),
+             QStringLiteral("Checking heights: numbers greater than 0, separated by commas, a unit "
+                            "suffix only with a lift unit."));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Height 0.1: opens")));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Height 1: opens")));
 }
 
 // A harmonic rise of 8 over 90 degrees and its mirror fall every 0.1 degree on a base circle of
