@@ -86,6 +86,9 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
     if (!settings) {
         return none(settings.error());
     }
+    if (read.halvesApart()) {
+        return none(QString::fromStdString(halvesApartNote(read)));
+    }
     const std::size_t unread = read.unreadSource;
     if (unread > 0) {
         return none(unread == 1
@@ -325,6 +328,7 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     alignment_->addItems({QStringLiteral("Align peaks"), QStringLiteral("Align lines")});
     alignment_->setAccessibleName(QStringLiteral("Alignment of the reference"));
     clearComparison_->setEnabled(false);
+    status_->setWordWrap(true);
     auto* bar = new QHBoxLayout;
     bar->addWidget(status_, 1);
     bar->addWidget(compare_);
@@ -448,7 +452,8 @@ void LiftPlotWindow::refresh() {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles), even};
     }
     facts_->showFacts(report.shown, conventions, reference_ ? reference_->name : QString(), table);
-    status_->setText(data_.unplotted == 0
+    status_->setText(data_.halvesApart() ? QString::fromStdString(halvesApartNote(data_))
+                     : data_.unplotted == 0
                          ? QString()
                          : QStringLiteral("%1 lines could not be plotted").arg(data_.unplotted));
     enableCommands();

@@ -1,5 +1,6 @@
 #include "LiftPlotData.h"
 
+#include "ProfileError.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
 
@@ -13,19 +14,24 @@ constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
 // Every line's value, NaN where it has none (counted in `unplotted`).
 std::vector<double> listValues(const profile::TextList& list, std::string_view separator,
-                               std::size_t& unplotted) {
+                               std::size_t& unplotted,
+                               std::optional<std::string>* firstRefused = nullptr) {
     std::vector<double> values;
     values.reserve(list.count());
     std::size_t next = 0;
     const auto nextLine = [&] {
         return next < list.count() ? std::optional(list.line(next++)) : std::nullopt;
     };
-    profile::readLiftLines(nextLine, separator,
-                           [&](std::string_view, const profile::LiftReading& reading) {
-                               values.push_back(reading ? *reading : kNoValue);
-                               unplotted += reading ? 0 : 1;
-                               return true;
-                           });
+    profile::readLiftLines(
+        nextLine, separator, [&](std::string_view line, const profile::LiftReading& reading) {
+            values.push_back(reading ? *reading : kNoValue);
+            unplotted += reading ? 0 : 1;
+            if (!reading && firstRefused != nullptr && !*firstRefused) {
+                *firstRefused = std::string(profile::liftError(line, reading.error()).what()) +
+                                " at line " + std::to_string(values.size());
+            }
+            return true;
+        });
     return values;
 }
 
@@ -34,7 +40,7 @@ std::vector<double> listValues(const profile::TextList& list, std::string_view s
 LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,
                           const profile::TextList& closing, std::string_view decimalSeparator) {
     LiftPlotData data;
-    data.source = listValues(source, decimalSeparator, data.unreadSource);
+    data.source = listValues(source, decimalSeparator, data.unreadSource, &data.sourceRefused);
     for (std::size_t i = 0; i < source.count(); ++i) {
         data.sourcePlaces =
             std::max(data.sourcePlaces, profile::decimalPlaces(source.line(i), decimalSeparator));
@@ -43,6 +49,9 @@ LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextLi
     data.opening = listValues(opening, decimalSeparator, data.unplotted);
     data.closing = listValues(closing, decimalSeparator, data.unplotted);
     data.sourcePeak = profile::findPeak(data.source);
+    if (!data.sourcePeak && !data.sourceRefused && source.count() > 0) {
+        data.sourceRefused = std::string(profile::kNoPeakMessage);
+    }
     if (data.sourcePeak) {
         data.peak = *data.sourcePeak;
         data.peakValue = data.source[data.peak];
@@ -53,6 +62,11 @@ LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextLi
         }
     }
     return data;
+}
+
+std::string halvesApartNote(const LiftPlotData& data) {
+    return "The halves are those of the last profile that split; this source was refused: " +
+           profile::withFullStop(*data.sourceRefused);
 }
 
 namespace {

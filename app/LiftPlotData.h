@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,17 @@ struct LiftPlotData {
     std::size_t unreadSource = 0;          // of them, the source's
     std::optional<std::size_t> sourcePeak; // the source's split point, if it has one
     int sourcePlaces = 0;                  // the most decimal places of its lines
+    // Why the source does not split, where it does not ("'x' is not a valid floating point value
+    // at line 3", in UTF-8); none where it splits.
+    std::optional<std::string> sourceRefused;
+
+    // The halves are not the source's: it does not split, yet the boxes hold the halves of the
+    // last profile that did. They are then no flanks of the source.
+    bool halvesApart() const { return sourceRefused && (!opening.empty() || !closing.empty()); }
 };
+
+// What the plot and the facts panel say while the halves are apart from the source.
+std::string halvesApartNote(const LiftPlotData& data);
 
 // Converts every line of the three lists under `decimalSeparator`; never throws for a line.
 LiftPlotData liftPlotData(const profile::TextList& source, const profile::TextList& opening,

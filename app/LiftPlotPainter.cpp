@@ -481,10 +481,13 @@ std::vector<PlotPane> panesOf(const LiftPlotData& data, PaneLayout layout, const
     PlotPane profilePane =
         pane(words.lift + layout.byWhat + layout.peakText, layout.positionLabel, {},
              {layout.onLines({QStringLiteral("Source"), kSourceColour, data.source, false, 4}),
+              // Halves apart from the source are no flanks of it: drawn only compared below.
               layout.onLines({QStringLiteral("OPN"), kOpeningColour,
-                              placedHalf(data.opening, layout.peak, -1)}),
+                              data.halvesApart() ? std::vector<double>{}
+                                                 : placedHalf(data.opening, layout.peak, -1)}),
               layout.onLines({QStringLiteral("CLS"), kClosingColour,
-                              placedHalf(data.closing, layout.peak, 1)})},
+                              data.halvesApart() ? std::vector<double>{}
+                                                 : placedHalf(data.closing, layout.peak, 1)})},
              true);
     PlotPane flanksPane =
         pane(QStringLiteral("Flanks compared") + words.unit, layout.flanksLabel,

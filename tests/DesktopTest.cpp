@@ -35,6 +35,7 @@ private slots:
     void aDroppedFileOpensAsItsKindOpens();
     void warningsStandAboveTheFacts();
     void everyWrongFieldIsMarkedAndTheRestStays();
+    void halvesOfARefusedSourceStandApart();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
@@ -409,6 +410,34 @@ void DesktopTest::everyWrongFieldIsMarkedAndTheRestStays() {
              qPrintable(facts));
     QVERIFY(facts.contains(QStringLiteral("Opening radius min")));
     QVERIFY(!facts.contains(QStringLiteral("Moving mass")));
+}
+
+void DesktopTest::halvesOfARefusedSourceStandApart() {
+    for (const QByteArray& file : {QByteArray("0\n1\n3\n2\n"), QByteArray("0\n4\nx\n1\n")}) {
+        ModalScript script(form_.get());
+        script.chooseFile(written(QStringLiteral("cam.txt"), file));
+        if (file.contains('x')) {
+            script.closeErrorBox();
+        }
+        form_->Button1->click();
+        QVERIFY(script.finished());
+    }
+    // As the main window must: the refused file in the source box, the last halves kept.
+    QCOMPARE(form_->memo1->toPlainText(), QStringLiteral("0\n4\nx\n1"));
+    QCOMPARE(form_->memo3->toPlainText(), QStringLiteral("3.0000000000\n2.0000000000\n"));
+    form_->showLiftPlot();
+    LiftPlotWindow* plot = form_->liftPlot();
+    const QString note = QStringLiteral(
+        "The halves are those of the last profile that split; this source was refused: 'x' is "
+        "not a valid floating point value at line 3.");
+    QCOMPARE(plot->findChild<QLabel*>(QStringLiteral("factsMessage"))->text(), note);
+    QCOMPARE(plot->findChild<QLabel*>(QStringLiteral("status"))->text(), note);
+    const std::vector<PlotPane>& panes =
+        plot->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"))->panes();
+    QVERIFY(panes.size() >= 2);
+    QCOMPARE(panes[0].series.size(), 3u);
+    QVERIFY(panes[0].series[1].y.empty() && panes[0].series[2].y.empty()); // no flanks of it
+    QCOMPARE(panes[1].series[1].y, (std::vector<double>{3, 2}));           // the halves, compared
 }
 
 int main(int argc, char** argv) {
