@@ -165,16 +165,22 @@ QString alignmentText(profile::Alignment alignment) {
                                                   : QStringLiteral("lines aligned");
 }
 
-QString comparisonSummary(const QString& name, const profile::Comparison& comparison) {
+// The comparison in one sentence, its figures with their units: `lift` (empty for the file's
+// own) and `positions` (empty for lines).
+QString comparisonSummary(const QString& name, const profile::Comparison& comparison,
+                          const QString& lift, const QString& positions) {
     const QString shift = comparison.angleShift
                               ? number(*comparison.angleShift) + QStringLiteral(" deg")
                               : QString::number(comparison.shift);
+    const auto with = [](const QString& value, const QString& unit) {
+        return unit.isEmpty() ? value : value + u' ' + unit;
+    };
     return QStringLiteral("Compared with %1: %2, shift %3, overlap %4 lines; largest deviation %5 "
                           "at %6, RMS %7.")
         .arg(name, alignmentText(comparison.alignment), shift)
         .arg(comparison.overlap)
-        .arg(number(comparison.largest.value), number(comparison.largest.at),
-             number(comparison.rms));
+        .arg(with(number(comparison.largest.value), lift),
+             with(number(comparison.largest.at), positions), with(number(comparison.rms), lift));
 }
 
 // Which angles the positions are: a table's, with its steps, or the fields' once its link broke.
@@ -205,10 +211,9 @@ QString anglesText(const std::optional<FactsTable>& table) {
 
 } // namespace
 
-// The lift unit's word as the table says it: the declared unit, or the file's own "units".
+// The lift unit's word as the table says it: the declared unit, or "lift" for the file's own.
 QString liftUnitWord(const profile::Conventions& conventions) {
-    return conventions.unit ? qtText(profile::unitWord(*conventions.unit))
-                            : QStringLiteral("units");
+    return conventions.unit ? qtText(profile::unitWord(*conventions.unit)) : QStringLiteral("lift");
 }
 
 // The unit of `dimension` in the panel's words: the lift unit `lift`, the positions' unit
@@ -562,20 +567,22 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
     message_->setText(problems.join(u'\n'));
     const profile::ProfileFacts& facts = report->facts;
     const std::optional<profile::Comparison>& comparison = report->comparison;
+    // Every figure says its unit: the declared degrees' kind once any convention is declared.
+    const bool declared = !profile::conventionsText(conventions).empty();
+    const QString positions =
+        !facts.tableAngles && !report->options.step ? QStringLiteral("line")
+        : declared ? qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg")
+                   : QStringLiteral("deg");
     if (report->noAngleInCommon) {
         comparison_->setText(
             QStringLiteral("No comparison with %1: no angle in common.").arg(referenceName));
     } else if (comparison) {
-        comparison_->setText(comparisonSummary(referenceName, *comparison));
+        comparison_->setText(comparisonSummary(
+            referenceName, *comparison, conventions.unit ? liftUnitWord(conventions) : QString(),
+            positions == QStringLiteral("line") ? QString() : positions));
     }
     const profile::FactTable& factTable = report->table;
-    const bool declared = !profile::conventionsText(conventions).empty();
-    const QString positions =
-        !declared ? QString()
-        : !facts.tableAngles && !report->options.step
-            ? QStringLiteral("line")
-            : qtText(profile::degreeWord(conventions.report)) + QStringLiteral(" deg");
-    showRows(factRows(factTable, conventions, positions), declared, positions, factTable.compared);
+    showRows(factRows(factTable, conventions, positions), true, positions, factTable.compared);
     QStringList warnings = warningsOf(factTable);
     const profile::Resolution& resolution = report->resolution;
     if (resolution.warning) {

@@ -373,6 +373,7 @@ struct AxisWords {
     QString unit;    // " (mm)", or empty
     QString degrees; // "degrees", "crank degrees"
     QString degree;  // "degree", "crank degree"
+    QString length;  // the lift's unit, "mm", or "lift" where none is declared
 };
 AxisWords axisWords(const profile::Conventions& conventions) {
     AxisWords words;
@@ -387,6 +388,8 @@ AxisWords axisWords(const profile::Conventions& conventions) {
                              : qtText(profile::degreeWord(conventions.report)) + u' ';
     words.degrees = kind + QStringLiteral("degrees");
     words.degree = kind + QStringLiteral("degree");
+    words.length =
+        conventions.unit ? qtText(profile::unitWord(*conventions.unit)) : QStringLiteral("lift");
     return words;
 }
 
@@ -396,6 +399,12 @@ QString capitalised(QString words) {
         words[0] = words[0].toUpper();
     }
     return words;
+}
+
+// The degrees as a unit: "deg", "cam deg".
+QString shortDegrees(const AxisWords& words) {
+    QString degrees = words.degree;
+    return degrees.replace(QStringLiteral("degree"), QStringLiteral("deg"));
 }
 
 // `values` at `positions`, both cut to the shorter.
@@ -449,7 +458,8 @@ struct PaneLayout {
     QString peakText;      // "peak at line 3: ...", "peak at 12 deg: ..."
     QString positionLabel; // the profile's axis
     QString flanksLabel;   // the flanks' axis
-    QString perStep;       // the motion pane's title after "Velocity and acceleration"
+    QString perStep;       // the motion pane's unit of position: "cam deg", "deg", "line"
+    QString smoothed;      // after its title: ", smoothed over 21 lines", or empty
     std::size_t peak = 0;  // the line the halves are placed from
     std::optional<double> marked;
     double start = 0;
@@ -491,19 +501,24 @@ std::vector<PlotPane> panesOf(const LiftPlotData& data, PaneLayout layout, const
              true);
     PlotPane flanksPane =
         pane(QStringLiteral("Flanks compared") + words.unit, layout.flanksLabel,
-             QStringLiteral("CLS - OPN"),
+             QStringLiteral("CLS - OPN") + words.unit,
              {layout.onOpening({QStringLiteral("OPN"), kOpeningColour, data.opening}),
               layout.onClosing({QStringLiteral("CLS"), kClosingColour, data.closing}),
               layout.onClosing({QStringLiteral("CLS - OPN"), kDifferenceColour,
                                 std::move(layout.flankDifference), true})},
              false);
-    PlotPane motionPane = pane(QStringLiteral("Velocity and acceleration") + layout.perStep,
-                               layout.positionLabel, QStringLiteral("Acceleration"),
-                               {layout.onLines({QStringLiteral("Velocity"), kVelocityColour,
-                                                std::move(layout.derivatives.velocity)}),
-                                layout.onLines({QStringLiteral("Acceleration"), kAccelerationColour,
-                                                std::move(layout.derivatives.acceleration), true})},
-                               true);
+    // Each derivative in its unit: "Velocity (mm/deg) and acceleration (mm/deg²)".
+    const QString per = words.length + u'/' + layout.perStep;
+    const QString squared = per + QStringLiteral("\u00b2"); // not in arg(): ² reads as a digit
+    PlotPane motionPane =
+        pane(QStringLiteral("Velocity (") + per + QStringLiteral(") and acceleration (") + squared +
+                 u')' + layout.smoothed,
+             layout.positionLabel, QStringLiteral("Acceleration (") + squared + u')',
+             {layout.onLines({QStringLiteral("Velocity"), kVelocityColour,
+                              std::move(layout.derivatives.velocity)}),
+              layout.onLines({QStringLiteral("Acceleration"), kAccelerationColour,
+                              std::move(layout.derivatives.acceleration), true})},
+             true);
     if (!layout.reference) {
         return {std::move(profilePane), std::move(flanksPane), std::move(motionPane)};
     }
@@ -549,9 +564,8 @@ std::vector<PlotPane> liftPlotPanes(const LiftPlotData& data,
         angles ? QStringLiteral("Angle (%1)").arg(words.degrees) : QStringLiteral("Line"),
         angles ? capitalised(words.degrees) + QStringLiteral(" from the peak")
                : QStringLiteral("Points from the peak"),
-        words.unit +
-            (angles ? QStringLiteral(" per ") + words.degree : QStringLiteral(" per line")) +
-            smoothedText(positions, QStringLiteral("lines")),
+        angles ? shortDegrees(words) : QStringLiteral("line"),
+        smoothedText(positions, QStringLiteral("lines")),
         data.peak,
         static_cast<double>(data.peak),
         angles ? positions.start : 0.0,
@@ -592,8 +606,8 @@ std::vector<PlotPane> tablePlotPanes(const LiftPlotData& data, profile::RowAngle
                           : QStringLiteral("no peak"),
                       QStringLiteral("Angle (%1, the table's)").arg(words.degrees),
                       capitalised(words.degrees) + QStringLiteral(" from the peak"),
-                      words.unit + QStringLiteral(" per ") + words.degree +
-                          smoothedText(options, QStringLiteral("rows")),
+                      shortDegrees(words),
+                      smoothedText(options, QStringLiteral("rows")),
                       peak,
                       peakAngle,
                       0,

@@ -358,6 +358,16 @@ void DesktopTest::warningsStandAboveTheFacts() {
     plot->findChild<QComboBox*>(QStringLiteral("unitChoice"))->setCurrentText(QStringLiteral("mm"));
     plot->refresh();
     QCOMPARE(warnings(), QString());
+    // Every figure says its unit: the heights, the table's column, the plot's titles and axes.
+    const QString facts = plot->findChild<LiftFactsPanel*>(QStringLiteral("facts"))->tableText();
+    QVERIFY2(facts.contains(QStringLiteral("\nHeight 0.1 mm: opens\t33.8058\tcam deg\t\n")),
+             qPrintable(facts));
+    const std::vector<PlotPane>& panes =
+        plot->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"))->panes();
+    QCOMPARE(panes.at(1).rightLabel, QStringLiteral("CLS - OPN (mm)"));
+    QCOMPARE(panes.at(2).title,
+             QStringLiteral("Velocity (mm/cam deg) and acceleration (mm/cam deg\u00b2)"));
+    QCOMPARE(panes.at(2).rightLabel, QStringLiteral("Acceleration (mm/cam deg\u00b2)"));
     field("baseCircleField")->setText(QStringLiteral("1"));
     field("massField")->setText(QStringLiteral("0.1"));
     field("preloadField")->setText(QStringLiteral("300"));
@@ -406,7 +416,7 @@ void DesktopTest::everyWrongFieldIsMarkedAndTheRestStays() {
     }
     // The facts and the follower stay; the loads wait for the rest of the train.
     const QString facts = plot->findChild<LiftFactsPanel*>(QStringLiteral("facts"))->tableText();
-    QVERIFY2(facts.contains(QStringLiteral("Peak lift (line 4)\t4.0000000000\t30\n")),
+    QVERIFY2(facts.contains(QStringLiteral("Peak lift (line 4)\t4.0000000000\tlift\t30\n")),
              qPrintable(facts));
     QVERIFY(facts.contains(QStringLiteral("Opening radius min")));
     QVERIFY(!facts.contains(QStringLiteral("Moving mass")));

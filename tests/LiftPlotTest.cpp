@@ -353,35 +353,38 @@ void LiftPlotTest::showsTheFactsOfTheSourceAndCopiesThem() {
     ui.start->setText(QStringLiteral("10"));
     ui.heights->setText(QStringLiteral("0.5,5"));
     plot.refresh();
-    const QString none = QStringLiteral("\tnone\t\n");
+    // Each figure with its unit: "lift" for the file's own lift unit, "deg" for the positions.
+    const QString none = QStringLiteral("\tnone\tdeg\t\n");
+    const QString noSpeed = QStringLiteral("\tnone\tm/s\t\n");
+    const QString perDegree = QStringLiteral("\tnone\tlift/deg\t\n");
     const QString expected =
-        QStringLiteral("Fact\tValue\tAt\n"
-                       "Peak lift (line 5)\t4.0000000000\t12\n"
-                       "Height 0.5: opens\t10.25\t\n"
-                       "Height 0.5: closes\t13.75\t\n"
-                       "Height 0.5: duration\t3.5\t\n"
-                       "Height 0.5: centre\t12\t\n"
-                       "Height 0.5: centre offset\t0\t\n") +
+        QStringLiteral("Fact\tValue\tUnit\tAt (deg)\n"
+                       "Peak lift (line 5)\t4.0000000000\tlift\t12\n"
+                       "Height 0.5: opens\t10.25\tdeg\t\n"
+                       "Height 0.5: closes\t13.75\tdeg\t\n"
+                       "Height 0.5: duration\t3.5\tdeg\t\n"
+                       "Height 0.5: centre\t12\tdeg\t\n"
+                       "Height 0.5: centre offset\t0\tdeg\t\n") +
         QStringLiteral("Height 5: opens") + none + QStringLiteral("Height 5: closes") + none +
         QStringLiteral("Height 5: duration") + none + QStringLiteral("Height 5: centre") + none +
         QStringLiteral("Height 5: centre offset") + none +
-        QStringLiteral("Opening velocity max\t2\t10.5\n"
-                       "Opening acceleration max\t0\t10.5\n"
-                       "Opening acceleration min\t-8\t12\n"
-                       "Opening jerk\t-8\t11.5\n"
-                       "Closing velocity min\t-2\t12.5\n"
-                       "Closing acceleration max\t0\t12.5\n"
-                       "Closing acceleration min\t-8\t12\n"
-                       "Closing jerk\t8\t12.5\n"
-                       "Flank difference\t0\t0\n"
-                       "Lift area opening\t4\t\n"
-                       "Lift area closing\t4\t\n"
-                       "Lift area\t8\t\n"
-                       "Mean lift\t2\t\n"
-                       "Fullness\t0.5\t\n") +
-        QStringLiteral("Seat velocity opening") + none + QStringLiteral("Seat velocity closing") +
-        none + QStringLiteral("Seat speed opening") + none + QStringLiteral("Seat speed closing") +
-        none;
+        QStringLiteral("Opening velocity max\t2\tlift/deg\t10.5\n"
+                       "Opening acceleration max\t0\tlift/deg\u00b2\t10.5\n"
+                       "Opening acceleration min\t-8\tlift/deg\u00b2\t12\n"
+                       "Opening jerk\t-8\tlift/deg\u00b3\t11.5\n"
+                       "Closing velocity min\t-2\tlift/deg\t12.5\n"
+                       "Closing acceleration max\t0\tlift/deg\u00b2\t12.5\n"
+                       "Closing acceleration min\t-8\tlift/deg\u00b2\t12\n"
+                       "Closing jerk\t8\tlift/deg\u00b3\t12.5\n"
+                       "Flank difference\t0\tlift\t0\n"
+                       "Lift area opening\t4\tlift\u00b7deg\t\n"
+                       "Lift area closing\t4\tlift\u00b7deg\t\n"
+                       "Lift area\t8\tlift\u00b7deg\t\n"
+                       "Mean lift\t2\tlift\t\n"
+                       "Fullness\t0.5\t\t\n") +
+        QStringLiteral("Seat velocity opening") + perDegree +
+        QStringLiteral("Seat velocity closing") + perDegree + QStringLiteral("Seat speed opening") +
+        noSpeed + QStringLiteral("Seat speed closing") + noSpeed;
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
@@ -407,12 +410,12 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     LiftPlotWindow& plot = openPlot();
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
-    QVERIFY(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t2.0000000000\t1\n")));
+    QVERIFY(ui.facts->tableText().contains(
+        QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t1\n")));
 
     form_->memo1->setPlainText(QStringLiteral("0\n2\n5\n1"));
-    QTRY_VERIFY(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 3)\t5.0000000000\t2\n")));
+    QTRY_VERIFY(ui.facts->tableText().contains(
+        QStringLiteral("Peak lift (line 3)\t5.0000000000\tlift\t2\n")));
 
     const struct {
         QString source;
@@ -443,9 +446,9 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
                        "to count lines. The facts are on line numbers meanwhile."));
     QVERIFY(ui.step->property("wrong").toBool());
     QCOMPARE(ui.step->toolTip(), ui.message->text());
-    QVERIFY2(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 2)\t2.0000000000\t1\n")),
-        qPrintable(ui.facts->tableText()));
+    QVERIFY2(ui.facts->tableText().contains(
+                 QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t1\n")),
+             qPrintable(ui.facts->tableText()));
     ui.step->clear();
     plot.refresh();
     QVERIFY(!ui.step->property("wrong").toBool());
@@ -476,9 +479,9 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     const QString text = ui.facts->tableText();
     QVERIFY2(text.startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (crank deg)\n"
                                             "Peak lift (line 4)\t0.4855000000\tin\t12\n"
-                                            "Height 0.05: opens\t1.33779\tcrank deg\t\n"
-                                            "Height 0.05: closes\t22.6622\tcrank deg\t\n"
-                                            "Height 0.05: duration\t21.3244\tcrank deg\t\n")),
+                                            "Height 0.05 in: opens\t1.33779\tcrank deg\t\n"
+                                            "Height 0.05 in: closes\t22.6622\tcrank deg\t\n"
+                                            "Height 0.05 in: duration\t21.3244\tcrank deg\t\n")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("\tin/crank deg\t")));
     QVERIFY(text.contains(QStringLiteral("\tin/crank deg\u00b2\t")));
@@ -511,7 +514,8 @@ void LiftPlotTest::theConventionsFieldsReadACamCardsValveLift() {
     QCOMPARE(panes[0].xLabel, QStringLiteral("Angle (crank degrees)"));
     QCOMPARE(panes[0].xStep, 4.0);
     QCOMPARE(panes[1].xLabel, QStringLiteral("Crank degrees from the peak"));
-    QCOMPARE(panes[2].title, QStringLiteral("Velocity and acceleration (in) per crank degree"));
+    QCOMPARE(panes[2].title, QStringLiteral("Velocity (in/crank deg) and acceleration (in/crank "
+                                            "deg\u00b2)"));
     QCOMPARE(panes[0].series[2].y[4], 1.6 * 0.2 - 0.0105); // the closing half as valve lift
     QCOMPARE(form_->memo2->toPlainText(), opening);
 
@@ -586,15 +590,15 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
     ui.step->setText(QStringLiteral("0.1"));
     ui.baseCircle->setText(QStringLiteral("15"));
     plot.refresh();
-    QVERIFY2(
-        ui.facts->tableText().endsWith(QStringLiteral("Follower\tflat-faced, base circle 15\t\n"
-                                                      "Opening radius min\t7\t90\n"
-                                                      "Opening contact offset\t7.99998\t45\n"
-                                                      "Closing radius min\t7\t90\n"
-                                                      "Closing contact offset\t-7.99998\t135\n"
-                                                      "Face width\t16\t\n"
-                                                      "Undercut\tno\t\n")),
-        qPrintable(ui.facts->tableText()));
+    QVERIFY2(ui.facts->tableText().endsWith(
+                 QStringLiteral("Follower\tflat-faced, base circle 15\tlift\t\n"
+                                "Opening radius min\t7\tlift\t90\n"
+                                "Opening contact offset\t7.99998\tlift\t45\n"
+                                "Closing radius min\t7\tlift\t90\n"
+                                "Closing contact offset\t-7.99998\tlift\t135\n"
+                                "Face width\t16\tlift\t\n"
+                                "Undercut\tno\t\t\n")),
+             qPrintable(ui.facts->tableText()));
     const OutlineView& outline = *ui.canvas->outline();
     QCOMPARE(outline.points.size(), 1799u);
     QCOMPARE(outline.nose, std::optional<std::size_t>(899));
@@ -622,10 +626,10 @@ void LiftPlotTest::theFollowerFieldsGiveChecksAndTheOutline() {
 
     ui.roller->setText(QStringLiteral("5"));
     plot.refresh();
-    QVERIFY(
-        ui.facts->tableText().contains(QStringLiteral("Opening pressure angle\t18.6784\t40.2\n")));
+    QVERIFY(ui.facts->tableText().contains(
+        QStringLiteral("Opening pressure angle\t18.6784\tdeg\t40.2\n")));
     QVERIFY(ui.facts->tableText().endsWith(
-        QStringLiteral("Undercut\tno\t\nPressure angle over 30 deg\tno\t\n")));
+        QStringLiteral("Undercut\tno\t\t\nPressure angle over 30 deg\tno\t\t\n")));
     QCOMPARE(ui.canvas->outline()->follower.roller, std::optional(5.0));
 
     // Why there is no outline, in its place.
@@ -967,13 +971,16 @@ void LiftPlotTest::theSmoothingFieldDrivesThePaneAndTheWarning() {
              QStringLiteral("Resolution: lift in steps of 0.0001 can fake accelerations of 0.0008, "
                             "over a tenth of the largest. A smoothing window helps."));
     const auto motion = [&ui]() -> const PlotPane& { return ui.canvas->panes().at(2); };
-    QCOMPARE(motion().title, QStringLiteral("Velocity and acceleration per degree"));
+    QCOMPARE(motion().title,
+             QStringLiteral("Velocity (lift/deg) and acceleration (lift/deg\u00b2)"));
     QVERIFY(!std::isnan(motion().series.at(1).y.at(1)));
 
     ui.smoothing->setText(QStringLiteral("21"));
     plot.refresh();
-    QCOMPARE(motion().title,
-             QStringLiteral("Velocity and acceleration per degree, smoothed over 21 lines"));
+    QCOMPARE(
+        motion().title,
+        QStringLiteral("Velocity (lift/deg) and acceleration (lift/deg\u00b2), smoothed over 21 "
+                       "lines"));
     const std::vector<double>& acceleration = motion().series.at(1).y;
     QVERIFY(std::isnan(acceleration.at(9)) && !std::isnan(acceleration.at(10)));
     QVERIFY(std::isnan(acceleration.at(710)) && !std::isnan(acceleration.at(709)));
@@ -999,31 +1006,32 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QCOMPARE(ui.comparison->text(),
              QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
                             "largest deviation 1 at 2, RMS 0.447214."));
-    const QString expected = QStringLiteral("Fact\tValue\tAt\tReference\tDifference\n"
-                                            "Peak lift (line 3)\t3.0000000000\t2\t2.0000000000\t1\n"
-                                            "Height 0.5: opens\t0.5\t\t0.5\t0\n"
-                                            "Height 0.5: closes\t3.5\t\t3.5\t0\n"
-                                            "Height 0.5: duration\t3\t\t3\t0\n"
-                                            "Height 0.5: centre\t2\t\t2\t0\n"
-                                            "Height 0.5: centre offset\t0\t\t0\t0\n"
-                                            "Opening velocity max\t1.5\t1\t1\t0.5\n"
-                                            "Opening acceleration max\t1\t1\t1\t0\n"
-                                            "Opening acceleration min\t-4\t2\t-2\t-2\n"
-                                            "Opening jerk\t0\t2\t-1.5\t1.5\n"
-                                            "Closing velocity min\t-1.5\t3\t-1\t-0.5\n"
-                                            "Closing acceleration max\t1\t3\t0\t1\n"
-                                            "Closing acceleration min\t-4\t2\t-2\t-2\n"
-                                            "Closing jerk\t0\t2\t0\t0\n"
-                                            "Flank difference\t0\t0\t0\t\n"
-                                            "Lift area opening\t2.5\t\t2\t0.5\n"
-                                            "Lift area closing\t2.5\t\t2\t0.5\n"
-                                            "Lift area\t5\t\t4\t1\n"
-                                            "Mean lift\t1.25\t\t1\t0.25\n"
-                                            "Fullness\t0.416667\t\t0.5\t-0.0833333\n"
-                                            "Seat velocity opening\tnone\t\t0.5\tnone\n"
-                                            "Seat velocity closing\tnone\t\tnone\tnone\n"
-                                            "Seat speed opening\tnone\t\tnone\tnone\n"
-                                            "Seat speed closing\tnone\t\tnone\tnone\n");
+    const QString expected =
+        QStringLiteral("Fact\tValue\tUnit\tAt (line)\tReference\tDifference\n"
+                       "Peak lift (line 3)\t3.0000000000\tlift\t2\t2.0000000000\t1\n"
+                       "Height 0.5: opens\t0.5\tline\t\t0.5\t0\n"
+                       "Height 0.5: closes\t3.5\tline\t\t3.5\t0\n"
+                       "Height 0.5: duration\t3\tline\t\t3\t0\n"
+                       "Height 0.5: centre\t2\tline\t\t2\t0\n"
+                       "Height 0.5: centre offset\t0\tline\t\t0\t0\n"
+                       "Opening velocity max\t1.5\tlift/line\t1\t1\t0.5\n"
+                       "Opening acceleration max\t1\tlift/line\u00b2\t1\t1\t0\n"
+                       "Opening acceleration min\t-4\tlift/line\u00b2\t2\t-2\t-2\n"
+                       "Opening jerk\t0\tlift/line\u00b3\t2\t-1.5\t1.5\n"
+                       "Closing velocity min\t-1.5\tlift/line\t3\t-1\t-0.5\n"
+                       "Closing acceleration max\t1\tlift/line\u00b2\t3\t0\t1\n"
+                       "Closing acceleration min\t-4\tlift/line\u00b2\t2\t-2\t-2\n"
+                       "Closing jerk\t0\tlift/line\u00b3\t2\t0\t0\n"
+                       "Flank difference\t0\tlift\t0\t0\t\n"
+                       "Lift area opening\t2.5\tlift\u00b7line\t\t2\t0.5\n"
+                       "Lift area closing\t2.5\tlift\u00b7line\t\t2\t0.5\n"
+                       "Lift area\t5\tlift\u00b7line\t\t4\t1\n"
+                       "Mean lift\t1.25\tlift\t\t1\t0.25\n"
+                       "Fullness\t0.416667\t\t\t0.5\t-0.0833333\n"
+                       "Seat velocity opening\tnone\tlift/line\t\t0.5\tnone\n"
+                       "Seat velocity closing\tnone\tlift/line\t\tnone\tnone\n"
+                       "Seat speed opening\tnone\tm/s\t\tnone\tnone\n"
+                       "Seat speed closing\tnone\tm/s\t\tnone\tnone\n");
     QCOMPARE(ui.facts->tableText(), expected);
     QApplication::clipboard()->clear();
     QTest::mouseClick(ui.copy, Qt::LeftButton);
@@ -1045,7 +1053,7 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
 
     QTest::mouseClick(ui.clearComparison, Qt::LeftButton);
     QCOMPARE(ui.canvas->panes().size(), 3u);
-    QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+    QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (line)\n")));
     QCOMPARE(ui.comparison->text(), QString());
     QVERIFY(!ui.clearComparison->isEnabled());
 }
@@ -1068,7 +1076,7 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
                  QStringLiteral("No comparison with ref.txt: %1").arg(r.reason));
         QCOMPARE(QApplication::activeModalWidget(), nullptr); // no error box
         QCOMPARE(ui.canvas->panes().size(), 3u);
-        QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tAt\n")));
+        QVERIFY(ui.facts->tableText().startsWith(QStringLiteral("Fact\tValue\tUnit\tAt (line)\n")));
     }
     QTest::mouseClick(ui.clearComparison, Qt::LeftButton);
     QCOMPARE(ui.comparison->text(), QString());
@@ -1102,7 +1110,7 @@ void LiftPlotTest::aTableIsPlottedOnItsAnglesUntilEditsBreakTheLink() {
     QVERIFY(tableAngles != nullptr);
     QVERIFY(tableAngles->text().startsWith(
         QStringLiteral("Angles from the table lobe.tsv, steps 1 to 1.5 deg")));
-    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Flank difference\t-3\t3\n")));
+    QVERIFY(ui.facts->tableText().contains(QStringLiteral("Flank difference\t-3\tlift\t3\n")));
 
     form_->memo1->appendPlainText(QStringLiteral("0"));
     plot.refresh();
@@ -1179,9 +1187,9 @@ void LiftPlotTest::aTableOpenedOnEvenStepsSplitsIntoEvenHalves() {
                  QStringLiteral("Angles from the table rig.txt taken again every 1 deg from 0;")),
              qPrintable(tableAngles->text()));
     QVERIFY(ui.canvas->panes()[0].series[0].x.empty()); // on even lines
-    QVERIFY2(
-        ui.facts->tableText().contains(QStringLiteral("Peak lift (line 6)\t4.0000000000\t5\n")),
-        qPrintable(ui.facts->tableText()));
+    QVERIFY2(ui.facts->tableText().contains(
+                 QStringLiteral("Peak lift (line 6)\t4.0000000000\tlift\t5\n")),
+             qPrintable(ui.facts->tableText()));
 
     // A step that is no number greater than 0 keeps OK from being pressed; Cancel then opens
     // nothing and leaves the source and the halves as they were.

@@ -101,7 +101,8 @@ void addPeakRows(FactTable& table, const ProfileFacts& facts) {
     table.lines.push_back({"peak", {{lastRow(table) - 2, true}, {lastRow(table), false}}, {}});
 }
 
-void addEventRows(FactTable& table, const ValveEvent& event, std::size_t e) {
+void addEventRows(FactTable& table, const ValveEvent& event, std::size_t e,
+                  const std::string& unitText) {
     const std::string path = "/events/" + std::to_string(e) + "/";
     const std::string height = "height " + formatFact(event.height);
     FactRow& heading = addRow(table, "event." + std::to_string(e) + ".height");
@@ -116,7 +117,7 @@ void addEventRows(FactTable& table, const ValveEvent& event, std::size_t e) {
     for (std::size_t f = 0; f < kEventFacts.size(); ++f) {
         FactRow& row = addRow(table, "event." + std::to_string(e) + "." + kEventFacts[f].key);
         row.words = kEventFacts[f].words;
-        row.label = "Height " + formatFact(event.height) + ": " + kEventFacts[f].label;
+        row.label = "Height " + formatFact(event.height) + unitText + ": " + kEventFacts[f].label;
         row.json = path + kEventFacts[f].key;
         row.dimension = kAngle;
         row.value = values[f];
@@ -164,7 +165,8 @@ void addAreaRows(FactTable& table, const std::optional<LiftArea>& area) {
 }
 
 // The rows of `facts` without a comparison, in their order.
-FactTable tableOf(const ProfileFacts& facts) {
+FactTable tableOf(const ProfileFacts& facts, std::optional<LiftUnit> unit) {
+    const std::string unitText = unit ? " " + std::string(unitWord(*unit)) : std::string();
     FactTable table;
     table.members = {{"peak", false, true}, {"events", true, false}, {"opening"},
                      {"closing"},           {"flank_difference"},    {"area"}};
@@ -172,7 +174,7 @@ FactTable tableOf(const ProfileFacts& facts) {
         {"peak_lift"}, {"events", true, false}, {"opening"}, {"closing"}, {"area"}};
     addPeakRows(table, facts);
     for (std::size_t e = 0; e < facts.events.size(); ++e) {
-        addEventRows(table, facts.events[e], e);
+        addEventRows(table, facts.events[e], e, unitText);
     }
     addFlankRows(table, facts.opening, "opening", "Opening", true);
     addFlankRows(table, facts.closing, "closing", "Closing", false);
@@ -192,10 +194,11 @@ FactTable tableOf(const ProfileFacts& facts) {
 
 } // namespace
 
-FactTable factTable(const ProfileFacts& facts, const Comparison* comparison) {
-    FactTable table = tableOf(facts);
+FactTable factTable(const ProfileFacts& facts, const Comparison* comparison,
+                    std::optional<LiftUnit> unit) {
+    FactTable table = tableOf(facts, unit);
     if (comparison) {
-        compareRows(table, tableOf(comparison->reference));
+        compareRows(table, tableOf(comparison->reference, unit));
     }
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/FactRow.h"
+#include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 
@@ -21,7 +22,9 @@ namespace profile {
 // their positions; the flank difference at its distance from the peak; the lift area's opening,
 // closing and total, its mean lift and fullness. With `comparison`, each
 // row also holds the reference's value and the difference.
-FactTable factTable(const ProfileFacts& facts, const Comparison* comparison = nullptr);
+// The checking heights' labels say `unit` where one is declared ("Height 0.1 mm: opens").
+FactTable factTable(const ProfileFacts& facts, const Comparison* comparison = nullptr,
+                    std::optional<LiftUnit> unit = std::nullopt);
 
 // One row as people read it in the facts panel's cells (and its Copy): what, its value, and where
 // (empty where it has no position); with a comparison, the reference's value and the difference

@@ -107,7 +107,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
             report.comparison = std::move(comparison);
         }
     }
-    report.table = factTable(report.facts);
+    report.table = factTable(report.facts, nullptr, options.conventions.unit);
     addSeatVelocityRows(report.table, seatVelocity(*prepared, speedOf(options)),
                         positionsOf(read.options, read.angles));
     if (const std::string crowded = crowdedText(report.facts); !crowded.empty()) {
@@ -121,7 +121,7 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     if (report.comparison) {
         // The reference's own rows on the source's axis, compared with the source's row by row.
         FactTable& theirs = report.referenceTable;
-        theirs = factTable(report.comparison->reference);
+        theirs = factTable(report.comparison->reference, nullptr, options.conventions.unit);
         addSeatVelocityRows(
             theirs, reference->seatVelocity,
             referencePositions(*report.comparison, read.options, reference->read.angles));
