@@ -329,16 +329,21 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
     alignment_->setAccessibleName(QStringLiteral("Alignment of the reference"));
     clearComparison_->setEnabled(false);
     status_->setWordWrap(true);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(status_, 1);
-    bar->addWidget(compare_);
-    bar->addWidget(alignment_);
-    bar->addWidget(clearComparison_);
-    bar->addWidget(camshaft_);
-    bar->addWidget(save_);
+    // Under the plot: what became of it, then its commands in two rows, so that the window can
+    // be as narrow as a small screen at a large scale wants.
+    auto* comparing = new QHBoxLayout;
+    comparing->addWidget(status_, 1);
+    comparing->addWidget(compare_);
+    comparing->addWidget(alignment_);
+    comparing->addWidget(clearComparison_);
+    auto* saving = new QHBoxLayout;
+    saving->addStretch(1);
+    saving->addWidget(camshaft_);
+    saving->addWidget(save_);
     auto* plotSide = new QVBoxLayout;
     plotSide->addWidget(canvas_, 1);
-    plotSide->addLayout(bar);
+    plotSide->addLayout(comparing);
+    plotSide->addLayout(saving);
     facts_->setFixedWidth(kFactsPanelWidth);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(plotSide, 1);
