@@ -227,7 +227,7 @@ void CamshaftWindow::readLobe(Lobe& lobe) const {
             *lobe.path, decimalSeparator_(), tables_->isChecked() ? &table : nullptr);
         if (!peak) {
             lobe.problem = lobe.name + QStringLiteral(": ") +
-                           QString::fromStdString(profile::withFullStop(peak.error().what()));
+                           QString::fromStdString(profile::lineMessage(peak.error()));
             return;
         }
         lobe.values.assign(splitter.values().begin(), splitter.values().end());

@@ -574,7 +574,7 @@ void LiftPlotWindow::compareWith(const std::string& path) {
         } else {
             facts_->setComparisonProblem(
                 QStringLiteral("No comparison with %1: %2")
-                    .arg(name, QString::fromStdString(profile::withFullStop(peak.error().what()))));
+                    .arg(name, QString::fromStdString(profile::lineMessage(peak.error()))));
         }
     } catch (...) {
         // Never into Qt: a fault of the program is said in the panel too.

@@ -24,12 +24,9 @@ std::string hintFor(const std::string& line, const BatchOptions& options) {
 } // namespace
 
 std::string failureText(const profile::ProfileError& error, const BatchOptions& options) {
-    if (error.line() == 0) {
-        return profile::withFullStop(error.what());
-    }
-    const std::string message = "line " + std::to_string(error.line()) + ": " + error.what();
-    const std::string hint = hintFor(error.lineText(), options);
-    return hint.empty() ? profile::withFullStop(message) : message + hint + ".";
+    const std::string hint = error.line() == 0 ? std::string() : hintFor(error.lineText(), options);
+    return hint.empty() ? profile::lineMessage(error)
+                        : "line " + std::to_string(error.line()) + ": " + error.what() + hint + ".";
 }
 
 } // namespace batch

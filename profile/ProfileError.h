@@ -68,4 +68,13 @@ inline std::string withFullStop(std::string_view message) {
     return shown;
 }
 
+// A failure's message after the line it was found on, where that is known, with a full stop:
+// what a command and a window's own panels say of a refused file ("line 3: 'x' is not a valid
+// floating point value."). The main window's error box keeps the message alone.
+inline std::string lineMessage(const ProfileError& error) {
+    return withFullStop(error.line() == 0
+                            ? std::string(error.what())
+                            : "line " + std::to_string(error.line()) + ": " + error.what());
+}
+
 } // namespace profile

@@ -36,6 +36,7 @@ private slots:
     void warningsStandAboveTheFacts();
     void everyWrongFieldIsMarkedAndTheRestStays();
     void halvesOfARefusedSourceStandApart();
+    void aRefusedLobeOrReferenceNamesItsLine();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
 
 private:
@@ -448,6 +449,29 @@ void DesktopTest::halvesOfARefusedSourceStandApart() {
     QCOMPARE(panes[0].series.size(), 3u);
     QVERIFY(panes[0].series[1].y.empty() && panes[0].series[2].y.empty()); // no flanks of it
     QCOMPARE(panes[1].series[1].y, (std::vector<double>{3, 2}));           // the halves, compared
+}
+
+void DesktopTest::aRefusedLobeOrReferenceNamesItsLine() {
+    const std::string bad = written(QStringLiteral("bad.txt"), "0\n1\n1,5\n").toStdString();
+    form_->showCamshaft();
+    form_->camshaft()
+        ->findChild<QLineEdit*>(QStringLiteral("iclField"))
+        ->setText(QStringLiteral("106"));
+    form_->camshaft()
+        ->findChild<QLineEdit*>(QStringLiteral("lsaField"))
+        ->setText(QStringLiteral("110"));
+    form_->camshaft()->setLobeFile(profile::CardValve::Intake, bad);
+    form_->camshaft()->refresh();
+    const QString card =
+        form_->camshaft()->findChild<QLabel*>(QStringLiteral("cardMessage"))->text();
+    QVERIFY2(card.contains(QStringLiteral("bad.txt: line 3: '1,5' is not a valid floating point "
+                                          "value.")),
+             qPrintable(card));
+    form_->showLiftPlot();
+    form_->liftPlot()->compareWith(bad);
+    QCOMPARE(form_->liftPlot()->findChild<QLabel*>(QStringLiteral("comparisonSummary"))->text(),
+             QStringLiteral("No comparison with bad.txt: line 3: '1,5' is not a valid floating "
+                            "point value."));
 }
 
 int main(int argc, char** argv) {

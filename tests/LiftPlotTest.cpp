@@ -1067,7 +1067,7 @@ void LiftPlotTest::aReferenceTheSplitRefusesIsSaidInThePanel() {
         QByteArray bytes;
         QString reason;
     } refused[] = {
-        {"1\nx\n", QStringLiteral("'x' is not a valid floating point value.")},
+        {"1\nx\n", QStringLiteral("line 2: 'x' is not a valid floating point value.")},
         {"-1\n-2\n", QStringLiteral("No lift value of 0 or more in the file.")},
     };
     for (const auto& r : refused) {
