@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +26,53 @@ const QColor kExhaustColour(208, 96, 32);
 
 QString shown(const std::optional<double>& value, bool lift = false) {
     return QString::fromStdString(profile::shownFact(value, lift));
+}
+
+// The decimals a card shows a length in: 0.01 mm, 0.001 in, 0.00001 m; none: as the facts.
+std::optional<int> lengthDecimals(const std::optional<profile::LiftUnit>& unit) {
+    if (!unit) {
+        return std::nullopt;
+    }
+    switch (*unit) {
+    case profile::LiftUnit::Millimetre:
+        return 2;
+    case profile::LiftUnit::Inch:
+        return 3;
+    case profile::LiftUnit::Metre:
+        break;
+    }
+    return 5;
+}
+
+// A card's figure as the window shows it, to the precision cards are printed in: degrees to 0.1,
+// lengths to the unit's decimals (areas one fewer), ratios to 0.001; "none". Copy keeps the full
+// figures.
+QString cardFigure(const std::optional<double>& value, const profile::Dimension& dimension,
+                   const std::optional<profile::LiftUnit>& unit) {
+    if (!value || !std::isfinite(*value)) {
+        return shown(value);
+    }
+    std::optional<int> decimals;
+    switch (dimension.kind) {
+    case profile::Dimension::Kind::Angle:
+    case profile::Dimension::Kind::Degrees:
+        decimals = 1;
+        break;
+    case profile::Dimension::Kind::Length:
+        // An area (a length times degrees) one decimal fewer: 0.01 in·deg.
+        decimals = lengthDecimals(unit);
+        if (decimals && dimension.perAngle != 0) {
+            decimals = std::max(1, *decimals - 1);
+        }
+        break;
+    case profile::Dimension::Kind::Number:
+        decimals = 3;
+        break;
+    case profile::Dimension::Kind::Index:
+    case profile::Dimension::Kind::Fixed:
+        break;
+    }
+    return decimals ? QString::number(*value, 'f', *decimals) : shown(value);
 }
 
 std::optional<std::string> fieldText(const QLineEdit& field) {
@@ -402,7 +450,14 @@ void CamshaftWindow::refresh() {
             return;
         }
         message_->clear();
-        showCard(*run->card, run->options, lobes, profile::Conventions{unit, 1, 0});
+        profile::Conventions conventions{unit, 1, 0};
+        conventions.seat = options.seat;
+        showCard(*run->card, run->options, lobes, conventions);
+        // Copy gives the card as the command prints it, its heading first.
+        cardText_ = QString::fromStdString(profile::cardHeadingText(
+                        {headingName(intake), headingName(exhaust), options.degrees, conventions,
+                         rockers[0], lashes[0], rockers[1], lashes[1]})) +
+                    cardText_;
         if (run->check) {
             showCheck(*run->check);
         }
@@ -412,6 +467,10 @@ void CamshaftWindow::refresh() {
     }
 }
 
+std::string CamshaftWindow::headingName(const Lobe& lobe) {
+    return lobe.path ? lobe.name.toStdString() : std::string("the window's profile");
+}
+
 void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardOptions& options,
                               const profile::CardLobes& lobes,
                               const profile::Conventions& conventions) {
@@ -419,9 +478,9 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     const QString lift = liftUnitWord(conventions);
     const QString crank = QStringLiteral("crank deg");
     std::vector<QStringList> figures;
-    for (const profile::FactCells& figure : profile::tableCells(table.figures)) {
-        figures.push_back({QString::fromStdString(figure.fact),
-                           QString::fromStdString(figure.value),
+    for (const profile::FactRow& figure : table.figures.rows) {
+        figures.push_back({QString::fromStdString(figure.label),
+                           cardFigure(figure.value, figure.dimension, conventions.unit),
                            unitOf(figure.dimension, lift, crank)});
     }
     figures_->show({QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Unit")},
@@ -434,7 +493,7 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     for (const profile::CardTable::EventRow& row : table.events) {
         QStringList cells{QString::fromStdString(profile::cardHeightText(row.height))};
         for (const std::optional<double>& value : row.values) {
-            cells.push_back(shown(value));
+            cells.push_back(cardFigure(value, profile::kDegrees, conventions.unit));
         }
         rows.push_back(std::move(cells));
     }
@@ -447,14 +506,18 @@ void CamshaftWindow::showCheck(const profile::CardCheck& check) {
     std::vector<QStringList> rows;
     std::size_t off = 0;
     for (const profile::CheckedFigure& figure : check.figures) {
-        rows.push_back({QString::fromStdString(figure.name), shown(figure.card), shown(figure.ours),
+        rows.push_back({QString::fromStdString(figure.words), shown(figure.card),
+                        shown(figure.ours),
+                        figure.fromLobes ? QStringLiteral("the lobes")
+                                         : QStringLiteral("the card's arithmetic"),
                         shown(figure.difference),
                         figure.within ? QStringLiteral("within") : QStringLiteral("OFF")});
         off += figure.within ? 0 : 1;
     }
     const QString tolerance = shown(check.tolerance);
     check_->show({QStringLiteral("Figure"), QStringLiteral("Card"), QStringLiteral("Ours"),
-                  QStringLiteral("Difference"), QStringLiteral("Within ") + tolerance},
+                  QStringLiteral("Ours from"), QStringLiteral("Difference"),
+                  QStringLiteral("Within ") + tolerance},
                  std::move(rows));
     checkMessage_->setText(off == 0
                                ? QStringLiteral("Checked at height %1: every figure within %2 deg.")

@@ -63,6 +63,8 @@ private:
     void readLobe(Lobe& lobe) const;
     // The main window's profile as a lobe now, or why it is none.
     Lobe windowLobe() const;
+    // A lobe as the card's heading names it: its file's name, or the window's profile.
+    static std::string headingName(const Lobe& lobe);
     void showCard(const profile::CamCard& card, const profile::CardOptions& options,
                   const profile::CardLobes& lobes, const profile::Conventions& conventions);
     // The pasted card checked against the lobes' card.

@@ -72,37 +72,12 @@ Json checkJson(const profile::CardCheck& check) {
             {"items", std::move(items)}};
 }
 
-// What one lobe's valve lift is, where it is not its lobe lift: "intake: valve lift = 1.6 x lobe
-// lift - 0.02 in".
-std::string lobeConventions(const char* name, const BatchOptions& options, double rocker,
-                            double lash) {
-    profile::Conventions conventions{std::nullopt, rocker, lash};
-    if (rocker == 1 && lash == 0) {
-        return {};
-    }
-    conventions.unit = options.conventions.unit;
-    std::string text = profile::conventionsText(conventions);
-    // Only the valve lift: the unit and degrees stand on the card's first line.
-    const std::size_t valve = text.find("valve lift");
-    text = text.substr(valve, text.find(", ", valve) - valve);
-    return "  " + std::string(name) + ": " + text + "\n";
-}
-
 std::string cardText(const BatchOptions& options, const profile::CamCard& card) {
     const CardRun& run = *options.card;
-    std::string text = "camshaft: intake " + *run.intake + ", exhaust " + *run.exhaust +
-                       ", crank degrees" +
-                       (run.options.degrees == profile::DegreeKind::Cam ? " (from cam)" : "");
-    if (options.conventions.unit) {
-        text += ", lift in " + std::string(profile::unitWord(*options.conventions.unit));
-    }
-    if (const std::string seat = profile::seatText(options.conventions); !seat.empty()) {
-        text += ", " + seat;
-    }
-    text += "\n";
-    text += lobeConventions("intake", options, run.intakeRocker, run.intakeLash);
-    text += lobeConventions("exhaust", options, run.exhaustRocker, run.exhaustLash);
-    return text + profile::cardText(profile::cardTable(card));
+    return profile::cardHeadingText({*run.intake, *run.exhaust, run.options.degrees,
+                                     options.conventions, run.intakeRocker, run.intakeLash,
+                                     run.exhaustRocker, run.exhaustLash}) +
+           profile::cardText(profile::cardTable(card));
 }
 
 std::string checkText(const CardRun& run, const profile::CardCheck& check) {

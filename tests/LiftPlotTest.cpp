@@ -765,21 +765,23 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     QCOMPARE(tableText(*camshaft, "eventsTable"),
              QStringLiteral("Height\tIVO BTDC\tIVC ABDC\tEVO BBDC\tEVC ATDC\tintake\texhaust\t"
                             "overlap\n"
-                            "seat\t28.4\t60.4\t72\t24\t268.8\t276\t52.4\n"
-                            "0.05\t6\t38\t49\t1\t224\t230\t7\n"));
+                            "seat\t28.4\t60.4\t72.0\t24.0\t268.8\t276.0\t52.4\n"
+                            "0.05\t6.0\t38.0\t49.0\t1.0\t224.0\t230.0\t7.0\n"));
     const QString figures = tableText(*camshaft, "figuresTable");
-    QVERIFY2(figures.contains(QStringLiteral("\nICL (ATDC)\t106\tdeg\n"
-                                             "ECL (BTDC)\t114\tdeg\n")),
+    QVERIFY2(figures.contains(QStringLiteral("\nICL (ATDC)\t106.0\tdeg\n"
+                                             "ECL (BTDC)\t114.0\tdeg\n")),
              qPrintable(figures));
     QVERIFY2(figures.contains(QStringLiteral("\nIntake area\t40.32\tin\u00b7crank deg\n")),
              qPrintable(figures));
     QApplication::clipboard()->clear();
     QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("copyButton")),
                       Qt::LeftButton);
-    QVERIFY(QApplication::clipboard()->text().startsWith(
-        QStringLiteral("  centred at 0.05, ICL 106, ECL 114, LSA 110, advance 4\n"
-                       "  height  IVO BTDC  IVC ABDC  EVO BBDC  EVC ATDC  intake  exhaust  "
-                       "overlap\n")));
+    QVERIFY2(QApplication::clipboard()->text().startsWith(QStringLiteral(
+                 "camshaft: intake the window's profile, exhaust ex.txt, crank degrees (from cam), "
+                 "lift in in\n"
+                 "  centred at 0.05, ICL 106, ECL 114, LSA 110, advance 4\n"
+                 "  height  IVO BTDC  IVC ABDC  EVO BBDC  EVC ATDC  intake  exhaust  overlap\n")),
+             qPrintable(QApplication::clipboard()->text()));
     const auto* canvas = camshaft->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"));
     QCOMPARE(canvas->panes().size(), std::size_t{1});
     const PlotPane& pane = canvas->panes().front();
@@ -796,9 +798,12 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     QCOMPARE(camshaft->findChild<QLabel*>(QStringLiteral("checkMessage"))->text(),
              QStringLiteral("Checked at height 0.05: 2 figures off by more than 0.5 deg."));
     const QString check = tableText(*camshaft, "checkTable");
-    QVERIFY2(check.contains(QStringLiteral("\nexhaust_duration\t230\t232\t2\tOFF\n")),
+    QVERIFY2(check.contains(
+                 QStringLiteral("\nExhaust duration\t230\t232\tthe card's arithmetic\t2\tOFF\n")),
              qPrintable(check));
-    QVERIFY2(check.contains(QStringLiteral("\nevo\t51\t49\t-2\tOFF\n")), qPrintable(check));
+    QVERIFY2(
+        check.contains(QStringLiteral("\nExhaust opens (EVO BBDC)\t51\t49\tthe lobes\t-2\tOFF\n")),
+        qPrintable(check));
 
     // Within a tolerance of 2 degrees, both figures pass.
     field("toleranceField")->setText(QStringLiteral("2"));

@@ -454,6 +454,39 @@ std::string eventColumns(const CardTable& table) {
 
 } // namespace
 
+namespace {
+
+// What one lobe's valve lift is, where it is not its lobe lift: "  intake: valve lift = 1.6 x lobe
+// lift - 0.02 in\n".
+std::string lobeConventions(const char* name, const std::optional<LiftUnit>& unit, double rocker,
+                            double lash) {
+    if (rocker == 1 && lash == 0) {
+        return {};
+    }
+    const std::string text = conventionsText({unit, rocker, lash});
+    // Only the valve lift: the unit and degrees stand on the card's first line.
+    const std::size_t valve = text.find("valve lift");
+    return "  " + std::string(name) + ": " + text.substr(valve, text.find(", ", valve) - valve) +
+           "\n";
+}
+
+} // namespace
+
+std::string cardHeadingText(const CardHeading& heading) {
+    std::string text = "camshaft: intake " + heading.intake + ", exhaust " + heading.exhaust +
+                       ", crank degrees" +
+                       (heading.degrees == DegreeKind::Cam ? " (from cam)" : "");
+    if (heading.conventions.unit) {
+        text += ", lift in " + std::string(unitWord(*heading.conventions.unit));
+    }
+    if (const std::string seat = seatText(heading.conventions); !seat.empty()) {
+        text += ", " + seat;
+    }
+    const std::optional<LiftUnit>& unit = heading.conventions.unit;
+    return text + "\n" + lobeConventions("intake", unit, heading.intakeRocker, heading.intakeLash) +
+           lobeConventions("exhaust", unit, heading.exhaustRocker, heading.exhaustLash);
+}
+
 std::string cardText(const CardTable& table) {
     const std::span<const TextLine> lines = table.figures.lines;
     return linesText(table.figures, lines.first(1), false) + eventColumns(table) +

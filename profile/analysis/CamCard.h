@@ -170,6 +170,22 @@ CardTable cardTable(const CamCard& card);
 // How a card's height is shown: "seat", or the height as facts are shown.
 std::string cardHeightText(const std::optional<double>& height);
 
+// What the card's first lines say: which lobes (as the front names them), the degrees its lobes
+// were read in, the lift unit and the seat tolerance, and each lobe's rocker ratio and lash.
+struct CardHeading {
+    std::string intake;
+    std::string exhaust;
+    DegreeKind degrees = DegreeKind::Cam;
+    Conventions conventions; // its unit and seat
+    double intakeRocker = 1, intakeLash = 0;
+    double exhaustRocker = 1, exhaustLash = 0;
+};
+
+// The card's heading: "camshaft: intake I, exhaust E, crank degrees (from cam), lift in mm\n",
+// then a line per lobe whose valve lift is not its lobe lift ("  intake: valve lift = 1.6 x lobe
+// lift - 0.02 in\n").
+std::string cardHeadingText(const CardHeading& heading);
+
 // The card as a designer reads it, each line indented by two spaces and ended by "\n": the
 // centrelines, the peaks, the events in columns (a row per height, the seat first), the lifts at
 // TDC and each lobe's area; "none" for a figure that does not exist.

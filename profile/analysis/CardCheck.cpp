@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 namespace profile {
 
@@ -170,8 +171,10 @@ Centrelines cardCentrelines(const TypedCard& card) {
 CardCheck checkCard(const TypedCard& card, double height, double tolerance,
                     const CardEvents* lobes) {
     CardCheck check{height, tolerance, {}};
-    const auto figure = [&](std::string name, double printed, std::optional<double> ours) {
-        CheckedFigure checked{std::move(name), printed, ours, std::nullopt, false};
+    const auto figure = [&](std::string name, std::string words, double printed,
+                            std::optional<double> ours, bool fromLobes = false) {
+        CheckedFigure checked{
+            std::move(name), std::move(words), fromLobes, printed, ours, std::nullopt, false};
         if (ours) {
             checked.difference = *ours - printed;
             checked.within = std::fabs(*checked.difference) <= tolerance;
@@ -180,25 +183,28 @@ CardCheck checkCard(const TypedCard& card, double height, double tolerance,
     };
     const CardArithmetic own = arithmeticOf(card);
     if (card.duration) {
-        figure("intake_duration", card.duration->opens, own.intakeDuration);
-        figure("exhaust_duration", card.duration->closes, own.exhaustDuration);
+        figure("intake_duration", "Intake duration", card.duration->opens, own.intakeDuration);
+        figure("exhaust_duration", "Exhaust duration", card.duration->closes, own.exhaustDuration);
     }
-    const std::pair<const char*, std::optional<double>> printed[] = {
-        {"icl", card.icl}, {"ecl", card.ecl}, {"lsa", card.lsa}};
+    const std::tuple<const char*, const char*, std::optional<double>> printed[] = {
+        {"icl", "Intake centreline (ICL)", card.icl},
+        {"ecl", "Exhaust centreline (ECL)", card.ecl},
+        {"lsa", "Lobe separation (LSA)", card.lsa}};
     const double ours[] = {own.icl, own.ecl, (own.icl + own.ecl) / 2};
     for (std::size_t k = 0; k < std::size(printed); ++k) {
-        if (printed[k].second) {
-            figure(printed[k].first, *printed[k].second, ours[k]);
+        const auto& [name, words, value] = printed[k];
+        if (value) {
+            figure(name, words, *value, ours[k]);
         }
     }
     if (card.overlap) {
-        figure("overlap", *card.overlap, own.overlap);
+        figure("overlap", "Overlap", *card.overlap, own.overlap);
     }
     if (lobes != nullptr) {
-        figure("ivo", card.intake.opens, lobes->ivo);
-        figure("ivc", card.intake.closes, lobes->ivc);
-        figure("evo", card.exhaust.opens, lobes->evo);
-        figure("evc", card.exhaust.closes, lobes->evc);
+        figure("ivo", "Intake opens (IVO BTDC)", card.intake.opens, lobes->ivo, true);
+        figure("ivc", "Intake closes (IVC ABDC)", card.intake.closes, lobes->ivc, true);
+        figure("evo", "Exhaust opens (EVO BBDC)", card.exhaust.opens, lobes->evo, true);
+        figure("evc", "Exhaust closes (EVC ATDC)", card.exhaust.closes, lobes->evc, true);
     }
     return check;
 }

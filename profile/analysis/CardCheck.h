@@ -54,7 +54,11 @@ Centrelines cardCentrelines(const TypedCard& card);
 // One figure checked: the card's, ours, their difference (ours - card's; none with ours) and
 // whether that is within the tolerance.
 struct CheckedFigure {
-    std::string name; // "intake_duration", "icl", "ivo", ...
+    std::string name;  // "intake_duration", "icl", "ivo", ...
+    std::string words; // as people read it: "Intake duration", "ICL", "IVO"
+    // Where "ours" comes from: the card's own arithmetic (its events, their durations and
+    // centrelines) or the lobes.
+    bool fromLobes = false;
     double card = 0;
     std::optional<double> ours;
     std::optional<double> difference;
