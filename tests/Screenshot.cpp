@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     form.showLiftPlot();
+    form.liftPlot()->resize(1280, 800); // as on a desktop's screen, larger than the offscreen one
     const PlotControls ui = plotControls(*form.liftPlot());
     if (!ui.complete()) {
         return 1;
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     }
     form.showCamshaft();
     CamshaftWindow& camshaft = *form.camshaft();
+    camshaft.resize(1280, 860);
     camshaft.setLobeFile(profile::CardValve::Intake, intake->toStdString());
     camshaft.setLobeFile(profile::CardValve::Exhaust, exhaust->toStdString());
     if (auto* unit = camshaft.findChild<QComboBox*>(QStringLiteral("unitChoice"))) {
