@@ -10,14 +10,21 @@
 
 QRect besidePlace(const QRect& area, const QRect& next, QSize border, QSize wanted,
                   QSize smallest) {
-    const QSize size = wanted.boundedTo(area.size() - border).expandedTo(smallest);
-    const int width = size.width() + border.width();
-    const int height = size.height() + border.height();
-    int x = next.right() + 1;
-    if (x + width > area.right() + 1) {
-        x = next.left() - width >= area.left() ? next.left() - width
-                                               : std::max(area.left(), area.right() + 1 - width);
+    QSize size = wanted.boundedTo(area.size() - border).expandedTo(smallest);
+    const int right = area.right() - next.right(); // the room on each side of `next`
+    const int left = next.left() - area.left();
+    const int frame = border.width();
+    int x = 0;
+    if (size.width() + frame <= right || smallest.width() + frame <= right) {
+        size.setWidth(std::min(size.width(), right - frame));
+        x = next.right() + 1;
+    } else if (size.width() + frame <= left || smallest.width() + frame <= left) {
+        size.setWidth(std::min(size.width(), left - frame));
+        x = next.left() - size.width() - frame;
+    } else {
+        x = std::max(area.left(), area.right() + 1 - size.width() - frame);
     }
+    const int height = size.height() + border.height();
     const int y =
         std::clamp(next.top(), area.top(), std::max(area.top(), area.bottom() + 1 - height));
     return {QPoint(x, y), size};

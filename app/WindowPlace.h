@@ -8,9 +8,10 @@ class QWidget;
 
 // Where a window of `wanted` size (its smallest `smallest`, a border of `border` around it) opens
 // beside the window framed by `next`, within the available area `area`: its size cut to the area
-// (never below its smallest), to the right of `next` where it fits, else to its left, else as far
-// right as the area allows; its top at `next`'s, moved up as far as it must to fit. The top left
-// is its border's, the size the window's without it.
+// (never below its smallest); to the right of `next`, narrowed to the room there where it must
+// and may be, else to its left the same way, else as far right as the area allows; its top at
+// `next`'s, moved up as far as it must to fit. The top left is its border's, the size the
+// window's without it.
 QRect besidePlace(const QRect& area, const QRect& next, QSize border, QSize wanted, QSize smallest);
 
 // Sizes and places `window` by besidePlace beside `beside`, on the screen `beside` is on.

@@ -250,6 +250,11 @@ void DesktopTest::aWindowOpensBesideTheMainOneWithinTheScreen() {
          {364, 205, 451, 568},
          {1280, 800},
          {815, 205, 1280, 800}},
+        {"narrowed to the room on the right",
+         {0, 0, 1920, 1040},
+         {364, 205, 451, 568},
+         {1280, 800},
+         {815, 205, 1103, 800}},
         {"too tall: cut and moved up",
          {0, 0, 1366, 728},
          {10, 205, 451, 568},
@@ -272,7 +277,13 @@ void DesktopTest::aWindowOpensBesideTheMainOneWithinTheScreen() {
          {0, 0, 600, 400}},
     };
     for (const Case& c : cases) {
-        QCOMPARE(besidePlace(c.area, c.main, border, c.wanted, smallest), c.place);
+        const QRect place = besidePlace(c.area, c.main, border, c.wanted, smallest);
+        QVERIFY2(place == c.place, qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                                  .arg(QString::fromLatin1(c.what))
+                                                  .arg(place.x())
+                                                  .arg(place.y())
+                                                  .arg(place.width())
+                                                  .arg(place.height())));
     }
 }
 
