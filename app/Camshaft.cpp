@@ -153,9 +153,8 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
                                std::function<std::optional<PlotTable>()> table,
                                std::function<std::string()> decimalSeparator)
     : source_(source), table_(std::move(table)), decimalSeparator_(std::move(decimalSeparator)),
-      canvas_(new LiftPlotCanvas(this, false)), figures_(new FactsTableModel(this)),
-      events_(new FactsTableModel(this)), check_(new FactsTableModel(this)),
-      openDialog_(QtFileDialog::Purpose::Open, this),
+      canvas_(new LiftPlotCanvas(this, false)), card_(new FactsTableModel(this)),
+      check_(new FactsTableModel(this)), openDialog_(QtFileDialog::Purpose::Open, this),
       saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
     ui_.setupUi(this);
     intakeFile_ = ui_.intakeFile;
@@ -195,10 +194,9 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
     }
     degrees_->addItem(QStringLiteral("Cam degrees"), QStringLiteral("cam"));
     degrees_->addItem(QStringLiteral("Crank degrees"), QStringLiteral("crank"));
-    ui_.figuresTable->setModel(figures_);
-    ui_.eventsTable->setModel(events_);
+    ui_.cardTable->setModel(card_);
     ui_.checkTable->setModel(check_);
-    for (QTableView* view : {ui_.figuresTable, ui_.eventsTable, ui_.checkTable}) {
+    for (QTableView* view : {ui_.cardTable, ui_.checkTable}) {
         view->verticalHeader()->hide();
         view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
@@ -312,8 +310,8 @@ bool CamshaftWindow::savePlot(const PlotFile& file, const profile::BeforeStep& b
 
 void CamshaftWindow::showNoCard(const QString& why) {
     message_->setText(why);
-    figures_->show({}, {});
-    events_->show({}, {});
+    card_->show({}, {});
+    ui_.cardTable->clearSpans();
     canvas_->setPanes({});
     cardText_.clear();
 }
@@ -477,27 +475,33 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     const profile::CardTable table = profile::cardTable(card);
     const QString lift = liftUnitWord(conventions);
     const QString crank = QStringLiteral("crank deg");
-    std::vector<QStringList> figures;
-    for (const profile::FactRow& figure : table.figures.rows) {
-        figures.push_back({QString::fromStdString(figure.label),
-                           cardFigure(figure.value, figure.dimension, conventions.unit),
-                           unitOf(figure.dimension, lift, crank)});
-    }
-    figures_->show({QStringLiteral("Figure"), QStringLiteral("Value"), QStringLiteral("Unit")},
-                   std::move(figures));
-    QStringList header{QStringLiteral("Height")};
-    for (const std::string_view heading : profile::kCardEventHeadings) {
-        header.push_back(qtText(heading));
-    }
+    // A column per valve, as cam makers print a card; a figure of the pair spans both.
+    const std::vector<profile::CardSheetRow> sheet =
+        profile::cardSheet(card, lobes.intake, lobes.exhaust, conventions.unit);
     std::vector<QStringList> rows;
-    for (const profile::CardTable::EventRow& row : table.events) {
-        QStringList cells{QString::fromStdString(profile::cardHeightText(row.height))};
-        for (const std::optional<double>& value : row.values) {
-            cells.push_back(cardFigure(value, profile::kDegrees, conventions.unit));
-        }
-        rows.push_back(std::move(cells));
+    for (const profile::CardSheetRow& row : sheet) {
+        rows.push_back(
+            {QString::fromStdString(row.figure),
+             cardFigure(row.intake, row.dimension, conventions.unit),
+             row.ofThePair ? QString() : cardFigure(row.exhaust, row.dimension, conventions.unit),
+             unitOf(row.dimension, lift, crank)});
     }
-    events_->show(std::move(header), std::move(rows));
+    card_->show({QStringLiteral("Figure"), QStringLiteral("Intake"), QStringLiteral("Exhaust"),
+                 QStringLiteral("Unit")},
+                std::move(rows));
+    // Every column as wide as its figures, every row shown: the side scrolls up and down, never
+    // sideways.
+    QTableView& view = *ui_.cardTable;
+    view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view.setMinimumHeight(view.horizontalHeader()->height() + 2 * view.frameWidth() +
+                          view.verticalHeader()->defaultSectionSize() *
+                              static_cast<int>(sheet.size()));
+    ui_.cardTable->clearSpans();
+    for (std::size_t k = 0; k < sheet.size(); ++k) {
+        if (sheet[k].ofThePair) {
+            ui_.cardTable->setSpan(static_cast<int>(k), 1, 1, 2);
+        }
+    }
     cardText_ = QString::fromStdString(profile::cardText(table));
     canvas_->setPanes({crankPane(card, options, lobes, lift)});
 }

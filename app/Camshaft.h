@@ -109,8 +109,7 @@ private:
     QLineEdit* exhaustLash_;
     LiftPlotCanvas* canvas_;
     QLabel* message_;
-    FactsTableModel* figures_;
-    FactsTableModel* events_;
+    FactsTableModel* card_;
     QPlainTextEdit* typedCard_;
     FactsTableModel* check_;
     QLabel* checkMessage_;

@@ -1,7 +1,7 @@
 # A Debian package of what `cmake --install` puts in place: cpack -G DEB.
 set(CPACK_PACKAGE_NAME lift-split)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Lift split")
+set(CPACK_PACKAGE_VENDOR "Lift Split")
 set(CPACK_PACKAGE_CONTACT "Lift Split maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Split cam lift profiles at their peak into opening and closing flanks")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

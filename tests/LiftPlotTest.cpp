@@ -762,17 +762,23 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     camshaft->refresh();
     const auto* message = camshaft->findChild<QLabel*>(QStringLiteral("cardMessage"));
     QCOMPARE(message->text(), QString());
-    QCOMPARE(tableText(*camshaft, "eventsTable"),
-             QStringLiteral("Height\tIVO BTDC\tIVC ABDC\tEVO BBDC\tEVC ATDC\tintake\texhaust\t"
-                            "overlap\n"
-                            "seat\t28.4\t60.4\t72.0\t24.0\t268.8\t276.0\t52.4\n"
-                            "0.05\t6.0\t38.0\t49.0\t1.0\t224.0\t230.0\t7.0\n"));
-    const QString figures = tableText(*camshaft, "figuresTable");
-    QVERIFY2(figures.contains(QStringLiteral("\nICL (ATDC)\t106.0\tdeg\n"
-                                             "ECL (BTDC)\t114.0\tdeg\n")),
-             qPrintable(figures));
-    QVERIFY2(figures.contains(QStringLiteral("\nIntake area\t40.32\tin\u00b7crank deg\n")),
-             qPrintable(figures));
+    // The card as cam makers print one: a column per valve, a figure of the pair across both.
+    const QString card = tableText(*camshaft, "cardTable");
+    QVERIFY2(card.startsWith(QStringLiteral("Figure\tIntake\tExhaust\tUnit\n")), qPrintable(card));
+    QVERIFY2(card.contains(QStringLiteral("\nOpens at the seat (BTDC, BBDC)\t28.4\t72.0\tdeg\n"
+                                          "Closes at the seat (ABDC, ATDC)\t60.4\t24.0\tdeg\n"
+                                          "Duration at the seat\t268.8\t276.0\tdeg\n"
+                                          "Overlap at the seat\t52.4\t\tdeg\n"
+                                          "Opens at 0.05 in (BTDC, BBDC)\t6.0\t49.0\tdeg\n"
+                                          "Closes at 0.05 in (ABDC, ATDC)\t38.0\t1.0\tdeg\n"
+                                          "Duration at 0.05 in\t224.0\t230.0\tdeg\n"
+                                          "Overlap at 0.05 in\t7.0\t\tdeg\n"
+                                          "Centreline (ICL ATDC, ECL BTDC)\t106.0\t114.0\tdeg\n")),
+             qPrintable(card));
+    QVERIFY2(card.contains(QStringLiteral("\nLift area\t40.32\t41.40\tin\u00b7crank deg\n")),
+             qPrintable(card));
+    const auto* cardView = camshaft->findChild<QTableView*>(QStringLiteral("cardTable"));
+    QCOMPARE(cardView->columnSpan(7, 1), 2); // the seat's overlap
     QApplication::clipboard()->clear();
     QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("copyButton")),
                       Qt::LeftButton);
@@ -829,7 +835,7 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     field("lsaField")->clear();
     camshaft->refresh();
     QCOMPARE(message->text(), QStringLiteral("The centrelines need ICL with LSA or ECL."));
-    QCOMPARE(tableText(*camshaft, "eventsTable"), QStringLiteral("\n"));
+    QCOMPARE(tableText(*camshaft, "cardTable"), QStringLiteral("\n"));
 }
 
 // The harmonic lobe 10 mm high over +-60 cam degrees, s = 5 (1 + cos 3t), with 0.1 kg, 300 N and

@@ -414,6 +414,52 @@ CardTable cardTable(const CamCard& card) {
     return table;
 }
 
+std::vector<CardSheetRow> cardSheet(const CamCard& card, const CardLobe& intake,
+                                    const CardLobe& exhaust, const std::optional<LiftUnit>& unit) {
+    const auto lobeLift = [](const CardLobe& lobe) {
+        return lobe.peak < lobe.lifts.size() ? std::optional(lobe.lifts[lobe.peak]) : std::nullopt;
+    };
+    const auto valveLift = [&](const CardLobe& lobe) -> std::optional<double> {
+        const std::optional<double> lift = lobeLift(lobe);
+        return lift
+                   ? std::optional(
+                         valveLifts({&*lift, 1}, Conventions{unit, lobe.rocker, lobe.lash}).front())
+                   : std::nullopt;
+    };
+    std::vector<CardSheetRow> rows{
+        {"Largest valve lift", kLength, valveLift(intake), valveLift(exhaust)},
+        {"Lobe lift", kLength, lobeLift(intake), lobeLift(exhaust)},
+        {"Rocker ratio", Dimension{}, intake.rocker, exhaust.rocker},
+        {"Lash", kLength, intake.lash, exhaust.lash},
+    };
+    const std::string unitText = unit ? " " + std::string(unitWord(*unit)) : std::string();
+    for (const CardEvents& events : card.events) {
+        const std::string at = events.height ? " at " + formatFact(*events.height) + unitText
+                                             : std::string(" at the seat");
+        rows.push_back({"Opens" + at + " (BTDC, BBDC)", kDegrees, events.ivo, events.evo});
+        rows.push_back({"Closes" + at + " (ABDC, ATDC)", kDegrees, events.ivc, events.evc});
+        rows.push_back({"Duration" + at, kDegrees, events.intakeDuration, events.exhaustDuration});
+        rows.push_back({"Overlap" + at, kDegrees, events.overlap, std::nullopt, true});
+    }
+    const auto area = [](const std::optional<LiftArea>& a, std::optional<double> LiftArea::*part) {
+        return a ? *a.*part : std::nullopt;
+    };
+    rows.push_back({"Centreline (ICL ATDC, ECL BTDC)", kDegrees, card.icl, card.ecl});
+    rows.push_back({"Peak (ATDC, BTDC)", kDegrees, card.intakePeak, card.exhaustPeak});
+    rows.push_back({"Lobe separation (LSA)", kDegrees, card.lsa, std::nullopt, true});
+    rows.push_back({"Advance", kDegrees, card.advance, std::nullopt, true});
+    rows.push_back({"Lift at TDC", kLength, card.intakeLiftAtTdc, card.exhaustLiftAtTdc});
+    rows.push_back({"Lift area", liftPerAngle(-1),
+                    card.intakeArea ? std::optional(card.intakeArea->total) : std::nullopt,
+                    card.exhaustArea ? std::optional(card.exhaustArea->total) : std::nullopt});
+    rows.push_back({"Mean lift", kLength, area(card.intakeArea, &LiftArea::meanLift),
+                    area(card.exhaustArea, &LiftArea::meanLift)});
+    rows.push_back({"Fullness", Dimension{}, area(card.intakeArea, &LiftArea::fullness),
+                    area(card.exhaustArea, &LiftArea::fullness)});
+    rows.push_back({"Centre height", kLength, card.centreHeight, std::nullopt, true});
+    return rows;
+}
+
 std::string cardHeightText(const std::optional<double>& height) {
     return height ? formatFact(*height) : std::string("seat");
 }

@@ -170,6 +170,25 @@ CardTable cardTable(const CamCard& card);
 // How a card's height is shown: "seat", or the height as facts are shown.
 std::string cardHeightText(const std::optional<double>& height);
 
+// One row of the card as cam makers print it, a column per valve: what, its dimension, and the
+// intake's and the exhaust's values; a figure of the pair (the lobe separation, the overlap)
+// stands in `intake` alone.
+struct CardSheetRow {
+    std::string figure;
+    Dimension dimension;
+    std::optional<double> intake;
+    std::optional<double> exhaust;
+    bool ofThePair = false;
+};
+
+// The card of the lobes `intake` and `exhaust` as a sheet: each valve's largest valve lift, lobe
+// lift, rocker ratio and lash; at the seat and each height its opening, closing and duration, and
+// the overlap; the centrelines and peaks, the lobe separation and advance, the lifts at TDC, the
+// lift areas with their mean lift and fullness, and the centre height. Heights say `unit` where one
+// is declared.
+std::vector<CardSheetRow> cardSheet(const CamCard& card, const CardLobe& intake,
+                                    const CardLobe& exhaust, const std::optional<LiftUnit>& unit);
+
 // What the card's first lines say: which lobes (as the front names them), the degrees its lobes
 // were read in, the lift unit and the seat tolerance, and each lobe's rocker ratio and lash.
 struct CardHeading {
