@@ -109,6 +109,56 @@ TEST(CamCard, TwoSymmetricLobesOnTheirCentrelines) {
     EXPECT_NEAR(card.exhaustArea->total, 41.4, kBound);
 }
 
+// The same card as a sheet, a column per valve: with a rocker of 1.5 and a lash of 0.02 on the
+// intake, its largest valve lift is 1.5 x 0.3 - 0.02; a figure of the pair stands once.
+TEST(CamCard, TheSheetHasAColumnPerValve) {
+    const TriangleLobe intake = triangleLobe(336, 336, 100);
+    const TriangleLobe exhaust = triangleLobe(345, 345, 100);
+    CardLobe rocked = cardLobe(intake);
+    rocked.rocker = 1.5;
+    rocked.lash = 0.02;
+    const CamCard card = cardOf(cardLobe(intake), cardLobe(exhaust),
+                                evenOptions(436, {0.05}, Centrelines{106, 110, std::nullopt}));
+    const std::vector<profile::CardSheetRow> sheet =
+        profile::cardSheet(card, rocked, cardLobe(exhaust), profile::LiftUnit::Inch);
+    std::vector<std::string> figures;
+    for (const profile::CardSheetRow& row : sheet) {
+        figures.push_back(row.figure + (row.ofThePair ? " (pair)" : ""));
+    }
+    EXPECT_EQ(figures, (std::vector<std::string>{"Largest valve lift",
+                                                 "Lobe lift",
+                                                 "Rocker ratio",
+                                                 "Lash",
+                                                 "Opens at the seat (BTDC, BBDC)",
+                                                 "Closes at the seat (ABDC, ATDC)",
+                                                 "Duration at the seat",
+                                                 "Overlap at the seat (pair)",
+                                                 "Opens at 0.05 in (BTDC, BBDC)",
+                                                 "Closes at 0.05 in (ABDC, ATDC)",
+                                                 "Duration at 0.05 in",
+                                                 "Overlap at 0.05 in (pair)",
+                                                 "Centreline (ICL ATDC, ECL BTDC)",
+                                                 "Peak (ATDC, BTDC)",
+                                                 "Lobe separation (LSA) (pair)",
+                                                 "Advance (pair)",
+                                                 "Lift at TDC",
+                                                 "Lift area",
+                                                 "Mean lift",
+                                                 "Fullness",
+                                                 "Centre height (pair)"}));
+    EXPECT_NEAR(sheet[0].intake.value_or(0), 1.5 * 0.3 - 0.02, 1e-15);
+    EXPECT_NEAR(sheet[0].exhaust.value_or(0), 0.3, 1e-15);
+    EXPECT_EQ(sheet[2].intake, 1.5);
+    EXPECT_EQ(sheet[3].intake, 0.02);
+    // The card's own figures, in the valves' columns.
+    EXPECT_NEAR(sheet[4].intake.value_or(0), 28.4, kBound);
+    EXPECT_NEAR(sheet[4].exhaust.value_or(0), 72, kBound);
+    EXPECT_NEAR(sheet[7].intake.value_or(0), 52.4, kBound);
+    EXPECT_FALSE(sheet[7].exhaust);
+    EXPECT_NEAR(sheet[12].exhaust.value_or(0), 114, kBound);
+    EXPECT_NEAR(sheet[17].exhaust.value_or(0), 41.4, kBound);
+}
+
 // A base circle written as residues, 1.2e-14 and 6e-15 rather than 0, is still the seat: within
 // the default tolerance, a 1e-9th of the peak, the card is the clean lobes'. A tolerance of 0
 // seats nothing above 0, and the exhaust never closes.

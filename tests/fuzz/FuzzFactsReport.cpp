@@ -148,6 +148,12 @@ void checkCard(std::span<const double> lifts, std::size_t peak,
         }
     }
     FUZZ_CHECK(withoutNanOrInf(profile::cardText(table)));
+    for (const profile::CardSheetRow& row :
+         profile::cardSheet(*made, {lifts, {}, peak, conventions.rocker, conventions.lash},
+                            {backwards, {}, backPeak, conventions.rocker, 0}, conventions.unit)) {
+        FUZZ_CHECK(!finite || !row.intake || std::isfinite(*row.intake));
+        FUZZ_CHECK(!finite || !row.exhaust || std::isfinite(*row.exhaust));
+    }
 }
 
 profile::FactsOptions optionsOf(const std::vector<std::string_view>& lines,
