@@ -205,18 +205,19 @@ TEST(FactsReport, OverflowedFactsAreNamedAlikeInTextAndJson) {
     const std::vector<double> values = convertedLines(hostileProfiles()[3].lines);
     const Rendered shown = rendered(reportOf(values, 4, {}));
     const std::string& text = shown.text;
-    EXPECT_NE(text.find("  opening flank: velocity 0 at 1, acceleration max +overflow at 1, min "
-                        "-overflow at 2, jerk overflow at 2\n"),
+    // Positions in lines are the lines' numbers, from 1.
+    EXPECT_NE(text.find("  opening flank: velocity 0 at 2, acceleration max +overflow at 2, min "
+                        "-overflow at 3, jerk overflow at 3\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("  closing flank: velocity 0 at 4, acceleration max -overflow at 4, min "
-                        "-overflow at 4, jerk none\n"),
+    EXPECT_NE(text.find("  closing flank: velocity 0 at 5, acceleration max -overflow at 5, min "
+                        "-overflow at 5, jerk none\n"),
               std::string::npos)
         << text;
     const std::string& json = shown.json;
-    EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":1.0},"acceleration_max":)"
-                        R"({"value":"+overflow","at":1.0},"acceleration_min":{"value":"-overflow",)"
-                        R"("at":2.0},"jerk":{"value":"overflow","at":2.0}})"),
+    EXPECT_NE(json.find(R"("opening":{"velocity":{"value":0.0,"at":2.0},"acceleration_max":)"
+                        R"({"value":"+overflow","at":2.0},"acceleration_min":{"value":"-overflow",)"
+                        R"("at":3.0},"jerk":{"value":"overflow","at":3.0}})"),
               std::string::npos)
         << json;
 }

@@ -410,21 +410,21 @@ TEST(LiftSplit, FactsAsReadableBlocks) {
     EXPECT_EQ(
         run.out,
         "tri.txt: 9 lines, positions in lines\n"
-        "  peak: line 5 at 4, lift 4.0000000000\n"
-        "  height 0.5: opens 0.5, closes 7.5, duration 7, centre 4, offset 0\n"
+        "  peak: line 5 at 5, lift 4.0000000000\n"
+        "  height 0.5: opens 1.5, closes 8.5, duration 7, centre 5, offset 0\n"
         "  height 5: opens none, closes none, duration none, centre none, "
         "offset none\n"
-        "  opening flank: velocity 1 at 1, acceleration max 0 at 1, min -2 at 4, "
-        "jerk -1 at 3\n"
-        "  closing flank: velocity -1 at 5, acceleration max 0 at 5, min -2 at 4, "
-        "jerk 1 at 5\n"
+        "  opening flank: velocity 1 at 2, acceleration max 0 at 2, min -2 at 5, "
+        "jerk -1 at 4\n"
+        "  closing flank: velocity -1 at 6, acceleration max 0 at 6, min -2 at 5, "
+        "jerk 1 at 6\n"
         "  flank difference: 0 at 0 from the peak\n"
         "  area: opening 8, closing 8, total 16, mean lift 2, fullness 0.5\n"
         "  seat velocity: opening none, closing none, opening speed none, closing speed none\n"
         "  resolution: lift in steps of 1 can fake accelerations of 2, over a tenth of the "
         "largest; --smooth helps\n"
         "a.dat: 1 line, positions in lines\n"
-        "  peak: line 1 at 0, lift 1.0000000000\n"
+        "  peak: line 1 at 1, lift 1.0000000000\n"
         "  height 0.5: opens none, closes none, duration none, centre none, "
         "offset none\n"
         "  height 5: opens none, closes none, duration none, centre none, "
@@ -730,11 +730,11 @@ TEST(LiftSplit, FactsComparedWithAReference) {
     EXPECT_EQ(object["reference"]["lines"], 6);
     // The reference's own line, at the source's position.
     EXPECT_EQ(object["reference"]["peak"], nlohmann::json::parse(R"(
-        {"index": 3, "position": 2.0, "lift": 2.0})"));
-    EXPECT_EQ(object["reference"]["start"], -1.0);
+        {"index": 3, "position": 3.0, "lift": 2.0})"));
+    EXPECT_EQ(object["reference"]["start"], 0.0); // its first line one before the source's first
     EXPECT_EQ(object["comparison"], nlohmann::json::parse(R"({
         "align": "peaks", "shift": 1, "angle_shift": null, "overlap": 5,
-        "largest": {"value": 1.0, "at": 2.0}, "rms": 0.4472135954999579,
+        "largest": {"value": 1.0, "at": 3.0}, "rms": 0.4472135954999579,
         "differences": {
             "peak_lift": 1.0,
             "events": [{"height": 0.5, "opens": 0.0, "closes": 0.0, "duration": 0.0,

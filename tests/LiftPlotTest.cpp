@@ -411,11 +411,11 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     const PlotControls ui = plotControls(plot);
     QVERIFY(ui.complete());
     QVERIFY(ui.facts->tableText().contains(
-        QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t1\n")));
+        QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t2\n")));
 
     form_->memo1->setPlainText(QStringLiteral("0\n2\n5\n1"));
     QTRY_VERIFY(ui.facts->tableText().contains(
-        QStringLiteral("Peak lift (line 3)\t5.0000000000\tlift\t2\n")));
+        QStringLiteral("Peak lift (line 3)\t5.0000000000\tlift\t3\n")));
 
     const struct {
         QString source;
@@ -447,7 +447,7 @@ void LiftPlotTest::factsFollowEditsAndSayWhyThereAreNone() {
     QVERIFY(ui.step->property("wrong").toBool());
     QCOMPARE(ui.step->toolTip(), ui.message->text());
     QVERIFY2(ui.facts->tableText().contains(
-                 QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t1\n")),
+                 QStringLiteral("Peak lift (line 2)\t2.0000000000\tlift\t2\n")),
              qPrintable(ui.facts->tableText()));
     ui.step->clear();
     plot.refresh();
@@ -1016,23 +1016,23 @@ void LiftPlotTest::comparesWithAReferenceAndClearsIt() {
     QVERIFY(compareWith(plot, "0\n0\n1\n2\n1\n0\n"));
     QCOMPARE(ui.comparison->text(),
              QStringLiteral("Compared with ref.txt: peaks aligned, shift 1, overlap 5 lines; "
-                            "largest deviation 1 at 2, RMS 0.447214."));
+                            "largest deviation 1 at 3, RMS 0.447214."));
     const QString expected =
         QStringLiteral("Fact\tValue\tUnit\tAt (line)\tReference\tDifference\n"
-                       "Peak lift (line 3)\t3.0000000000\tlift\t2\t2.0000000000\t1\n"
-                       "Height 0.5: opens\t0.5\tline\t\t0.5\t0\n"
-                       "Height 0.5: closes\t3.5\tline\t\t3.5\t0\n"
+                       "Peak lift (line 3)\t3.0000000000\tlift\t3\t2.0000000000\t1\n"
+                       "Height 0.5: opens\t1.5\tline\t\t1.5\t0\n"
+                       "Height 0.5: closes\t4.5\tline\t\t4.5\t0\n"
                        "Height 0.5: duration\t3\tline\t\t3\t0\n"
-                       "Height 0.5: centre\t2\tline\t\t2\t0\n"
+                       "Height 0.5: centre\t3\tline\t\t3\t0\n"
                        "Height 0.5: centre offset\t0\tline\t\t0\t0\n"
-                       "Opening velocity max\t1.5\tlift/line\t1\t1\t0.5\n"
-                       "Opening acceleration max\t1\tlift/line\u00b2\t1\t1\t0\n"
-                       "Opening acceleration min\t-4\tlift/line\u00b2\t2\t-2\t-2\n"
-                       "Opening jerk\t0\tlift/line\u00b3\t2\t-1.5\t1.5\n"
-                       "Closing velocity min\t-1.5\tlift/line\t3\t-1\t-0.5\n"
-                       "Closing acceleration max\t1\tlift/line\u00b2\t3\t0\t1\n"
-                       "Closing acceleration min\t-4\tlift/line\u00b2\t2\t-2\t-2\n"
-                       "Closing jerk\t0\tlift/line\u00b3\t2\t0\t0\n"
+                       "Opening velocity max\t1.5\tlift/line\t2\t1\t0.5\n"
+                       "Opening acceleration max\t1\tlift/line\u00b2\t2\t1\t0\n"
+                       "Opening acceleration min\t-4\tlift/line\u00b2\t3\t-2\t-2\n"
+                       "Opening jerk\t0\tlift/line\u00b3\t3\t-1.5\t1.5\n"
+                       "Closing velocity min\t-1.5\tlift/line\t4\t-1\t-0.5\n"
+                       "Closing acceleration max\t1\tlift/line\u00b2\t4\t0\t1\n"
+                       "Closing acceleration min\t-4\tlift/line\u00b2\t3\t-2\t-2\n"
+                       "Closing jerk\t0\tlift/line\u00b3\t3\t0\t0\n"
                        "Flank difference\t0\tlift\t0\t0\t\n"
                        "Lift area opening\t2.5\tlift\u00b7line\t\t2\t0.5\n"
                        "Lift area closing\t2.5\tlift\u00b7line\t\t2\t0.5\n"

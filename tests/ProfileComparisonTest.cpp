@@ -62,6 +62,7 @@ TEST(CompareProfiles, SmallPairsKnownByHand) {
         double rms;
         double referencePeakPosition; // on the source's axis
     } cases[] = {
+        // By line, positions are the lines' numbers from 1.
         {"longer reference, peaks one line later",
          {0, 0, 1, 2, 1, 0},
          3,
@@ -70,9 +71,9 @@ TEST(CompareProfiles, SmallPairsKnownByHand) {
          1,
          5,
          1,
-         2,
+         3,
          std::sqrt(0.2),
-         2},
+         3},
         {"longer reference, line by line",
          {0, 0, 1, 2, 1, 0},
          3,
@@ -81,11 +82,11 @@ TEST(CompareProfiles, SmallPairsKnownByHand) {
          0,
          5,
          2,
-         2,
+         3,
          std::sqrt(1.4),
-         3},
-        {"one-line reference, peaks", {2}, 0, byLine, Alignment::Peaks, -2, 1, 1, 2, 1, 2},
-        {"one-line reference, lines", {2}, 0, byLine, Alignment::Lines, 0, 1, -2, 0, 2, 0},
+         4},
+        {"one-line reference, peaks", {2}, 0, byLine, Alignment::Peaks, -2, 1, 1, 3, 1, 3},
+        {"one-line reference, lines", {2}, 0, byLine, Alignment::Lines, 0, 1, -2, 1, 2, 1},
         {"shorter reference by angle",
          {1, 2, 1},
          1,
@@ -130,7 +131,7 @@ TEST(CompareProfiles, TheLargestDeviationKeepsItsSignAndTheFirstOfEquals) {
     const Compared got =
         compared({1, 3, 3, 1}, 2, {2, 2, 2, 2}, 3, {none, 0, {1}, none}, Alignment::Lines);
     EXPECT_EQ(got.largest.value, -1);
-    EXPECT_EQ(got.largest.at, 0);
+    EXPECT_EQ(got.largest.at, 1); // the first line
     EXPECT_EQ(got.rms, 1);
 }
 
@@ -259,14 +260,15 @@ TEST(CompareProfiles, OnAnglesKnownByHand) {
          -0.5,
          2,
          std::sqrt(0.375 / 5)},
+        // Its lines at 1, 2, ...: the lines' numbers.
         {"one column against a table",
          {0, 2.5, 0},
          Alignment::Peaks,
          {},
-         -10,
+         -9,
          5,
          -0.5,
-         2,
+         3,
          std::sqrt(0.375 / 5)},
         {"angle with angle, no angle in common",
          {0, 2, 0},
@@ -310,6 +312,6 @@ TEST(CompareProfiles, AnOverflowWithoutASignStaysInTheOverlap) {
     const Compared got = compared(lifts, 1, lifts, 1, {none, 0, {1}, none}, Alignment::Lines);
     EXPECT_EQ(got.overlap, 3u);
     EXPECT_TRUE(std::isnan(got.largest.value));
-    EXPECT_EQ(got.largest.at, 1);
+    EXPECT_EQ(got.largest.at, 2); // the second line
     EXPECT_TRUE(std::isnan(got.rms));
 }

@@ -69,7 +69,8 @@ TEST(ProfileFacts, ValveEventsOfSmallProfilesKnownByHand) {
          kTriangle,
          4,
          {none, 0, {0.5, 2, 4, 5}, none},
-         {{0.5, 7.5, 7, 4, 0}, {2, 6, 4, 4, 0}, {4, 4, 0, 4, 0}, {none, none, none, none, none}}},
+         // Positions in lines are the lines' numbers, from 1.
+         {{1.5, 8.5, 7, 5, 0}, {3, 7, 4, 5, 0}, {5, 5, 0, 5, 0}, {none, none, none, none, none}}},
         {"triangle by angle: 0.5 degrees per line from 10",
          kTriangle,
          4,
@@ -79,28 +80,28 @@ TEST(ProfileFacts, ValveEventsOfSmallProfilesKnownByHand) {
          kTriangle,
          4,
          {none, 10, {0.5}, none},
-         {{0.5, 7.5, 7, 4, 0}}},
+         {{1.5, 8.5, 7, 5, 0}}},
         {"plateau at the peak: the split takes its last line",
          {0, 2, 2, 2, 0},
          3,
          {none, 0, {1, 2}, none},
-         {{0.5, 3.5, 3, 2, -1}, {1, 3, 2, 2, -1}}},
+         {{1.5, 4.5, 3, 3, -1}, {2, 4, 2, 3, -1}}},
         {"asymmetric lobe",
          {0, 1, 3, 4, 2, 0},
          3,
          {none, 0, {2}, none},
-         {{1.5, 4, 2.5, 2.75, -0.25}}},
+         {{2.5, 5, 2.5, 3.75, -0.25}}},
         {"the event opens before the file starts",
          {1, 3, 5, 3, 1, 0},
          2,
          {none, 0, {0.5}, none},
-         {{none, 4.5, none, none, none}}},
+         {{none, 5.5, none, none, none}}},
         {"peak on the first line",
          {5, 4, 0},
          0,
          {none, 0, {1}, none},
-         {{none, 1.75, none, none, none}}},
-        {"two lines", {1, 2}, 1, {none, 0, {1.5}, none}, {{0.5, none, none, none, none}}},
+         {{none, 2.75, none, none, none}}},
+        {"two lines", {1, 2}, 1, {none, 0, {1.5}, none}, {{1.5, none, none, none, none}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,20 +118,20 @@ TEST(ProfileFacts, ValveEventsOfSmallProfilesKnownByHand) {
 }
 
 TEST(ProfileFacts, FlankDerivativesOfATriangle) {
-    // Velocity 1, 1, 1, 0, -1, -1, -1 at lines 1 to 7; acceleration -2 at the peak, 0 elsewhere;
-    // jerk -1 at line 3 and 1 at line 5, 0 elsewhere.
+    // Velocity 1, 1, 1, 0, -1, -1, -1 at lines 2 to 8 (counted from 1); acceleration -2 at the
+    // peak, line 5, 0 elsewhere; jerk -1 at line 4 and 1 at line 6, 0 elsewhere.
     const ProfileFacts lines = profile::profileFacts(kTriangle, 4, {});
-    EXPECT_LOCATED(lines.opening.velocity, at(1, 1));
-    EXPECT_LOCATED(lines.opening.accelerationMax, at(0, 1));
-    EXPECT_LOCATED(lines.opening.accelerationMin, at(-2, 4));
-    EXPECT_LOCATED(lines.opening.jerk, at(-1, 3));
-    EXPECT_LOCATED(lines.closing.velocity, at(-1, 5));
-    EXPECT_LOCATED(lines.closing.accelerationMax, at(0, 5));
-    EXPECT_LOCATED(lines.closing.accelerationMin, at(-2, 4));
-    EXPECT_LOCATED(lines.closing.jerk, at(1, 5));
+    EXPECT_LOCATED(lines.opening.velocity, at(1, 2));
+    EXPECT_LOCATED(lines.opening.accelerationMax, at(0, 2));
+    EXPECT_LOCATED(lines.opening.accelerationMin, at(-2, 5));
+    EXPECT_LOCATED(lines.opening.jerk, at(-1, 4));
+    EXPECT_LOCATED(lines.closing.velocity, at(-1, 6));
+    EXPECT_LOCATED(lines.closing.accelerationMax, at(0, 6));
+    EXPECT_LOCATED(lines.closing.accelerationMin, at(-2, 5));
+    EXPECT_LOCATED(lines.closing.jerk, at(1, 6));
     EXPECT_LOCATED(lines.flankDifference, at(0, 0));
-    EXPECT_EQ(lines.peakPosition, 4);
-    EXPECT_EQ(lines.start, 0);
+    EXPECT_EQ(lines.peakPosition, 5);
+    EXPECT_EQ(lines.start, 1);
 
     // Per degree at 0.5 degrees per line from 10.
     const ProfileFacts angles = profile::profileFacts(kTriangle, 4, {0.5, 10, {}, none});
@@ -147,9 +148,9 @@ TEST(ProfileFacts, FlanksWhereDerivativesAreUndefined) {
     EXPECT_LOCATED(firstLine.opening.velocity, none);
     EXPECT_LOCATED(firstLine.opening.accelerationMax, none);
     EXPECT_LOCATED(firstLine.opening.jerk, none);
-    EXPECT_LOCATED(firstLine.closing.velocity, at(-2.5, 1));
-    EXPECT_LOCATED(firstLine.closing.accelerationMax, at(-3, 1));
-    EXPECT_LOCATED(firstLine.closing.accelerationMin, at(-3, 1));
+    EXPECT_LOCATED(firstLine.closing.velocity, at(-2.5, 2));
+    EXPECT_LOCATED(firstLine.closing.accelerationMax, at(-3, 2));
+    EXPECT_LOCATED(firstLine.closing.accelerationMin, at(-3, 2));
     EXPECT_LOCATED(firstLine.closing.jerk, none);
     EXPECT_LOCATED(firstLine.flankDifference, none);
 
@@ -393,7 +394,7 @@ TEST(SmoothedDerivatives, WindowsAndTheirEdges) {
     const ProfileFacts fits = profile::profileFacts(five, 2, smoothing(5));
     EXPECT_EQ(fits.smoothing, 5);
     ASSERT_TRUE(fits.opening.accelerationMax.has_value());
-    EXPECT_EQ(fits.opening.accelerationMax->at, 2);
+    EXPECT_EQ(fits.opening.accelerationMax->at, 3); // the centre, line 3
     EXPECT_LOCATED(fits.opening.velocity, fits.closing.velocity);
     const ProfileFacts tooShort = profile::profileFacts(five, 2, smoothing(7));
     EXPECT_LOCATED(tooShort.opening.velocity, none);

@@ -583,7 +583,7 @@ Positions positionsOf(const FactsOptions& options, RowAngles angles) {
     if (!angles.empty()) {
         return tablePositions(angles, 0);
     }
-    return options.step ? Positions{options.start, *options.step, {}, 0} : Positions{};
+    return {firstPosition(options), options.step.value_or(1.0), {}, 0};
 }
 
 Derivatives derivativesOf(std::span<const double> values, const Positions& positions,

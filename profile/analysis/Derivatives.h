@@ -25,6 +25,13 @@ struct Positions {
     }
 };
 
+// Where the first line stands: at the options' start with a step, else at 1, so that positions
+// in lines are the lines' numbers as an editor counts them.
+inline constexpr double kFirstLinePosition = 1;
+inline double firstPosition(const FactsOptions& options) {
+    return options.step ? options.start : kFirstLinePosition;
+}
+
 // The positions of a table's `angles` moved on by `offset`: even, with the first angle as the
 // start, when every step is equal (and there are two rows or more).
 Positions tablePositions(RowAngles angles, double offset);
@@ -44,7 +51,7 @@ struct Derivatives {
 };
 
 // The positions of a profile's indices: a table's angles, else even from the options' step and
-// start (lines from 0 without a step).
+// start (lines from 1 without a step).
 Positions positionsOf(const FactsOptions& options, RowAngles angles);
 
 // By central differences, or from the cubic fitted by least squares to each window of

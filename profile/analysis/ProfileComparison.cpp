@@ -65,7 +65,7 @@ Deviations deviationsOnAngles(std::span<const double> source, RowAngles sourceAn
 
 std::vector<double> evenAngles(std::size_t count, const FactsOptions& options) {
     const double step = options.step.value_or(1.0);
-    const double start = options.step ? options.start : 0.0;
+    const double start = firstPosition(options);
     std::vector<double> angles(count);
     for (std::size_t i = 0; i < count; ++i) {
         angles[i] = start + static_cast<double>(i) * step;
@@ -78,12 +78,12 @@ Positions referencePositions(const Comparison& comparison, const FactsOptions& o
     const double step = options.step.value_or(1.0);
     if (!comparison.angleShift) {
         const double first = -static_cast<double>(comparison.shift);
-        return {options.step ? options.start + first * step : first, step, {}, 0};
+        return {firstPosition(options) + first * step, step, {}, 0};
     }
     if (!referenceAngles.empty()) {
         return tablePositions(referenceAngles, *comparison.angleShift);
     }
-    return {(options.step ? options.start : 0.0) + *comparison.angleShift, step, {}, 0};
+    return {firstPosition(options) + *comparison.angleShift, step, {}, 0};
 }
 
 Comparison compareProfiles(std::span<const double> source, const ProfileFacts& sourceFacts,

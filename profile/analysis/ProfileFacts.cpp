@@ -159,8 +159,7 @@ std::string crowdedText(const ProfileFacts& facts) {
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options, double firstLine) {
     const double step = options.step.value_or(1.0);
-    const Positions positions{
-        options.step ? options.start + firstLine * step : firstLine, step, {}, 0};
+    const Positions positions{firstPosition(options) + firstLine * step, step, {}, 0};
     ProfileFacts facts = factsAt(values, peak, options, positions,
                                  derivativesOf(values, positions, options.smoothing));
     facts.step = options.step;

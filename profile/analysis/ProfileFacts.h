@@ -86,7 +86,7 @@ struct ProfileFacts {
     double peakPosition = 0;
     double peakLift = 0;
     std::optional<double> step;     // as given; for a table, its step when every step is equal
-    double start = 0;               // the first line's position: 0 without a step (or firstLine)
+    double start = 0;               // the first line's position: 1 without a step (or firstLine)
     bool tableAngles = false;       // positions are a table's own angles
     std::optional<StepRange> steps; // a table's, when it has two rows or more
     std::optional<int> smoothing;   // as given
@@ -121,7 +121,7 @@ std::string crowdedText(const ProfileFacts& facts);
 // sign, or NaN where an intermediate step overflowed and the sign is lost; an extreme over values
 // one of which is NaN is that NaN, at the first such position, since no value can be ranked
 // against it. With `firstLine`, the first value is placed where that line (of another profile)
-// lies: start + firstLine * step with a step, else at position firstLine.
+// lies: start + firstLine * step with a step, else at position 1 + firstLine (lines count from 1).
 ProfileFacts profileFacts(std::span<const double> values, std::size_t peak,
                           const FactsOptions& options, double firstLine = 0);
 
