@@ -2,9 +2,12 @@
 
 #include "analysis/ProfileFacts.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +41,29 @@ Json rowJson(const profile::FactRow& row) {
     return jsonNumber(*row.value);
 }
 
+// The value at `pointer` ("/events/0/opens") in `root`, made where it is missing: a member by
+// name, an element by its number. As a JSON pointer would, without one made for each row.
+Json& at(Json& root, std::string_view pointer) {
+    Json* value = &root;
+    while (!pointer.empty()) {
+        pointer.remove_prefix(1); // the '/'
+        const std::size_t end = std::min(pointer.find('/'), pointer.size());
+        const std::string_view token = pointer.substr(0, end);
+        pointer.remove_prefix(end);
+        const bool element = !token.empty() && std::all_of(token.begin(), token.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (element && (value->is_array() || value->is_null())) {
+            std::size_t index = 0;
+            std::from_chars(token.data(), token.data() + token.size(), index);
+            value = &(*value)[index];
+        } else {
+            value = &(*value)[std::string(token)];
+        }
+    }
+    return *value;
+}
+
 // An object of `members`, each empty, in their order.
 Json declared(const std::vector<profile::JsonMember>& members) {
     Json object = Json::object();
@@ -61,7 +87,7 @@ RowMembers rowMembers(const profile::FactTable& table) {
     Json all = declared(table.members);
     for (const profile::FactRow& row : table.rows) {
         if (!row.json.empty()) {
-            all[Json::json_pointer(row.json)] = rowJson(row);
+            at(all, row.json) = rowJson(row);
         }
     }
     RowMembers members;
@@ -82,9 +108,9 @@ Json differencesJson(const profile::FactTable& table) {
             continue;
         }
         if (row.heading) {
-            object[Json::json_pointer(row.differenceJson)] = rowJson(row);
+            at(object, row.differenceJson) = rowJson(row);
         } else if (row.differs) {
-            object[Json::json_pointer(row.differenceJson)] = jsonValue(row.difference);
+            at(object, row.differenceJson) = jsonValue(row.difference);
         }
     }
     return object;

@@ -168,6 +168,10 @@ void addAreaRows(FactTable& table, const std::optional<LiftArea>& area) {
 FactTable tableOf(const ProfileFacts& facts, std::optional<LiftUnit> unit) {
     const std::string unitText = unit ? " " + std::string(unitWord(*unit)) : std::string();
     FactTable table;
+    // Room for every row a report adds (the seat velocity's, the loads', the follower's), so that
+    // the rows are not moved as they come.
+    constexpr std::size_t kRowsBesideTheEvents = 64;
+    table.rows.reserve(kRowsBesideTheEvents + 6 * facts.events.size());
     table.members = {{"peak", false, true}, {"events", true, false}, {"opening"},
                      {"closing"},           {"flank_difference"},    {"area"}};
     table.differenceMembers = {
