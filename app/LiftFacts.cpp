@@ -151,9 +151,7 @@ QStringList warningsOf(const profile::FactTable& table) {
         if (!line.warning) {
             continue;
         }
-        QString text = QString::fromStdString(profile::linesText(table, {&line, 1}, false))
-                           .trimmed()
-                           .mid(static_cast<qsizetype>(line.name.size()) + 2);
+        QString text = QString::fromStdString(profile::lineBody(table, line, false));
         text[0] = text[0].toUpper();
         warnings << QString::fromStdString(profile::withFullStop(text.toStdString()));
     }
@@ -549,11 +547,10 @@ void LiftFactsPanel::setComparisonProblem(const QString& problem) {
 }
 
 void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventions& conventions,
-                               const QString& referenceName,
-                               const std::optional<FactsTable>& table) {
+                               const QString& referenceName, const std::optional<FactsTable>& table,
+                               const FactsChoice& choice) {
     comparison_->setText(comparisonProblem_);
     angles_->setText(anglesText(table));
-    const FactsChoice choice = settings();
     markFields(choice);
     if (!report) {
         showNoFacts(report.error());
@@ -598,29 +595,30 @@ void LiftFactsPanel::showFacts(const FactsShown& report, const profile::Conventi
                                    QString::fromStdString(profile::withFullStop(crowded)));
 }
 
+namespace {
+
+// Frames `field` as wrong with `why` as its tool tip, or gives it back its own tool tip.
+void markWrong(QWidget& field, bool wrong, const QString& why = {}) {
+    if (wrong && !field.property("wrong").toBool()) {
+        field.setProperty("designedToolTip", field.toolTip());
+    }
+    field.setToolTip(wrong ? why : field.property("designedToolTip").toString());
+    field.setProperty("wrong", wrong);
+    field.style()->unpolish(&field);
+    field.style()->polish(&field);
+}
+
+} // namespace
+
 void LiftFactsPanel::markFields(const FactsChoice& choice) {
     for (QWidget* field : findChildren<QWidget*>()) {
-        const QVariant designed = field->property("designedToolTip");
-        if (!field->property("wrong").toBool()) {
-            continue;
+        if (field->property("wrong").toBool()) {
+            markWrong(*field, false);
         }
-        field->setProperty("wrong", false);
-        field->setToolTip(designed.toString());
-        field->style()->unpolish(field);
-        field->style()->polish(field);
     }
-    if (!choice) {
-        return;
-    }
-    for (const FactsSettings::Problem& problem : choice->problems) {
-        QWidget* field = problem.field;
-        if (!field->property("wrong").toBool()) {
-            field->setProperty("designedToolTip", field->toolTip());
-        }
-        field->setProperty("wrong", true);
-        field->setToolTip(problem.why);
-        field->style()->unpolish(field);
-        field->style()->polish(field);
+    for (const FactsSettings::Problem& problem :
+         choice ? choice->problems : std::vector<FactsSettings::Problem>{}) {
+        markWrong(*problem.field, true, problem.why);
     }
 }
 

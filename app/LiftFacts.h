@@ -112,10 +112,12 @@ public:
     // Shows the source box's report, or why there is none; with a comparison, against the
     // reference named `referenceName`. The conventions name the units, in a "Unit" column and the
     // "At" column's title once any is declared. With a table's angles the positions are its rows'
-    // own, and the panel says so; a table whose link broke is said too.
+    // own, and the panel says so; a table whose link broke is said too. The fields `choice`
+    // finds wrong are marked and said (the fields' settings(), read once by the caller).
     void showFacts(const FactsShown& report, const profile::Conventions& conventions,
                    const QString& referenceName = QString(),
-                   const std::optional<FactsTable>& table = std::nullopt);
+                   const std::optional<FactsTable>& table = std::nullopt,
+                   const FactsChoice& choice = FactsSettings{});
     // Says what became of the comparison: the reference refused and why, or nothing.
     void setComparisonProblem(const QString& problem);
 

@@ -456,7 +456,8 @@ void LiftPlotWindow::refresh() {
     if (table_) {
         table = FactsTable{table_->name, profile::RowAngles(plotted.angles), even};
     }
-    facts_->showFacts(report.shown, conventions, reference_ ? reference_->name : QString(), table);
+    facts_->showFacts(report.shown, conventions, reference_ ? reference_->name : QString(), table,
+                      fields);
     status_->setText(data_.halvesApart() ? QString::fromStdString(halvesApartNote(data_))
                      : data_.unplotted == 0
                          ? QString()

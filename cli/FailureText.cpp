@@ -24,9 +24,8 @@ std::string hintFor(const std::string& line, const BatchOptions& options) {
 } // namespace
 
 std::string failureText(const profile::ProfileError& error, const BatchOptions& options) {
-    const std::string hint = error.line() == 0 ? std::string() : hintFor(error.lineText(), options);
-    return hint.empty() ? profile::lineMessage(error)
-                        : "line " + std::to_string(error.line()) + ": " + error.what() + hint + ".";
+    return profile::lineMessage(error, error.line() == 0 ? std::string()
+                                                         : hintFor(error.lineText(), options));
 }
 
 } // namespace batch

@@ -70,11 +70,13 @@ inline std::string withFullStop(std::string_view message) {
 
 // A failure's message after the line it was found on, where that is known, with a full stop:
 // what a command and a window's own panels say of a refused file ("line 3: 'x' is not a valid
-// floating point value."). The main window's error box keeps the message alone.
-inline std::string lineMessage(const ProfileError& error) {
-    return withFullStop(error.line() == 0
-                            ? std::string(error.what())
-                            : "line " + std::to_string(error.line()) + ": " + error.what());
+// floating point value."). A `hint` (" (a table? ...)") stands before the full stop. The main
+// window's error box keeps the message alone.
+inline std::string lineMessage(const ProfileError& error, std::string_view hint = {}) {
+    const std::string message = error.line() == 0
+                                    ? std::string(error.what())
+                                    : "line " + std::to_string(error.line()) + ": " + error.what();
+    return hint.empty() ? withFullStop(message) : message + std::string(hint) + ".";
 }
 
 } // namespace profile

@@ -10,6 +10,12 @@ FactRow& addRow(FactTable& table, std::string id) {
     return row;
 }
 
+void addDifference(FactRow& row, std::string line) {
+    row.differenceLine = std::move(line);
+    row.differenceWords = row.words;
+    row.differenceJson = row.json;
+}
+
 void addLine(FactTable& table, std::string name, const std::vector<std::size_t>& rows,
              std::string end) {
     TextLine& line = table.lines.emplace_back();

@@ -88,6 +88,10 @@ struct FactTable {
 // Appends a row with the id `id` to `table`, every other part as a row's default.
 FactRow& addRow(FactTable& table, std::string id);
 
+// Declares `row` among a comparison's differences: on the text line `line` under its words and
+// in JSON at its own pointer in the differences' object.
+void addDifference(FactRow& row, std::string line);
+
 // Appends a text line `name` of the rows at `rows` (each shown with its position) to `table`.
 void addLine(FactTable& table, std::string name, const std::vector<std::size_t>& rows,
              std::string end = {});

@@ -58,14 +58,6 @@ std::array<std::optional<double>, 5> areaValues(const std::optional<LiftArea>& a
     return {area->opening, area->closing, area->total, area->meanLift, area->fullness};
 }
 
-// Declares `row` among the differences, on the text line `line` under its words and in JSON at
-// its own pointer in the differences' object.
-void addDifference(FactRow& row, std::string line) {
-    row.differenceLine = std::move(line);
-    row.differenceWords = row.words;
-    row.differenceJson = row.json;
-}
-
 std::size_t lastRow(const FactTable& table) {
     return table.rows.size() - 1;
 }

@@ -33,16 +33,19 @@ std::string itemText(const FactRow& row, bool at, bool inches) {
 
 } // namespace
 
+std::string lineBody(const FactTable& table, const TextLine& line, bool inches) {
+    std::string items;
+    for (const TextLine::Item& item : line.items) {
+        items += (items.empty() ? "" : ", ") + itemText(table.rows.at(item.row), item.at, inches);
+    }
+    return items + line.end;
+}
+
 std::string linesText(const FactTable& table, std::span<const TextLine> lines, bool inches) {
     std::string text;
     for (const TextLine& line : lines) {
-        std::string items;
-        for (const TextLine::Item& item : line.items) {
-            items +=
-                (items.empty() ? "" : ", ") + itemText(table.rows.at(item.row), item.at, inches);
-        }
-        text +=
-            "  " + (line.name.empty() ? std::string() : line.name + ": ") + items + line.end + "\n";
+        text += "  " + (line.name.empty() ? std::string() : line.name + ": ") +
+                lineBody(table, line, inches) + "\n";
     }
     return text;
 }

@@ -15,6 +15,9 @@ namespace profile {
 // pound-force and psi beside them.
 std::string linesText(const FactTable& table, std::span<const TextLine> lines, bool inches);
 
+// What `line` of `table` says after its name: its items and its end, "ITEM, ITEM END".
+std::string lineBody(const FactTable& table, const TextLine& line, bool inches);
+
 // The difference lines of a compared `table`: each run of differing rows on one difference line,
 // "  LINE: words D, words D\n".
 std::string differencesText(const FactTable& table);

@@ -63,9 +63,7 @@ void addSeatVelocityRows(FactTable& table, const SeatVelocity& velocity,
         row.words = words;
         row.label = label;
         row.json = "/seat_velocity/" + std::string(key);
-        row.differenceLine = "difference of seat velocity";
-        row.differenceWords = words;
-        row.differenceJson = row.json;
+        addDifference(row, "difference of seat velocity");
         row.dimension = dimension;
         line.push_back(table.rows.size() - 1);
         return row;

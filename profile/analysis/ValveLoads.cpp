@@ -310,9 +310,8 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
         row.located = true;
         row.comparable = true;
         row.at = positionOf(value);
-        row.differenceLine = "difference of loads";
-        row.differenceWords = words;
-        row.differenceJson = row.json;
+        addDifference(row, "difference of loads");
+        row.differenceWords = words; // on its own line it has none
         addLine(table, words, {table.rows.size() - 1});
     };
     located("separation_rpm", "separation speed", "Separation speed", "rpm", loads.separationRpm,
@@ -324,32 +323,29 @@ void addLoadRows(FactTable& table, const ValveLoads& loads) {
             loads.stressMax, 1e-6);
     // At a speed, the flanks where the valve leaves the cam (its margin below 1): a row and a
     // warning line per flank, and their list in JSON.
-    std::vector<std::string> leaving;
-    for (const auto& [flank, margin] :
-         {std::pair{"opening", &loads.openingMargin}, std::pair{"closing", &loads.closingMargin}}) {
-        if (*margin && (*margin)->value < 1) {
-            leaving.emplace_back(flank);
-        }
-    }
+    const std::size_t listRow = table.rows.size();
     FactRow& list = add("leaves_cam", "", "", "", std::nullopt);
     list.kind = FactKind::List;
     if (!train.rpm) {
         return;
     }
-    list.list = leaving;
-    for (const std::string& flank : leaving) {
-        const std::optional<LocatedValue>& margin =
-            flank == "opening" ? loads.openingMargin : loads.closingMargin;
+    list.list.emplace();
+    for (const auto& [flank, margin] :
+         {std::pair{"opening", &loads.openingMargin}, std::pair{"closing", &loads.closingMargin}}) {
+        if (!*margin || (*margin)->value >= 1) {
+            continue;
+        }
+        table.rows[listRow].list->emplace_back(flank); // rows added below may move it
         FactRow& leaves = add("leaves_cam", "the valve leaves the cam on the",
-                              "Valve leaves the cam", "", margin->value);
-        leaves.id += "." + flank;
+                              "Valve leaves the cam", "", (*margin)->value);
+        leaves.id += "." + std::string(flank);
         leaves.json.clear();
         leaves.kind = FactKind::Word;
-        leaves.word = flank + " flank";
+        leaves.word = std::string(flank) + " flank";
         leaves.located = true;
-        leaves.at = margin->at;
+        leaves.at = (*margin)->at;
         addWarning(table, {table.rows.size() - 1},
-                   " (spring margin " + formatFact(margin->value) + " at " +
+                   " (spring margin " + formatFact((*margin)->value) + " at " +
                        formatFact(*train.rpm) + " rpm)");
     }
 }
