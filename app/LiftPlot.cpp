@@ -245,7 +245,9 @@ PlotFile plotFile(const QString& chosen, PlotFormat filterFormat) {
 
 LiftPlotCanvas::LiftPlotCanvas(QWidget* parent, bool withOutline)
     : QWidget(parent), withOutline_(withOutline) {
-    setMinimumSize(320, 240);
+    // Panes alone read at a narrower width than panes beside the outline's column: the camshaft's
+    // plot then leaves its window room on a small screen at a large scale (1366 px at 1.75).
+    setMinimumSize(withOutline ? 320 : 240, 240);
 }
 
 void LiftPlotCanvas::setPanes(std::vector<PlotPane> panes) {
