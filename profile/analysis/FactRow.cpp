@@ -4,6 +4,20 @@
 
 namespace profile {
 
+namespace {
+
+// The row of `table` whose id is `id`; none when it has none.
+const FactRow* rowById(const FactTable& table, std::string_view id) {
+    for (const FactRow& row : table.rows) {
+        if (row.id == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 FactRow& addRow(FactTable& table, std::string id) {
     FactRow& row = table.rows.emplace_back();
     row.id = std::move(id);
@@ -29,15 +43,6 @@ void addLine(FactTable& table, std::string name, const std::vector<std::size_t>&
 void addWarning(FactTable& table, const std::vector<std::size_t>& rows, std::string end) {
     addLine(table, "warning", rows, std::move(end));
     table.lines.back().warning = true;
-}
-
-const FactRow* rowById(const FactTable& table, std::string_view id) {
-    for (const FactRow& row : table.rows) {
-        if (row.id == id) {
-            return &row;
-        }
-    }
-    return nullptr;
 }
 
 void compareRows(FactTable& table, const FactTable& theirs) {

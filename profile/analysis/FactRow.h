@@ -99,9 +99,6 @@ void addLine(FactTable& table, std::string name, const std::vector<std::size_t>&
 // Appends the warning line "warning: ITEM, ITEM END" of the rows at `rows` to `table`.
 void addWarning(FactTable& table, const std::vector<std::size_t>& rows, std::string end);
 
-// The row of `table` whose id is `id`; none when it has none.
-const FactRow* rowById(const FactTable& table, std::string_view id);
-
 // Gives the comparable number rows of `table` the values of the rows of `theirs` (a reference's)
 // with the same ids, and the differences where defined and both have a value; the table is then
 // compared.
