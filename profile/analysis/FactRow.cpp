@@ -1,5 +1,6 @@
 #include "analysis/FactRow.h"
 
+#include <string_view>
 #include <utility>
 
 namespace profile {

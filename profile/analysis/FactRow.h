@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One fact as a row, and a profile's rows as one table: what every producer of facts declares
