@@ -29,19 +29,21 @@ constexpr const char* kUsage =
     "   or: lift-split [OPTIONS] --outline FILE --base-circle RB\n"
     "   or: lift-split [OPTIONS] --convert FILE --base-circle RB TARGET\n"
     "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
-    "   or: lift-split [OPTIONS] --check-card CARD\n";
+    "   or: lift-split [OPTIONS] --check-card CARD\n"
+    "   or: lift-split --design --lift L --step STEP [FLANKS] ANGLES|LIMITS [--json|--figures]\n";
 
 // A usage error: what is wrong and what to do, on one line, and where to read more.
 ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     err << "lift-split: " << message << "\n"
         << "Run with --help for more.\n";
-    return {std::nullopt, std::nullopt, kUsageError};
+    return {std::nullopt, std::nullopt, kUsageError, std::nullopt};
 }
 
 // The help's groups, by task, in the order they are shown.
-constexpr std::array<const char*, 9> kHelpGroups{
-    "Splitting", "Reading",     "Facts", "Conventions",
-    "Follower",  "Valve train", "Card",  "Tables for other tools",
+constexpr std::array<const char*, 10> kHelpGroups{
+    "Splitting",   "Reading",  "Facts",
+    "Conventions", "Follower", "Valve train",
+    "Card",        "Design",   "Tables for other tools",
     "Output"};
 
 // The help by task: the description, the ways to call the command, then each group's options,
@@ -237,6 +239,57 @@ std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArgument
     return {wanted, check};
 }
 
+// The design's own options as written; the lengths, the step and the train are the facts'.
+struct DesignArguments {
+    bool wanted = false;
+    profile::DesignTexts texts;
+    bool figures = false;
+};
+
+// Adds --design and the options only it takes; returns --design.
+CLI::Option* addDesignOptions(CLI::App& app, DesignArguments& design) {
+    CLI::Option* wanted = app.add_flag("--design", design.wanted,
+                                       "Print the table of a lobe made from its events, as CSV");
+    profile::DesignTexts& texts = design.texts;
+    addWordOptions(
+        app, {
+                 {"--lift", &texts.lift, "L", "The lobe's lift"},
+                 {"--law", &texts.law, "LAW",
+                  "Flank law: 3-4-5 (default), 4-5-6-7, cycloidal, constant-acceleration"},
+                 {"--open-law", &texts.openLaw, "LAW", "The opening flank's law"},
+                 {"--close-law", &texts.closeLaw, "LAW", "The closing flank's law"},
+                 {"--positive-fraction", &texts.positiveFraction, "F",
+                  "Constant acceleration: its positive part of the flank (default 0.25)"},
+                 {"--ramp", &texts.ramp, "velocity|cosine", "A clearance ramp on both flanks"},
+                 {"--ramp-height", &texts.rampHeight, "H", "The ramp's height"},
+                 {"--ramp-angle", &texts.rampAngle, "DEG", "The ramp's angle, cam degrees"},
+                 {"--angle", &texts.angle, "DEG", "Both main flanks' angle, cam degrees"},
+                 {"--open-angle", &texts.openAngle, "DEG", "The opening main flank's angle"},
+                 {"--close-angle", &texts.closeAngle, "DEG", "The closing main flank's angle"},
+                 {"--duration", &texts.duration, "DEG",
+                  "The flanks' angles found for this duration at --at, crank degrees"},
+                 {"--at", &texts.at, "H", "The height of --duration"},
+                 {"--asymmetry", &texts.asymmetry, "R",
+                  "With --duration: closing over opening flank angle (default 1)"},
+                 {"--max-acceleration", &texts.maxAcceleration, "A",
+                  "Limit: the valve's acceleration, lift per cam degree squared"},
+                 {"--min-radius", &texts.minRadius, "R",
+                  "Limit: the follower's smallest radius of curvature on the cam"},
+                 {"--separation-rpm", &texts.separationRpm, "N",
+                  "Limit: the rigid valve train's separation speed, rpm"},
+             });
+    app.add_flag("--full-turn", texts.fullTurn, "The table over a turn, -180 to 180 - STEP");
+    app.add_flag("--figures", design.figures, "Print the design's figures as text, not the table");
+    for (const char* name :
+         {"--lift", "--law", "--open-law", "--close-law", "--positive-fraction", "--ramp",
+          "--ramp-height", "--ramp-angle", "--angle", "--open-angle", "--close-angle", "--duration",
+          "--at", "--asymmetry", "--max-acceleration", "--min-radius", "--separation-rpm",
+          "--full-turn", "--figures"}) {
+        app.get_option(name)->needs(wanted);
+    }
+    return wanted;
+}
+
 // The table options as written, checked once parsing is done.
 struct TableArguments {
     bool wanted = false;
@@ -350,6 +403,7 @@ struct Arguments {
     FactsArguments facts;
     TableArguments table;
     CardArguments card;
+    DesignArguments design;
 };
 
 // Puts every option in its help group (kHelpGroups), the help and the version last.
@@ -368,6 +422,16 @@ void groupByTask(CLI::App& app) {
         {"Card",
          {"--card", "--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height",
           "--check-card", "--tolerance"}},
+        {"Design", {"--design",     "--lift",
+                    "--law",        "--open-law",
+                    "--close-law",  "--positive-fraction",
+                    "--ramp",       "--ramp-height",
+                    "--ramp-angle", "--angle",
+                    "--open-angle", "--close-angle",
+                    "--duration",   "--at",
+                    "--asymmetry",  "--max-acceleration",
+                    "--min-radius", "--separation-rpm",
+                    "--full-turn",  "--figures"}},
         {"Tables for other tools",
          {"--outline", "--convert", "--to-flat", "--to-roller", "--wheel"}},
         {"Output", {"--json"}},
@@ -465,6 +529,18 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
     for (const char* tableOption : {"--table", "--angle-column", "--lift-column", "--period",
                                     "--resample", "--interpolate"}) {
         join->excludes(tableOption);
+    }
+    CLI::Option* design = addDesignOptions(app, arguments.design);
+    for (CLI::Option* other :
+         {fileOption, factsOption, check, quiet, outline, convert, join, card, checkCard}) {
+        design->excludes(other);
+    }
+    for (const char* other :
+         {"--output-dir",  "--table", "--angle-column",  "--lift-column", "--period",  "--resample",
+          "--interpolate", "--start", "--smooth",        "--reference",   "--degrees", "--report",
+          "--seat",        "--rpm",   "--contact-width", "--modulus",     "--poisson", "--to-flat",
+          "--to-roller",   "--wheel", "--tolerance"}) {
+        design->excludes(other);
     }
     groupByTask(app);
 }
@@ -886,6 +962,40 @@ std::optional<std::string> checkResample(const Arguments& arguments, batch::Batc
     return std::nullopt;
 }
 
+// The design of `arguments`: its own fields and those it shares with the facts, checked.
+Checked checkDesign(const Arguments& arguments) {
+    const FactsArguments& facts = arguments.facts;
+    batch::DesignRun run;
+    run.texts = arguments.design.texts;
+    profile::DesignTexts& texts = run.texts;
+    texts.step = facts.step;
+    texts.unit = facts.unit;
+    texts.baseCircle = facts.baseCircle;
+    texts.roller = facts.roller;
+    texts.mass = facts.mass;
+    texts.preload = facts.preload;
+    texts.springRate = facts.springRate;
+    texts.rocker = facts.rocker;
+    texts.lash = facts.lash;
+    texts.heights = facts.heights;
+    if (facts.json && arguments.design.figures) {
+        return Checked::failure("--json and --figures do not go together: one form of figures");
+    }
+    run.output = facts.json                 ? batch::DesignRun::Output::Json
+                 : arguments.design.figures ? batch::DesignRun::Output::Figures
+                                            : batch::DesignRun::Output::Table;
+    if (run.output != batch::DesignRun::Output::Table && texts.fullTurn) {
+        return Checked::failure("--full-turn shapes the table, which --json and --figures do "
+                                "not print");
+    }
+    auto plan = profile::designPlan(texts);
+    if (!plan) {
+        return Checked::failure(plan.error().text());
+    }
+    run.plan = *std::move(plan);
+    return ParsedCommandLine{std::nullopt, std::nullopt, kAllConverted, std::move(run)};
+}
+
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
 // text encoding has, valid facts options, and files that would not write the same halves.
 Checked checkOptions(const Arguments& arguments) {
@@ -899,7 +1009,10 @@ Checked checkOptions(const Arguments& arguments) {
     }
     if (arguments.join) {
         return ParsedCommandLine{std::nullopt, JoinOptions{*arguments.join, *separator},
-                                 kAllConverted};
+                                 kAllConverted, std::nullopt};
+    }
+    if (arguments.design.wanted) {
+        return checkDesign(arguments);
     }
     batch::BatchOptions options;
     options.files = arguments.files;
@@ -923,7 +1036,7 @@ Checked checkOptions(const Arguments& arguments) {
         if (std::optional<std::string> problem = checkCard(arguments, options)) {
             return Checked::failure(*problem);
         }
-        return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted};
+        return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt};
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =
@@ -931,7 +1044,7 @@ Checked checkOptions(const Arguments& arguments) {
         return Checked::failure(clash->first + " and " + clash->second +
                                 " would write the same .OPN and .CLS files");
     }
-    return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted};
+    return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt};
 }
 
 // The options checked first, then the files: a value that is no number takes the place of the
@@ -939,7 +1052,7 @@ Checked checkOptions(const Arguments& arguments) {
 Checked checkArguments(const Arguments& arguments) {
     Checked checked = checkOptions(arguments);
     if (checked && !arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
-        !cardMode(arguments.card) && arguments.files.empty()) {
+        !cardMode(arguments.card) && !arguments.design.wanted && arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     return checked;
@@ -957,9 +1070,9 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
     try {
         app.parse(arguments);
     } catch (const CLI::CallForHelp& help) {
-        return {std::nullopt, std::nullopt, app.exit(help, out, err)};
+        return {std::nullopt, std::nullopt, app.exit(help, out, err), std::nullopt};
     } catch (const CLI::CallForVersion& version) {
-        return {std::nullopt, std::nullopt, app.exit(version, out, err)};
+        return {std::nullopt, std::nullopt, app.exit(version, out, err), std::nullopt};
     } catch (const CLI::ParseError& error) {
         return usageError(err, error.what());
     }

@@ -4,6 +4,7 @@
 #include "BatchSplit.h"
 #include "CardReport.h"
 #include "CommandLine.h"
+#include "DesignReport.h"
 #include "ProfileError.h"
 #include "StandardOutput.h"
 #include "lift/ProfileJoin.h"
@@ -54,6 +55,9 @@ int run(int argc, char** argv, std::ostream& out) {
         parseCommandLine(profile::commandLineArguments(argc, argv), out, std::cerr);
     if (parsed.join) {
         return joinHalves(*parsed.join, out);
+    }
+    if (parsed.design) {
+        return batch::printDesign(*parsed.design, out, std::cerr);
     }
     if (!parsed.options) {
         return parsed.exitStatus;

@@ -170,9 +170,9 @@ TEST(LiftSplit, HelpIsByTaskAndFitsOneHundredColumns) {
         }
     }
     EXPECT_LE(widest, 100u);
-    EXPECT_EQ(groups, (std::vector<std::string>{
-                          "Splitting:", "Reading:", "Facts:", "Conventions:", "Follower:",
-                          "Valve train:", "Card:", "Tables for other tools:", "Output:"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"Splitting:", "Reading:", "Facts:", "Conventions:",
+                                                "Follower:", "Valve train:", "Card:", "Design:",
+                                                "Tables for other tools:", "Output:"}));
     EXPECT_EQ(run.out.find("Excludes"), std::string::npos);
     EXPECT_EQ(run.out.find("Needs"), std::string::npos);
     EXPECT_NE(run.out.find("\n  --rpm N                     The engine speed"), std::string::npos);
@@ -1670,4 +1670,108 @@ TEST(LiftSplit, TheValvesSeatVelocity) {
     const facts_schema::Json edge = facts_schema::Json::parse(
         runCommand(dir, "-d . --facts --json --step 1 edge.txt").out)["seat_velocity"];
     EXPECT_TRUE(edge["opening"].is_null() && edge["closing"].is_null());
+}
+
+// A lobe designed from its events: its table read back as a table gives its figures within the
+// step's sampling error, its limits' values the facts' of the same table.
+TEST(LiftSplit, ADesignedLobesTableHasItsFigures) {
+    TempDir dir;
+    const std::string lobe = "--design --lift 0.300 --unit in --ramp cosine --ramp-height 0.008 "
+                             "--ramp-angle 22 --law 4-5-6-7 --open-angle 70 --close-angle 82 "
+                             "--base-circle 0.7 --roller 0.3 --min-radius 0.2 --separation-rpm "
+                             "6000 --mass 0.1 --preload 300 --spring-rate 30 --max-acceleration "
+                             "0.001 --heights 0.050 ";
+    const CommandRun table = runCommand(dir, lobe + "--step 0.05 >lobe.csv; cat lobe.csv");
+    ASSERT_EQ(table.status, 0) << table.err;
+    // The options in their order, the step with them.
+    EXPECT_EQ(table.out.substr(0, table.out.find('\n')),
+              "# lift-split --design --lift 0.300 --step 0.05 --unit in --law 4-5-6-7 --ramp "
+              "cosine --ramp-height 0.008 --ramp-angle 22 --open-angle 70 --close-angle 82 "
+              "--max-acceleration 0.001 --min-radius 0.2 --base-circle 0.7 --roller 0.3 "
+              "--separation-rpm 6000 --mass 0.1 --preload 300 --spring-rate 30 --heights 0.050");
+    const CommandRun figures = runCommand(dir, lobe + "--step 0.05 --json");
+    ASSERT_EQ(figures.status, 0) << figures.err;
+    const nlohmann::json design = nlohmann::json::parse(figures.out)["design"];
+    const CommandRun facts = runCommand(
+        dir, "--table --facts --json --unit in --heights 0.050 --base-circle 0.7 --roller 0.3 "
+             "--mass 0.1 --preload 300 --spring-rate 30 lobe.csv");
+    ASSERT_EQ(facts.status, 0) << facts.err;
+    const nlohmann::json read = nlohmann::json::parse(facts.out);
+    EXPECT_EQ(read["peak"]["lift"], 0.3);
+    const auto near = [](const nlohmann::json& a, const nlohmann::json& b, double tolerance) {
+        return std::fabs(a.get<double>() - b.get<double>()) <= tolerance;
+    };
+    const nlohmann::json& event = design["events"][1];
+    // The facts report in the table's cam degrees, the design in crank degrees.
+    EXPECT_NEAR(2 * read["events"][0]["duration"].get<double>(), event["duration"].get<double>(),
+                1e-3);
+    for (const char* flank : {"opening", "closing"}) {
+        EXPECT_TRUE(
+            near(read[flank]["velocity"]["value"], design[flank]["velocity_max"]["value"], 1e-7))
+            << flank;
+        EXPECT_TRUE(near(read[flank]["acceleration_min"]["value"],
+                         design[flank]["acceleration_min"]["value"], 1e-6))
+            << flank;
+    }
+    EXPECT_TRUE(near(read["area"]["total"], design["area"]["total"], 1e-6));
+    // Each limit's value is the facts' of the table.
+    std::map<std::string, double> limits;
+    for (const nlohmann::json& limit : design["limits"]) {
+        EXPECT_EQ(limit["within"], true) << limit;
+        limits[limit["name"].get<std::string>() + " " + limit["flank"].get<std::string>()] =
+            limit["value"].get<double>();
+    }
+    ASSERT_EQ(limits.size(), 6u);
+    for (const char* flank : {"opening", "closing"}) {
+        const std::string name(flank);
+        const double acceleration =
+            std::max(std::fabs(read[flank]["acceleration_max"]["value"].get<double>()),
+                     std::fabs(read[flank]["acceleration_min"]["value"].get<double>()));
+        EXPECT_NEAR(limits["acceleration " + name], acceleration, 1e-6) << flank;
+        EXPECT_NEAR(limits["radius " + name],
+                    read["follower"][flank]["radius_min"]["value"].get<double>(), 1e-4)
+            << flank;
+    }
+    const double separation = read["loads"]["separation_rpm"]["value"];
+    EXPECT_NEAR(std::min(limits["separation_rpm opening"], limits["separation_rpm closing"]),
+                separation, separation * 1e-4);
+}
+
+TEST(LiftSplit, DesignUsageErrors) {
+    TempDir dir;
+    const std::string s1 = "--design --lift 0.3 --unit in --step 1 ";
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--design --step 1 --angle 80", "lift-split: a design needs its lift: --lift\n"},
+        {"--design --lift 0.3 --angle 80", "lift-split: a design needs the table's step: --step\n"},
+        {s1 + "--duration 224 --at 0.3", "lift-split: the duration's height 0.3 is at or above "
+                                         "the lift 0.3.\n"},
+        {s1 + "--angle 80 --ramp velocity --ramp-height 0.3 --ramp-angle 20",
+         "lift-split: the ramp's height 0.3 is not below the lift 0.3.\n"},
+        {s1 + "--angle 80 --law cycloidal --ramp cosine --ramp-height 0.01 --ramp-angle 20",
+         "lift-split: a ramp goes with the 3-4-5 and 4-5-6-7 laws, not with the opening flank's "
+         "cycloidal.\n"},
+        {s1 + "--angle 80 --duration 224 --at 0.05",
+         "lift-split: the angles are given one way: --angle, --open-angle with --close-angle, or "
+         "--duration with --at\n"},
+        {s1 + "--min-radius 1 --base-circle 0.7",
+         "lift-split: no opening flank within a turn meets the limits: the smallest radius of "
+         "curvature is at best 0.7, the limit 1; a base circle of 0.7 is too small for that "
+         "radius at any length.\n"},
+        {s1 + "--angle 80 --law constant-acceleration --positive-fraction 1.5",
+         "lift-split: --positive-fraction takes a number between 0 and 1, written with a full "
+         "stop\n"},
+        {s1 + "--angle 80 --lift-column 2", ""},
+        {"--design --lift 0.3 --step 1 --angle 80 a.txt", ""},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCommand(dir, c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+        if (!c.message.empty()) {
+            EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
+        }
+    }
 }
