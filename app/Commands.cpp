@@ -46,8 +46,9 @@ private:
 } // namespace
 
 std::vector<QAction*> Commands::all() const {
-    return {openFile,     openTable, saveFiles, savePlot,        saveConverted, copyFacts,
-            showLiftPlot, camshaft,  compare,   clearComparison, guide,         about};
+    return {openFile,   openTable,    saveFiles, savePlot, saveConverted,
+            copyFacts,  showLiftPlot, camshaft,  compare,  clearComparison,
+            designLobe, guide,        about};
 }
 
 Commands makeCommands(QObject* owner) {
@@ -62,6 +63,7 @@ Commands makeCommands(QObject* owner) {
         command(owner, "Save Plot...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
         command(owner, "Save Converted..."),
         command(owner, "Copy"),
+        command(owner, "Design Lobe...", QKeySequence(Qt::CTRL | Qt::Key_D)),
         command(owner, "Guide", QKeySequence(Qt::Key_F1)),
         command(owner, "About")};
     commands.clearComparison->setEnabled(false);
@@ -76,7 +78,8 @@ void fillMenuBar(QMenuBar& bar, const Commands& commands) {
     file->addActions({commands.savePlot, commands.saveConverted});
     bar.addMenu(QStringLiteral("&Edit"))->addAction(commands.copyFacts);
     bar.addMenu(QStringLiteral("&View"))->addActions({commands.showLiftPlot, commands.camshaft});
-    bar.addMenu(QStringLiteral("&Tools"))->addActions({commands.compare, commands.clearComparison});
+    bar.addMenu(QStringLiteral("&Tools"))
+        ->addActions({commands.compare, commands.clearComparison, commands.designLobe});
     bar.addMenu(QStringLiteral("&Help"))->addActions({commands.guide, commands.about});
 }
 

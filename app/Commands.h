@@ -21,6 +21,7 @@ struct Commands {
     QAction* savePlot;        // Ctrl+Shift+S
     QAction* saveConverted;   // while there is a converted lift
     QAction* copyFacts;       // the facts table, as the panel's Copy
+    QAction* designLobe;      // Ctrl+D
     QAction* guide;           // F1
     QAction* about;
 

@@ -41,10 +41,11 @@ TForm1::TForm1(QWidget* parent)
     connectGuarded(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     connectCommands();
     // The way to the rest of the program from the form as it is: its buttons name the keys.
-    Button1->setToolTip(QStringLiteral("Open a lift file and split it (Ctrl+O). The lift plot, "
-                                       "its facts and comparisons: Ctrl+L; a table: Ctrl+T; the "
-                                       "camshaft: Ctrl+K; all of them in a box's right-click "
-                                       "menu. The guide: F1."));
+    Button1->setToolTip(QStringLiteral(
+        "Open a lift file and split it (Ctrl+O). The lift plot, "
+        "its facts and comparisons: Ctrl+L; a table: Ctrl+T; the "
+        "camshaft: Ctrl+K; a lobe from its events: Ctrl+D; all of them in a box's right-click "
+        "menu. The guide: F1."));
     Button2->setToolTip(QStringLiteral("Save the halves as NAME.OPN and NAME.CLS (Ctrl+S). The "
                                        "lift plot: Ctrl+L; the guide: F1."));
     // A file dropped on the window opens as Open File opens it, a table as Open Table... does.
@@ -86,6 +87,7 @@ void TForm1::connectCommands() {
         showLiftPlot();
         liftPlot_->copyFacts();
     });
+    run(c.designLobe, [this] { designLobe(); });
     run(c.guide, [this] { showGuide(); });
     run(c.about, [this] { showAbout(QApplication::activeWindow()); });
     const std::vector<QAction*> actions = c.all();
@@ -115,6 +117,7 @@ void TForm1::openFrom(profile::FileDialog& chooser) {
         throw;
     }
     linkTable(std::nullopt);
+    designComment_.clear();
     newProfile();
 }
 
@@ -137,6 +140,7 @@ void TForm1::openTableFrom(profile::FileDialog& chooser) {
         return; // cancelled: everything as it was
     }
     newProfile();
+    designComment_ = opened->firstLine;
     const QString name = QFileInfo(qtText(chooser.fileName())).fileName();
     linkTable(
         PlotTable{name, memo1->toPlainText(), opened->angles, opened->rowLines, opened->even});
@@ -199,6 +203,41 @@ void TForm1::showCamshaft() {
     camshaft_->activateWindow();
 }
 
+void TForm1::designLobe() {
+    if (!design_) {
+        design_ = std::make_unique<DesignLobeDialog>(this);
+        const std::vector<QAction*> actions = commands_.all();
+        design_->addActions(QList<QAction*>(actions.begin(), actions.end()));
+        connect(design_.get(), &QDialog::accepted, this,
+                [this] { runGuarded([this] { useDesign(); }); });
+    }
+    // The source box still holds the design's rows as they came.
+    const bool linked = table_ && memo1->toPlainText() == table_->sourceText;
+    if (const auto texts = profile::designTextsFrom(designComment_); texts && linked) {
+        design_->setFields(*texts);
+    }
+    placeBeside(*design_, *this, design_->size());
+    design_->show();
+    design_->raise();
+    design_->activateWindow();
+}
+
+void TForm1::useDesign() {
+    std::vector<double> angles;
+    std::vector<double> lifts;
+    for (const profile::DesignRow& row : design_->rows()) {
+        angles.push_back(row.at);
+        lifts.push_back(row.lift);
+    }
+    const profile::OpenedTable opened =
+        profile::loadRows({sourceList_, openingList_, closingList_}, angles, lifts,
+                          Application::instance().decimalSeparator());
+    newProfile();
+    designComment_ = "# " + design_->commentLine();
+    linkTable(PlotTable{QStringLiteral("Designed lobe"), memo1->toPlainText(), opened.angles,
+                        opened.rowLines, std::nullopt});
+}
+
 void TForm1::showGuide() {
     if (!guide_) {
         guide_ = std::make_unique<GuideWindow>(this);
@@ -216,7 +255,8 @@ void TForm1::showBoxMenu(QPlainTextEdit& box, const QPoint& position) {
     // window's.
     for (const auto& [text, command] : {std::pair{"Show Lift Plot", commands_.showLiftPlot},
                                         std::pair{"Open Table...", commands_.openTable},
-                                        std::pair{"Show Camshaft", commands_.camshaft}}) {
+                                        std::pair{"Show Camshaft", commands_.camshaft},
+                                        std::pair{"Design Lobe...", commands_.designLobe}}) {
         QAction* entry = menu->addAction(QString::fromUtf8(text));
         entry->setShortcut(command->shortcut());
         entry->setShortcutContext(Qt::WidgetShortcut);

@@ -3,6 +3,7 @@
 #include "Camshaft.h"
 #include "ColumnChoice.h"
 #include "Commands.h"
+#include "DesignLobe.h"
 #include "Guide.h"
 #include "LiftPlot.h"
 #include "QtFileDialog.h"
@@ -58,6 +59,12 @@ public:
     // more than two), puts its lift cells into the source box and splits them as "Open File"
     // does; the plot and its facts then use the table's angles while the source box holds them.
     void openTable();
+    // "Design Lobe..." (Ctrl+D): opens the design dialog, its fields those of the design the
+    // source box holds where it was opened from a design's table; OK puts the designed lobe's
+    // lifts into the source box and splits them, the plot and its facts on the design's angles.
+    void designLobe();
+    // The design dialog once it was opened, else null.
+    DesignLobeDialog* design() const { return design_.get(); }
     // Opens a file dropped on the window: a lift table as Open Table... opens it (its columns
     // asked as there), any other file as Open File does.
     void openDropped(const std::string& path);
@@ -74,6 +81,8 @@ private:
     // Open File and Open Table... with the file `chooser` gives.
     void openFrom(profile::FileDialog& chooser);
     void openTableFrom(profile::FileDialog& chooser);
+    // The design dialog's lobe into the boxes (its OK).
+    void useDesign();
     // Tells the plot window a new profile came into the source box.
     void newProfile();
     // Hands the table the source box was opened from (or none) to the plot window.
@@ -86,6 +95,9 @@ private:
     std::unique_ptr<LiftPlotWindow> liftPlot_;
     std::unique_ptr<CamshaftWindow> camshaft_;
     std::unique_ptr<GuideWindow> guide_;
+    std::unique_ptr<DesignLobeDialog> design_;
+    // The comment line of the design the source box holds; empty for any other profile.
+    std::string designComment_;
     std::optional<PlotTable> table_;
     Commands commands_;
 };

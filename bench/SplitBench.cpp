@@ -18,6 +18,7 @@
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveLoads.h"
 #include "commands/ProfileSplit.h"
+#include "design/DesignFields.h"
 #include "lift/EvenSteps.h"
 #include "lift/LiftLines.h"
 #include "lift/LiftText.h"
@@ -302,6 +303,48 @@ void convertFollower(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// A lobe designed with all three limits solved, a cosine ramp and 4-5-6-7 flanks, with its figures:
+// within 10 ms.
+void designWithinLimits(benchmark::State& state) {
+    profile::DesignTexts texts;
+    texts.lift = "0.300";
+    texts.step = "1";
+    texts.unit = "in";
+    texts.law = "4-5-6-7";
+    texts.ramp = "cosine";
+    texts.rampHeight = "0.006";
+    texts.rampAngle = "20";
+    texts.maxAcceleration = "0.0004";
+    texts.minRadius = "0.3";
+    texts.baseCircle = "0.75";
+    texts.roller = "0.35";
+    texts.separationRpm = "7000";
+    texts.mass = "0.12";
+    texts.preload = "350";
+    texts.springRate = "35";
+    const profile::DesignPlan plan = *profile::designPlan(texts);
+    for (auto _ : state) {
+        const profile::Lobe lobe = *profile::designLobe(plan.request);
+        benchmark::DoNotOptimize(profile::designFigures(lobe, plan.request));
+    }
+}
+
+// A designed lobe's full-turn table at 0.01 degrees, 36,000 rows, as CSV.
+void designTable(benchmark::State& state) {
+    profile::DesignTexts texts;
+    texts.lift = "0.300";
+    texts.step = "0.01";
+    texts.duration = "224";
+    texts.at = "0.050";
+    texts.fullTurn = true;
+    const profile::DesignPlan plan = *profile::designPlan(texts);
+    for (auto _ : state) {
+        const profile::Lobe lobe = *profile::designLobe(plan.request);
+        const auto rows = profile::designRows(lobe, plan.step, true);
+        benchmark::DoNotOptimize(profile::designCsv(*rows, profile::designCommand(texts)));
+    }
+}
+
 // A table of range(0) rows on uneven steps (every third step twice as long) taken again on even
 // ones as many, by pchip (range(1) = 0), straight lines (1) or the spline (2).
 void resampleTable(benchmark::State& state) {
@@ -339,6 +382,8 @@ BENCHMARK(followerChecks)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark:
 BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(convertFollower)->Arg(36000)->Unit(benchmark::kMillisecond);
+BENCHMARK(designWithinLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(designTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(resampleTable)
     ->Args({1000000, 0})
     ->Args({1000000, 1})

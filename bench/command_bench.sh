@@ -122,3 +122,13 @@ paired_medians split_table resample_table
 printf '%-28s %-30s %8.3f s %7.2fx of the plain table\n' "1 table of 1,000,000 rows" \
     "lift-split --resample 0.00036" "$second_median" \
     "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"
+
+# A designed lobe's full-turn table at 0.01 degrees (36,000 rows), as whole processes, against
+# splitting the 3,600-line profile.
+split_small=("$build/cli/lift-split" -q -d . -j 1 "$work/small/cam0000.txt")
+design_table=("$build/cli/lift-split" --design --lift 0.3 --step 0.01 --duration 224 --at 0.05
+    --full-turn)
+paired_medians split_small design_table
+printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "1 lobe of 36,000 rows" \
+    "lift-split --design --full-turn" "$second_median" \
+    "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"

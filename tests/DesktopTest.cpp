@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DesignLobe.h"
 #include "Lift1.h"
 #include "ModalScript.h"
 #include "QtTestOutput.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
@@ -38,6 +40,7 @@ private slots:
     void halvesOfARefusedSourceStandApart();
     void aRefusedLobeOrReferenceNamesItsLine();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
+    void aLobeDesignedFromItsEventsFillsTheSourceBox();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -82,15 +85,17 @@ void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
         }
         shown << menu->text() + QStringLiteral(": ") + entries.join(QStringLiteral(", "));
     }
-    QCOMPARE(shown, (QStringList{
-                        QStringLiteral("&File: Open File (Ctrl+O), Open Table... (Ctrl+T), Save "
-                                       "Files (Ctrl+S), Save Plot... (Ctrl+Shift+S), Save "
-                                       "Converted..."),
-                        QStringLiteral("&Edit: Copy"),
-                        QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
-                        QStringLiteral("&Tools: Compare... (Ctrl+R), Clear comparison"),
-                        QStringLiteral("&Help: Guide (F1), About"),
-                    }));
+    QCOMPARE(shown,
+             (QStringList{
+                 QStringLiteral("&File: Open File (Ctrl+O), Open Table... (Ctrl+T), Save "
+                                "Files (Ctrl+S), Save Plot... (Ctrl+Shift+S), Save "
+                                "Converted..."),
+                 QStringLiteral("&Edit: Copy"),
+                 QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
+                 QStringLiteral(
+                     "&Tools: Compare... (Ctrl+R), Clear comparison, Design Lobe... (Ctrl+D)"),
+                 QStringLiteral("&Help: Guide (F1), About"),
+             }));
     // What applies only with a comparison or a conversion waits for one.
     QVERIFY(!form_->commands().clearComparison->isEnabled());
     QVERIFY(!form_->commands().saveConverted->isEnabled());
@@ -483,6 +488,76 @@ void DesktopTest::aRefusedLobeOrReferenceNamesItsLine() {
     QCOMPARE(form_->liftPlot()->findChild<QLabel*>(QStringLiteral("comparisonSummary"))->text(),
              QStringLiteral("No comparison with bad.txt: line 3: '1,5' is not a valid floating "
                             "point value."));
+}
+
+void DesktopTest::aLobeDesignedFromItsEventsFillsTheSourceBox() {
+    QApplication::setActiveWindow(form_.get());
+    form_->memo1->setFocus();
+    QTest::keyClick(form_->memo1, Qt::Key_D, Qt::ControlModifier);
+    DesignLobeDialog* design = form_->design();
+    QVERIFY(design != nullptr && design->isVisible());
+    const auto field = [design](const char* name) {
+        return design->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    design->findChild<QComboBox*>(QStringLiteral("unit"))->setCurrentText(QStringLiteral("in"));
+    field("lift")->setText(QStringLiteral("0.300"));
+    field("duration")->setText(QStringLiteral("224"));
+    field("at")->setText(QStringLiteral("0.050"));
+    field("heights")->setText(QStringLiteral("0.050"));
+    field("maxAcceleration")->setText(QStringLiteral("0.0002"));
+    design->refresh();
+    QCOMPARE(design->problem(), QString());
+    // The acceleration limit of 0.0002 is broken (2.68551e-4): its rows are red.
+    auto* figures = design->findChild<QTableWidget*>(QStringLiteral("figuresTable"));
+    QStringList broken;
+    for (int row = 0; row < figures->rowCount(); ++row) {
+        if (figures->item(row, 0)->background().color() == QColor(0xf8, 0xd0, 0xd0)) {
+            broken << figures->item(row, 0)->text() + " " + figures->item(row, 1)->text();
+        }
+    }
+    QCOMPARE(broken, (QStringList{QStringLiteral("Opening flank's acceleration: limit 0.0002"),
+                                  QStringLiteral("Opening flank's acceleration: value 0.000268551"),
+                                  QStringLiteral("Opening flank's acceleration: within no"),
+                                  QStringLiteral("Closing flank's acceleration: limit 0.0002"),
+                                  QStringLiteral("Closing flank's acceleration: value 0.000268551"),
+                                  QStringLiteral("Closing flank's acceleration: within no")}));
+    // A wrong field says so and offers no lobe.
+    field("at")->setText(QStringLiteral("0.4"));
+    design->refresh();
+    QCOMPARE(design->problem(),
+             QStringLiteral("the duration's height 0.4 is at or above the lift 0.3"));
+    QVERIFY(!design->findChild<QPushButton*>(QStringLiteral("saveButton"))->isEnabled());
+    field("at")->setText(QStringLiteral("0.050"));
+    design->refresh();
+
+    // Save Design... writes the table the command prints.
+    const QString saved = dir_->filePath(QStringLiteral("lobe"));
+    design->saveDialog().answerNextWith(saved);
+    QVERIFY(design->askAndSave());
+    QFile file(saved + QStringLiteral(".csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines[0], QByteArray("# lift-split --design --lift 0.300 --step 1 --unit in "
+                                  "--law 3-4-5 --duration 224 --at 0.050 --max-acceleration 0.0002 "
+                                  "--heights 0.050"));
+    QCOMPARE(lines[1], QByteArray("angle,lift"));
+    QCOMPARE(lines[2], QByteArray("-81,0"));
+    QCOMPARE(lines.size(), 2 + 163 + 1); // -81 to 81, and the last line's end
+
+    // OK puts the lifts into the source box and splits them at the nose.
+    design->accept();
+    const QStringList source = form_->memo1->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(source.size(), 163 + 1);
+    QCOMPARE(source[0], QStringLiteral("0"));
+    QCOMPARE(source[81], QStringLiteral("0.3"));
+    QVERIFY(form_->memo2->toPlainText().endsWith(QStringLiteral("\n0.0000001706\n")));
+    QVERIFY(form_->memo2->toPlainText().startsWith(QStringLiteral("0.3000000000\n")));
+
+    // Opened again on the design, the dialog takes its fields from it.
+    field("lift")->setText(QStringLiteral("0.5"));
+    form_->designLobe();
+    QCOMPARE(field("lift")->text(), QStringLiteral("0.300"));
+    QCOMPARE(field("maxAcceleration")->text(), QStringLiteral("0.0002"));
 }
 
 int main(int argc, char** argv) {

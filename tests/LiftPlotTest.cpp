@@ -190,9 +190,9 @@ void LiftPlotTest::opensFromCtrlLAndFromEachBoxMenu() {
         });
         emit box->customContextMenuRequested(QPoint(5, 5));
         QVERIFY2(!entries.isEmpty(), "no context menu showed");
-        QCOMPARE(entries.mid(entries.size() - 3),
+        QCOMPARE(entries.mid(entries.size() - 4),
                  (QStringList{QStringLiteral("Show Lift Plot"), QStringLiteral("Open Table..."),
-                              QStringLiteral("Show Camshaft")}));
+                              QStringLiteral("Show Camshaft"), QStringLiteral("Design Lobe...")}));
         QVERIFY(entries.filter(QStringLiteral("Copy")).size() == 1); // the standard entries stay
         QVERIFY(form_->liftPlot()->isVisible());
         QCOMPARE(form_->liftPlot(), first); // one plot window at a time

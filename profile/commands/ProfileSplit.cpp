@@ -13,6 +13,15 @@ constexpr std::size_t kInitialLiftSlots = 4000;
 // Converts the source list's lines into LiftValues and refills the halves from its split point.
 std::size_t splitSource(const SplitLists& lists, std::string_view decimalSeparator);
 
+// A value's round-trip form under the decimal separator.
+std::string roundTripLine(double value, std::string_view decimalSeparator) {
+    std::string line = roundTripText(value);
+    if (const std::size_t point = line.find('.'); point != std::string::npos) {
+        line.replace(point, 1, decimalSeparator);
+    }
+    return line;
+}
+
 } // namespace
 
 std::vector<double> LiftValues(kInitialLiftSlots);
@@ -71,11 +80,7 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
             throw even.error();
         }
         for (const double lift : even->lifts) {
-            std::string line = roundTripText(lift);
-            if (const std::size_t point = line.find('.'); point != std::string::npos) {
-                line.replace(point, 1, decimalSeparator);
-            }
-            lines.append(line).append("\r\n");
+            lines.append(roundTripLine(lift, decimalSeparator)).append("\r\n");
         }
         opened.even = EvenLines{even->start, choice->resampling->step};
     } else {
@@ -85,6 +90,21 @@ std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog
         opened.angles = table->angles;
         opened.rowLines = table->rowLines;
         opened.unevenSteps = unevenSteps(table->angles);
+    }
+    lists.source.appendLines(std::move(lines));
+    opened.peak = splitSource(lists, decimalSeparator);
+    opened.firstLine = text.substr(0, text.find_first_of("\r\n"));
+    return opened;
+}
+
+OpenedTable loadRows(const SplitLists& lists, std::span<const double> angles,
+                     std::span<const double> lifts, std::string_view decimalSeparator) {
+    lists.source.clear();
+    std::string lines;
+    OpenedTable opened{{angles.begin(), angles.end()}, {}, {1, 2}, 0, std::nullopt, std::nullopt};
+    for (std::size_t i = 0; i < lifts.size(); ++i) {
+        lines.append(roundTripLine(lifts[i], decimalSeparator)).append("\r\n");
+        opened.rowLines.push_back(static_cast<std::uint32_t>(i + 3));
     }
     lists.source.appendLines(std::move(lines));
     opened.peak = splitSource(lists, decimalSeparator);

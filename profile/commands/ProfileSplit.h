@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct OpenedTable {
     std::size_t peak = 0;
     std::optional<EvenLines> even;
     std::optional<StepRange> unevenSteps;
+    std::string firstLine{}; // of the table's text, without its line end
 };
 
 // Open Table: asks for a lift table, asks `chooser` how to read it, then clears the source list,
@@ -76,5 +78,12 @@ struct OpenedTable {
 std::optional<OpenedTable> openTableAndSplit(const SplitLists& lists, FileDialog& dialog,
                                              TableChooser& chooser,
                                              std::string_view decimalSeparator);
+
+// Loads rows made in the program (a designed lobe's) into the lists as Open Table loads a table:
+// each lift in its round-trip form under `decimalSeparator` as a line of the source list, split as
+// openAndSplit does; the rows' angles, and their lines in a table of them under a comment line
+// and a header (from 3). A window command: throws ProfileError.
+OpenedTable loadRows(const SplitLists& lists, std::span<const double> angles,
+                     std::span<const double> lifts, std::string_view decimalSeparator);
 
 } // namespace profile

@@ -106,13 +106,18 @@ Dimension limitDimension(LimitKind kind) {
     return fixedUnit("rpm");
 }
 
+// A limit as people read it.
+std::string_view limitWords(LimitKind kind) {
+    return kind == LimitKind::SeparationRpm ? "separation speed" : limitName(kind);
+}
+
 void addLimitRows(FactTable& table, const LimitCheck& check, std::size_t index) {
     const std::string path = "/limits/" + std::to_string(index);
-    const std::string_view name = limitName(check.kind);
+    const std::string_view name = limitWords(check.kind);
     const char* flank = check.opening ? "opening" : "closing";
     const std::string title =
         std::string(check.opening ? "Opening" : "Closing") + " flank's " + std::string(name) + ": ";
-    addWord(table, path + "/name", "", "", name);
+    addWord(table, path + "/name", "", "", limitName(check.kind));
     addWord(table, path + "/flank", "", "", flank);
     const Dimension dimension = limitDimension(check.kind);
     const std::size_t limit =
