@@ -30,20 +30,20 @@ constexpr const char* kUsage =
     "   or: lift-split [OPTIONS] --convert FILE --base-circle RB TARGET\n"
     "   or: lift-split [OPTIONS] --card --intake I --exhaust E PHASING [--check-card CARD]\n"
     "   or: lift-split [OPTIONS] --check-card CARD\n"
-    "   or: lift-split --design --lift L --step STEP [FLANKS] ANGLES|LIMITS [--json|--figures]\n";
+    "   or: lift-split --design --lift L --step STEP [FLANKS] ANGLES|LIMITS [--json|--figures]\n"
+    "   or: lift-split [OPTIONS] --camshaft TABLE --firing ORDER --icl A --lsa B\n";
 
 // A usage error: what is wrong and what to do, on one line, and where to read more.
 ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     err << "lift-split: " << message << "\n"
         << "Run with --help for more.\n";
-    return {std::nullopt, std::nullopt, kUsageError, std::nullopt};
+    return {std::nullopt, std::nullopt, kUsageError, std::nullopt, std::nullopt};
 }
 
 // The help's groups, by task, in the order they are shown.
-constexpr std::array<const char*, 10> kHelpGroups{
-    "Splitting",   "Reading",  "Facts",
-    "Conventions", "Follower", "Valve train",
-    "Card",        "Design",   "Tables for other tools",
+constexpr std::array<const char*, 11> kHelpGroups{
+    "Splitting",   "Reading", "Facts",    "Conventions", "Follower",
+    "Valve train", "Card",    "Camshaft", "Design",      "Tables for other tools",
     "Output"};
 
 // The help by task: the description, the ways to call the command, then each group's options,
@@ -224,8 +224,8 @@ std::pair<CLI::Option*, CLI::Option*> addCardOptions(CLI::App& app, CardArgument
             {"--centre-height", &card.centreHeight, "H",
              "The height whose crossings centre each lobe (default: the first)"},
         });
-    for (const char* name :
-         {"--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height"}) {
+    // The phasing and the centre height serve --camshaft too, which checks them itself.
+    for (const char* name : {"--intake", "--exhaust", "--ecl"}) {
         app.get_option(name)->needs(wanted);
     }
     CLI::Option* check =
@@ -285,6 +285,37 @@ CLI::Option* addDesignOptions(CLI::App& app, DesignArguments& design) {
           "--ramp-height", "--ramp-angle", "--angle", "--open-angle", "--close-angle", "--duration",
           "--at", "--asymmetry", "--max-acceleration", "--min-radius", "--separation-rpm",
           "--full-turn", "--figures"}) {
+        app.get_option(name)->needs(wanted);
+    }
+    return wanted;
+}
+
+// The measured camshaft's own options as written; the phasing, heights and conventions are the
+// card's.
+struct CamshaftArguments {
+    std::optional<std::string> file;
+    std::optional<std::string> lobes;
+    std::optional<std::string> firing;
+    bool reverse = false;
+    std::optional<std::string> baseMargin;
+};
+
+// Adds --camshaft and the options only it takes; returns --camshaft.
+CLI::Option* addCamshaftOptions(CLI::App& app, CamshaftArguments& camshaft) {
+    CLI::Option* wanted =
+        app.add_option("--camshaft", camshaft.file,
+                       "Print the measuring sheet of every lobe of the table TABLE")
+            ->type_name("TABLE");
+    addWordOptions(app, {
+                            {"--lobes", &camshaft.lobes, "1I,1E,...",
+                             "The lobe columns' names, for a table without a header"},
+                            {"--firing", &camshaft.firing, "1-3-4-2", "The firing order"},
+                            {"--base-margin", &camshaft.baseMargin, "DEG",
+                             "A base arc's distance from its lobe's lowest event (default 20)"},
+                        });
+    app.add_flag("--reverse", camshaft.reverse,
+                 "The table was measured the other way: the lobes pass in falling angle");
+    for (const char* name : {"--lobes", "--firing", "--base-margin", "--reverse"}) {
         app.get_option(name)->needs(wanted);
     }
     return wanted;
@@ -404,6 +435,7 @@ struct Arguments {
     TableArguments table;
     CardArguments card;
     DesignArguments design;
+    CamshaftArguments camshaft;
 };
 
 // Puts every option in its help group (kHelpGroups), the help and the version last.
@@ -422,6 +454,7 @@ void groupByTask(CLI::App& app) {
         {"Card",
          {"--card", "--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height",
           "--check-card", "--tolerance"}},
+        {"Camshaft", {"--camshaft", "--lobes", "--firing", "--reverse", "--base-margin"}},
         {"Design", {"--design",     "--lift",
                     "--law",        "--open-law",
                     "--close-law",  "--positive-fraction",
@@ -541,6 +574,20 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
           "--seat",        "--rpm",   "--contact-width", "--modulus",     "--poisson", "--to-flat",
           "--to-roller",   "--wheel", "--tolerance"}) {
         design->excludes(other);
+    }
+    CLI::Option* camshaft = addCamshaftOptions(app, arguments.camshaft);
+    for (CLI::Option* other :
+         {fileOption, factsOption, check, quiet, outline, convert, join, card, checkCard, design}) {
+        camshaft->excludes(other);
+    }
+    for (const char* other :
+         {"--output-dir", "--table",       "--angle-column", "--lift-column", "--period",
+          "--resample",   "--interpolate", "--step",         "--start",       "--smooth",
+          "--reference",  "--degrees",     "--report",       "--base-circle", "--roller",
+          "--mass",       "--preload",     "--spring-rate",  "--rpm",         "--contact-width",
+          "--modulus",    "--poisson",     "--to-flat",      "--to-roller",   "--wheel",
+          "--tolerance",  "--ecl"}) {
+        camshaft->excludes(other);
     }
     groupByTask(app);
 }
@@ -841,6 +888,21 @@ std::optional<std::string> checkLobeConventions(const FactsArguments& facts,
     return std::nullopt;
 }
 
+std::optional<std::string> checkValveConventions(const FactsArguments& facts,
+                                                 profile::CamshaftOptions& options) {
+    batch::BatchOptions shared;
+    shared.conventions = options.conventions;
+    batch::CardRun run;
+    if (std::optional<std::string> problem = checkLobeConventions(facts, shared, run)) {
+        return problem;
+    }
+    options.intakeRocker = run.intakeRocker;
+    options.intakeLash = run.intakeLash;
+    options.exhaustRocker = run.exhaustRocker;
+    options.exhaustLash = run.exhaustLash;
+    return std::nullopt;
+}
+
 // What the command says of a wrong phasing.
 std::string phasingProblem(profile::PhasingProblem problem) {
     switch (problem) {
@@ -993,7 +1055,96 @@ Checked checkDesign(const Arguments& arguments) {
         return Checked::failure(plan.error().text());
     }
     run.plan = *std::move(plan);
-    return ParsedCommandLine{std::nullopt, std::nullopt, kAllConverted, std::move(run)};
+    return ParsedCommandLine{std::nullopt, std::nullopt, kAllConverted, std::move(run),
+                             std::nullopt};
+}
+
+// Each lobe's rocker ratio and lash, "A" for both valves or "A/B", into `options`; or what is
+// wrong with them.
+std::optional<std::string> checkValveConventions(const FactsArguments& facts,
+                                                 profile::CamshaftOptions& options);
+
+// The measured camshaft of `arguments`: its own options and the card's it shares, checked.
+Checked checkCamshaft(const Arguments& arguments) {
+    const FactsArguments& facts = arguments.facts;
+    const CardArguments& card = arguments.card;
+    batch::CamshaftRun run;
+    run.file = *arguments.camshaft.file;
+    run.json = facts.json;
+    const std::optional<std::string> separator = profile::textFromUtf8(arguments.decimalSeparator);
+    run.decimalSeparator = separator.value_or(".");
+    profile::CamshaftOptions& options = run.options;
+    options.reverse = arguments.camshaft.reverse;
+    if (!arguments.camshaft.firing || !card.icl || !card.lsa) {
+        return Checked::failure("--camshaft needs --firing, --icl and --lsa");
+    }
+    const auto firing = profile::parseFiringOrder(*arguments.camshaft.firing);
+    if (!firing) {
+        return Checked::failure("--firing takes every cylinder from 1 once, such as 1-3-4-2");
+    }
+    options.firing = *firing;
+    for (const auto& [text, value, name] : {std::tuple{&card.icl, &options.icl, "--icl"},
+                                            std::tuple{&card.lsa, &options.lsa, "--lsa"}}) {
+        const std::optional<double> number = profile::parseFactNumber(**text, false);
+        if (!number) {
+            return Checked::failure(std::string(name) +
+                                    " takes a number, written with a full stop");
+        }
+        *value = *number;
+    }
+    if (card.tdc) {
+        options.tdc = profile::parseFactNumber(*card.tdc, false);
+        if (!options.tdc) {
+            return Checked::failure("--tdc takes a number, written with a full stop");
+        }
+    }
+    if (arguments.camshaft.baseMargin) {
+        const auto margin = profile::parseFactNumber(*arguments.camshaft.baseMargin, false);
+        if (!margin || *margin < 0) {
+            return Checked::failure(
+                "--base-margin takes a number of 0 or more, written with a full stop");
+        }
+        options.baseMargin = *margin;
+    }
+    if (arguments.camshaft.lobes) {
+        std::vector<std::string> names;
+        std::string_view list = *arguments.camshaft.lobes;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(',', start), list.size());
+            names.emplace_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        run.names = std::move(names);
+    }
+    const auto conventions = profile::parseConventions({.unit = given(facts.unit),
+                                                        .rocker = std::nullopt,
+                                                        .lash = std::nullopt,
+                                                        .degrees = std::nullopt,
+                                                        .report = std::nullopt,
+                                                        .seat = given(facts.seat)});
+    if (!conventions) {
+        return Checked::failure(conventionProblem(conventions.error()));
+    }
+    options.conventions = *conventions;
+    if (facts.heights) {
+        const auto heights = profile::parseHeights(*facts.heights, conventions->unit);
+        if (!heights) {
+            return Checked::failure(factsFieldProblem(profile::FactsField::Heights));
+        }
+        options.heights = *heights;
+    }
+    if (card.centreHeight) {
+        options.centreHeight = profile::parseLength(*card.centreHeight, conventions->unit, true);
+        if (!options.centreHeight) {
+            return Checked::failure("--centre-height takes a length greater than 0, written with "
+                                    "a full stop, a unit suffix only with --unit");
+        }
+    }
+    if (std::optional<std::string> problem = checkValveConventions(facts, options)) {
+        return Checked::failure(*problem);
+    }
+    return ParsedCommandLine{std::nullopt, std::nullopt, kAllConverted, std::nullopt,
+                             std::move(run)};
 }
 
 // Checks what was parsed: a file or --join, one decimal separator character that the files'
@@ -1009,10 +1160,21 @@ Checked checkOptions(const Arguments& arguments) {
     }
     if (arguments.join) {
         return ParsedCommandLine{std::nullopt, JoinOptions{*arguments.join, *separator},
-                                 kAllConverted, std::nullopt};
+                                 kAllConverted, std::nullopt, std::nullopt};
     }
     if (arguments.design.wanted) {
         return checkDesign(arguments);
+    }
+    if (arguments.camshaft.file) {
+        return checkCamshaft(arguments);
+    }
+    for (const auto& [text, name] :
+         {std::pair{&arguments.card.icl, "--icl"}, std::pair{&arguments.card.lsa, "--lsa"},
+          std::pair{&arguments.card.tdc, "--tdc"},
+          std::pair{&arguments.card.centreHeight, "--centre-height"}}) {
+        if (*text && !arguments.card.wanted) {
+            return Checked::failure(std::string(name) + " requires --card or --camshaft");
+        }
     }
     batch::BatchOptions options;
     options.files = arguments.files;
@@ -1036,7 +1198,8 @@ Checked checkOptions(const Arguments& arguments) {
         if (std::optional<std::string> problem = checkCard(arguments, options)) {
             return Checked::failure(*problem);
         }
-        return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt};
+        return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt,
+                                 std::nullopt};
     }
     const bool writes = !options.check && !options.facts;
     if (const auto clash =
@@ -1044,7 +1207,8 @@ Checked checkOptions(const Arguments& arguments) {
         return Checked::failure(clash->first + " and " + clash->second +
                                 " would write the same .OPN and .CLS files");
     }
-    return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt};
+    return ParsedCommandLine{std::move(options), std::nullopt, kAllConverted, std::nullopt,
+                             std::nullopt};
 }
 
 // The options checked first, then the files: a value that is no number takes the place of the
@@ -1052,7 +1216,8 @@ Checked checkOptions(const Arguments& arguments) {
 Checked checkArguments(const Arguments& arguments) {
     Checked checked = checkOptions(arguments);
     if (checked && !arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
-        !cardMode(arguments.card) && !arguments.design.wanted && arguments.files.empty()) {
+        !cardMode(arguments.card) && !arguments.design.wanted && !arguments.camshaft.file &&
+        arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     return checked;
@@ -1070,9 +1235,10 @@ ParsedCommandLine parseCommandLine(std::vector<std::string> arguments, std::ostr
     try {
         app.parse(arguments);
     } catch (const CLI::CallForHelp& help) {
-        return {std::nullopt, std::nullopt, app.exit(help, out, err), std::nullopt};
+        return {std::nullopt, std::nullopt, app.exit(help, out, err), std::nullopt, std::nullopt};
     } catch (const CLI::CallForVersion& version) {
-        return {std::nullopt, std::nullopt, app.exit(version, out, err), std::nullopt};
+        return {std::nullopt, std::nullopt, app.exit(version, out, err), std::nullopt,
+                std::nullopt};
     } catch (const CLI::ParseError& error) {
         return usageError(err, error.what());
     }

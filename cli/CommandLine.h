@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchOptions.h"
+#include "CamshaftReport.h"
 #include "DesignReport.h"
 
 #include <iosfwd>
@@ -21,13 +22,15 @@ struct JoinOptions {
     std::string decimalSeparator;
 };
 
-// What lift-split's command line asks for: a batch to run, halves to join, a lobe to design, or
-// none and the status to exit with at once, after help, the version or a usage error was printed.
+// What lift-split's command line asks for: a batch to run, halves to join, a lobe to design, a
+// camshaft's sheet, or none and the status to exit with at once, after help, the version or a usage
+// error was printed.
 struct ParsedCommandLine {
     std::optional<batch::BatchOptions> options;
     std::optional<JoinOptions> join;
     int exitStatus = kAllConverted;
     std::optional<batch::DesignRun> design;
+    std::optional<batch::CamshaftRun> camshaft;
 };
 
 // Reads the command line (UTF-8 words, the program's name first) and checks it: the options, the

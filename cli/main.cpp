@@ -56,6 +56,9 @@ int run(int argc, char** argv, std::ostream& out) {
     if (parsed.join) {
         return joinHalves(*parsed.join, out);
     }
+    if (parsed.camshaft) {
+        return batch::printCamshaft(*parsed.camshaft, out, std::cerr);
+    }
     if (parsed.design) {
         return batch::printDesign(*parsed.design, out, std::cerr);
     }

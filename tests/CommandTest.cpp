@@ -171,8 +171,8 @@ TEST(LiftSplit, HelpIsByTaskAndFitsOneHundredColumns) {
     }
     EXPECT_LE(widest, 100u);
     EXPECT_EQ(groups, (std::vector<std::string>{"Splitting:", "Reading:", "Facts:", "Conventions:",
-                                                "Follower:", "Valve train:", "Card:", "Design:",
-                                                "Tables for other tools:", "Output:"}));
+                                                "Follower:", "Valve train:", "Card:", "Camshaft:",
+                                                "Design:", "Tables for other tools:", "Output:"}));
     EXPECT_EQ(run.out.find("Excludes"), std::string::npos);
     EXPECT_EQ(run.out.find("Needs"), std::string::npos);
     EXPECT_NE(run.out.find("\n  --rpm N                     The engine speed"), std::string::npos);
@@ -1773,5 +1773,82 @@ TEST(LiftSplit, DesignUsageErrors) {
         if (!c.message.empty()) {
             EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
         }
+    }
+}
+
+// Four linear-flank lobes a valve, cylinder 4's intake 0.5 cam degrees late.
+std::string camshaftTable() {
+    std::string text = "deg,1I,1E,3I,3E,4I,4E,2I,2E\n";
+    const double centres[] = {53, 303, 143, 33, 233.5, 123, 323, 213};
+    for (int k = 0; k < 720; ++k) {
+        const double phi = 0.5 * k;
+        text += std::to_string(phi);
+        for (int lobe = 0; lobe < 8; ++lobe) {
+            const double distance = std::fabs(std::remainder(phi - centres[lobe], 360.0));
+            const double lift =
+                lobe % 2 == 0 ? 0.3 * (1 - distance / 67.2) : 0.31 * (1 - distance / 68.4);
+            text += "," + std::to_string(std::max(0.0, lift));
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(LiftSplit, AMeasuredCamshaftsSheet) {
+    TempDir dir;
+    dir.write("cam.csv", camshaftTable());
+    const std::string sheet = "--camshaft cam.csv --firing 1-3-4-2 --icl 106 --lsa 110 ";
+    const CommandRun json = runCommand(dir, sheet + "--unit in --heights 0.050 --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json object = nlohmann::json::parse(json.out)["camshaft"];
+    EXPECT_EQ(object["firing"], "1-3-4-2");
+    EXPECT_EQ(object["lobes"].size(), 8u);
+    const nlohmann::json& late = object["lobes"][4];
+    EXPECT_EQ(late["name"], "4I");
+    EXPECT_EQ(late["cylinder"], 4);
+    EXPECT_EQ(late["valve"], "intake");
+    EXPECT_NEAR(late["error"].get<double>(), 0.5, 1e-6);
+    EXPECT_NEAR(late["error_crank"].get<double>(), 1, 1e-6);
+    EXPECT_EQ(late["events"][0]["height"], "seat");
+    EXPECT_NEAR(late["events"][1]["duration"].get<double>(), 224, 1e-4);
+    EXPECT_EQ(object["intake"]["worst"]["name"], "4I");
+    EXPECT_NEAR(object["intake"]["error_mean"].get<double>(), 0.125, 1e-6);
+    EXPECT_EQ(object["intake"]["duration_spread"][0]["height"], "seat");
+    EXPECT_NEAR(object["cylinders"][2]["lsa"].get<double>(), 110.5, 1e-6);
+    EXPECT_NEAR(object["cylinders"][2]["icl"].get<double>(), 107, 1e-6);
+
+    const CommandRun text = runCommand(dir, sheet + "--heights 0.05");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("  4I     233.5      233    0.5      1  0.3000000000"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  cylinder 4: LSA 110.5, ICL 107\n"), std::string::npos) << text.out;
+
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {sheet + "--heights 0.35", 1,
+         "lift-split: cam.csv: lobe 1I: the valve lift never reaches the centre height 0.35, so "
+         "the lobe cannot be centred.\n"},
+        {"--camshaft cam.csv --firing 1-3-3-2 --icl 106 --lsa 110", 2,
+         "lift-split: --firing takes every cylinder from 1 once, such as 1-3-4-2\n"},
+        {"--camshaft cam.csv --icl 106 --lsa 110", 2,
+         "lift-split: --camshaft needs --firing, --icl and --lsa\n"},
+        {"--camshaft cam.csv --firing 1-3-4-2-5 --icl 106 --lsa 110", 2,
+         "lift-split: cylinder 5 of the firing order 1-3-4-2-5 has no lobe in the table\n"},
+        {"--camshaft cam.csv --firing 1-3-2 --icl 106 --lsa 110", 2,
+         "lift-split: the lobe 4I is of cylinder 4, which the firing order 1-3-2 does not name\n"},
+        {"--camshaft missing.csv --firing 1-3-4-2 --icl 106 --lsa 110", 1,
+         "lift-split: missing.csv: "},
+        {"--icl 106 cam.csv", 2, "lift-split: --icl requires --card or --camshaft\n"},
+        {sheet + "--step 1", 2, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCommand(dir, c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
     }
 }
