@@ -64,6 +64,7 @@ Commands makeCommands(QObject* owner) {
         command(owner, "Save Converted..."),
         command(owner, "Copy"),
         command(owner, "Design Lobe...", QKeySequence(Qt::CTRL | Qt::Key_D)),
+        command(owner, "Measured Camshaft..."),
         command(owner, "Guide", QKeySequence(Qt::Key_F1)),
         command(owner, "About")};
     commands.clearComparison->setEnabled(false);
@@ -79,7 +80,8 @@ void fillMenuBar(QMenuBar& bar, const Commands& commands) {
     bar.addMenu(QStringLiteral("&Edit"))->addAction(commands.copyFacts);
     bar.addMenu(QStringLiteral("&View"))->addActions({commands.showLiftPlot, commands.camshaft});
     bar.addMenu(QStringLiteral("&Tools"))
-        ->addActions({commands.compare, commands.clearComparison, commands.designLobe});
+        ->addActions({commands.compare, commands.clearComparison, commands.designLobe,
+                      commands.measuredCamshaft});
     bar.addMenu(QStringLiteral("&Help"))->addActions({commands.guide, commands.about});
 }
 

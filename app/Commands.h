@@ -22,7 +22,8 @@ struct Commands {
     QAction* saveConverted;   // while there is a converted lift
     QAction* copyFacts;       // the facts table, as the panel's Copy
     QAction* designLobe;      // Ctrl+D
-    QAction* guide;           // F1
+    QAction* measuredCamshaft;
+    QAction* guide; // F1
     QAction* about;
 
     // Every action, in the menus' order.

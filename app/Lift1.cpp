@@ -88,8 +88,9 @@ void TForm1::connectCommands() {
         liftPlot_->copyFacts();
     });
     run(c.designLobe, [this] { designLobe(); });
+    run(c.measuredCamshaft, [this] { showMeasuredCamshaft(); });
     run(c.guide, [this] { showGuide(); });
-    run(c.about, [this] { showAbout(QApplication::activeWindow()); });
+    run(c.about, [] { showAbout(QApplication::activeWindow()); });
     const std::vector<QAction*> actions = c.all();
     addActions(QList<QAction*>(actions.begin(), actions.end()));
 }
@@ -236,6 +237,20 @@ void TForm1::useDesign() {
     designComment_ = "# " + design_->commentLine();
     linkTable(PlotTable{QStringLiteral("Designed lobe"), memo1->toPlainText(), opened.angles,
                         opened.rowLines, std::nullopt});
+}
+
+void TForm1::showMeasuredCamshaft() {
+    if (!measured_) {
+        measured_ = std::make_unique<MeasuredCamshaftWindow>(
+            [] { return Application::instance().decimalSeparator(); });
+        measured_->setParent(this, Qt::Window);
+        const std::vector<QAction*> actions = commands_.all();
+        measured_->addActions(QList<QAction*>(actions.begin(), actions.end()));
+        placeBeside(*measured_, *this, measured_->size());
+    }
+    measured_->show();
+    measured_->raise();
+    measured_->activateWindow();
 }
 
 void TForm1::showGuide() {

@@ -6,6 +6,7 @@
 #include "DesignLobe.h"
 #include "Guide.h"
 #include "LiftPlot.h"
+#include "MeasuredCamshaft.h"
 #include "QtFileDialog.h"
 #include "QtTextList.h"
 #include "ui_Lift1.h"
@@ -65,6 +66,11 @@ public:
     void designLobe();
     // The design dialog once it was opened, else null.
     DesignLobeDialog* design() const { return design_.get(); }
+    // "Measured Camshaft..." (the Tools menu): opens the window of a whole camshaft's table, or
+    // raises it.
+    void showMeasuredCamshaft();
+    // The measured camshaft's window once it was opened, else null.
+    MeasuredCamshaftWindow* measuredCamshaft() const { return measured_.get(); }
     // Opens a file dropped on the window: a lift table as Open Table... opens it (its columns
     // asked as there), any other file as Open File does.
     void openDropped(const std::string& path);
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<CamshaftWindow> camshaft_;
     std::unique_ptr<GuideWindow> guide_;
     std::unique_ptr<DesignLobeDialog> design_;
+    std::unique_ptr<MeasuredCamshaftWindow> measured_;
     // The comment line of the design the source box holds; empty for any other profile.
     std::string designComment_;
     std::optional<PlotTable> table_;

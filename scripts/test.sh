@@ -33,11 +33,13 @@ printf '2.5000000000\r\n1.0000000000\r\n' | cmp - "$unpacked/cam.CLS"
 echo "Debian package: unpacked lift-split runs"
 # The sample files are installed, and the walk through's first command reads them as it says.
 examples="$unpacked/usr/share/doc/lift-split/examples"
-for sample in cam.txt intake.tsv exhaust.tsv; do
+for sample in cam.txt intake.tsv exhaust.tsv camshaft.csv; do
     cmp "examples/$sample" "$examples/$sample"
 done
 "$unpacked/usr/bin/lift-split" -d . --facts --step 1 --start -90 --unit mm "$examples/cam.txt" |
     grep -qx '  peak: line 91 at 0, lift 10.0000000000'
+"$unpacked/usr/bin/lift-split" -d . --camshaft "$examples/camshaft.csv" --firing 1-3-4-2 --icl 106 \
+    --lsa 110 --unit mm --heights 1 | grep -qx '  cylinder 3: LSA 111, ICL 106'
 echo "Debian package: the sample files are installed"
 # As Debian checks packages: lintian clean but for what only the project's owner can give (a
 # maintainer address), manual pages that render without warnings, a valid desktop entry and

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -41,6 +43,7 @@ private slots:
     void aRefusedLobeOrReferenceNamesItsLine();
     void aWindowOpensBesideTheMainOneWithinTheScreen();
     void aLobeDesignedFromItsEventsFillsTheSourceBox();
+    void aMeasuredCamshaftShowsItsSheet();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -93,7 +96,8 @@ void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
                  QStringLiteral("&Edit: Copy"),
                  QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
                  QStringLiteral(
-                     "&Tools: Compare... (Ctrl+R), Clear comparison, Design Lobe... (Ctrl+D)"),
+                     "&Tools: Compare... (Ctrl+R), Clear comparison, Design Lobe... (Ctrl+D), "
+                     "Measured Camshaft..."),
                  QStringLiteral("&Help: Guide (F1), About"),
              }));
     // What applies only with a comparison or a conversion waits for one.
@@ -558,6 +562,54 @@ void DesktopTest::aLobeDesignedFromItsEventsFillsTheSourceBox() {
     form_->designLobe();
     QCOMPARE(field("lift")->text(), QStringLiteral("0.300"));
     QCOMPARE(field("maxAcceleration")->text(), QStringLiteral("0.0002"));
+}
+
+void DesktopTest::aMeasuredCamshaftShowsItsSheet() {
+    // Four linear-flank lobes a valve, 1-3-4-2, cylinder 4's intake 0.5 cam degrees late.
+    QByteArray text = "deg,1I,1E,3I,3E,4I,4E,2I,2E\n";
+    const double centres[] = {53, 303, 143, 33, 233.5, 123, 323, 213};
+    for (int k = 0; k < 720; ++k) {
+        const double phi = 0.5 * k;
+        text += QByteArray::number(phi);
+        for (int lobe = 0; lobe < 8; ++lobe) {
+            const double distance = std::fabs(std::remainder(phi - centres[lobe], 360.0));
+            const double lift =
+                lobe % 2 == 0 ? 0.3 * (1 - distance / 67.2) : 0.31 * (1 - distance / 68.4);
+            text += "," + QByteArray::number(std::max(0.0, lift), 'g', 17);
+        }
+        text += "\n";
+    }
+    const QString file = written(QStringLiteral("cam.csv"), text);
+    form_->commands().measuredCamshaft->trigger();
+    MeasuredCamshaftWindow* window = form_->measuredCamshaft();
+    QVERIFY(window != nullptr && window->isVisible());
+    window->openDialog().answerNextWith(file);
+    window->findChild<QLineEdit*>(QStringLiteral("heights"))->setText(QStringLiteral("0.05"));
+    window->findChild<QPushButton*>(QStringLiteral("openButton"))->click();
+    QCOMPARE(window->problem(), QString());
+    auto* sheet = window->findChild<QTableWidget*>(QStringLiteral("sheetTable"));
+    QCOMPARE(sheet->rowCount(), 8);
+    QCOMPARE(sheet->item(4, 0)->text(), QStringLiteral("4I"));
+    QCOMPARE(sheet->item(4, 3)->text(), QStringLiteral("0.5"));
+    QVERIFY(window->findChild<QPlainTextEdit*>(QStringLiteral("spreadsText"))
+                ->toPlainText()
+                .contains(QStringLiteral("cylinder 4: LSA 110.5, ICL 107")));
+    QVERIFY(window->sheetText().startsWith(QStringLiteral("camshaft: cam.csv, firing 1-3-4-2")));
+    // The lobe furthest off drawn bold, each nominal centre marked.
+    const std::vector<PlotPane> panes =
+        window->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"))->panes();
+    QCOMPARE(panes.size(), std::size_t{1});
+    QCOMPARE(panes[0].marks.size(), std::size_t{8});
+    for (const PlotSeries& series : panes[0].series) {
+        // The exhausts all lie at their places: none stands out.
+        QCOMPARE(series.width > 2, series.name == QStringLiteral("4I"));
+    }
+    // A firing order that names a cylinder twice is said in the sheet's place.
+    auto* firing = window->findChild<QLineEdit*>(QStringLiteral("firing"));
+    firing->setText(QStringLiteral("1-3-3-2"));
+    window->refresh();
+    QVERIFY(window->problem().startsWith(QStringLiteral("The firing order takes")));
+    QCOMPARE(sheet->rowCount(), 0);
 }
 
 int main(int argc, char** argv) {
