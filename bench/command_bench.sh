@@ -132,3 +132,26 @@ paired_medians split_small design_table
 printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "1 lobe of 36,000 rows" \
     "lift-split --design --full-turn" "$second_median" \
     "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"
+
+# A measured camshaft's sheet: 16 lobes of 3,600 rows (0.1 degrees), as whole processes, against
+# splitting the 3,600-line profile.
+awk 'BEGIN {
+    printf "deg"; for (c = 1; c <= 8; c++) printf ",%dI,%dE", c, c; printf "\n"
+    split("0 7 3 2 5 4 6 1", position, " ")
+    for (k = 0; k < 3600; k++) {
+        a = k / 10; printf "%.1f", a
+        for (c = 1; c <= 8; c++) for (v = 0; v < 2; v++) {
+            centre = 53 + 45 * position[c] - 110 * v
+            d = a - centre; d -= 360 * int(d / 360); if (d < 0) d += 360; if (d > 180) d = 360 - d
+            u = 1 - d / 70
+            printf ",%.4f", (u > 0 ? 10 * (10 * u^3 - 15 * u^4 + 6 * u^5) : 0)
+        }
+        printf "\n"
+    }
+}' >"$work/camshaft.csv"
+camshaft_sheet=("$build/cli/lift-split" -d . --camshaft "$work/camshaft.csv" --firing
+    1-8-4-3-6-5-7-2 --icl 106 --lsa 110 --heights 1)
+paired_medians split_small camshaft_sheet
+printf '%-28s %-30s %8.3f s %7.2fx of the split\n' "16 lobes of 3,600 rows" \
+    "lift-split --camshaft" "$second_median" \
+    "$(awk -v a="$second_median" -v b="$first_median" 'BEGIN { print a / b }')"
