@@ -16,6 +16,7 @@
 #include "analysis/FollowerConversion.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveDynamics.h"
 #include "analysis/ValveLoads.h"
 #include "commands/ProfileSplit.h"
 #include "design/DesignFields.h"
@@ -303,6 +304,35 @@ void convertFollower(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::ssize(values));
 }
 
+// The valve train as a spring and a mass at 6,000 rpm on a profile of range(0) lines a turn:
+// within 2 ms for 3,600 lines.
+void dynamicsAtSpeed(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    const profile::ValveTrain train{0.1, 300, 30e3, 6000.0, std::nullopt};
+    const profile::DynamicTrain dynamic{2e6, 0.05, std::nullopt};
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::PreparedProfile prepared = preparedTurning(values, peak, options, {}, mm);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::runDynamics(prepared, train, dynamic, 6000));
+    }
+}
+
+// The float speed's scan from 500 to 20,000 rpm on the same profile: within 300 ms.
+void floatSpeedScan(benchmark::State& state) {
+    const std::vector<double> values = profileValues(static_cast<int>(state.range(0)));
+    const profile::FactsOptions options{360.0 / static_cast<double>(values.size()), 0, {}, {}};
+    const profile::Conventions mm{profile::LiftUnit::Millimetre};
+    const profile::ValveTrain train{0.1, 300, 30e3, std::nullopt, std::nullopt};
+    const profile::DynamicTrain dynamic{2e6, 0.05, std::nullopt};
+    const std::size_t peak = *profile::findPeak(values);
+    const profile::PreparedProfile prepared = preparedTurning(values, peak, options, {}, mm);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile::floatSpeed(prepared, train, dynamic, 20000));
+    }
+}
+
 // A lobe designed with all three limits solved, a cosine ramp and 4-5-6-7 flanks, with its figures:
 // within 10 ms.
 void designWithinLimits(benchmark::State& state) {
@@ -383,6 +413,8 @@ BENCHMARK(camOutline)->Args({300000, 0})->Args({300000, 1})->Unit(benchmark::kMi
 BENCHMARK(camCard)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(convertFollower)->Arg(36000)->Unit(benchmark::kMillisecond);
 BENCHMARK(designWithinLimits)->Unit(benchmark::kMillisecond);
+BENCHMARK(dynamicsAtSpeed)->Arg(3600)->Unit(benchmark::kMillisecond);
+BENCHMARK(floatSpeedScan)->Arg(3600)->Unit(benchmark::kMillisecond);
 BENCHMARK(designTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(resampleTable)
     ->Args({1000000, 0})

@@ -6,6 +6,7 @@
 #include "analysis/LiftUnits.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
+#include "analysis/ValveDynamics.h"
 #include "analysis/ValveLoads.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftTable.h"
@@ -50,6 +51,13 @@ struct BatchOptions {
     std::optional<profile::Follower> follower;
     // With `facts`: the valve train whose loads to report (it needs angles and a lift unit).
     std::optional<profile::ValveTrain> loads;
+    // With the loads: the train's stiffness and damping, whose dynamics to report too.
+    std::optional<profile::DynamicTrain> dynamics;
+    // With `facts`: the valve spring whose surge to report.
+    std::optional<profile::SpringCoil> surge;
+    // Print the cam lift made for this engine speed on the train (`loads` and `dynamics`) from
+    // the one file, as CSV, instead of its facts.
+    std::optional<double> polydyne;
     // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
     // are set).
     bool outline = false;

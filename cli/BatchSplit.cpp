@@ -95,12 +95,15 @@ profile::FactsOptions factsOptionsOf(const BatchOptions& options,
 // How the batch's facts read the last split.
 profile::ReportOptions reportOptions(const BatchOptions& options,
                                      const profile::FileSplitter& splitter) {
-    return {factsOptionsOf(options, splitter),
-            options.conventions,
-            options.follower,
-            options.alignment,
-            false,
-            options.loads};
+    profile::ReportOptions read{factsOptionsOf(options, splitter),
+                                options.conventions,
+                                options.follower,
+                                options.alignment,
+                                false,
+                                options.loads};
+    read.dynamics = options.dynamics;
+    read.surge = options.surge;
+    return read;
 }
 
 // Reads and splits the reference as the files are.
@@ -343,8 +346,12 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
         return fail(failureText(peak.error(), options));
     }
     profile::ReportOptions read = reportOptions(options, splitter);
-    read.loads.reset();
-    read.outline = !options.convert;
+    read.surge.reset();
+    if (!options.polydyne) {
+        read.loads.reset();
+    }
+    read.polydyne = options.polydyne;
+    read.outline = !options.convert && !options.polydyne;
     read.convert = options.convert;
     const profile::Result<profile::ProfileReport> report =
         profile::profileReport(readOf(splitter, *peak), read);
@@ -352,7 +359,12 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
         return fail(failureText(report.error(), options));
     }
     std::string csv;
-    if (options.convert) {
+    if (options.polydyne) {
+        if (report->polydyne.empty()) {
+            return fail("No cam: too few lines for an acceleration.");
+        }
+        csv = profile::polydyneCsv(report->polydyne);
+    } else if (options.convert) {
         if (report->converted.empty()) {
             return fail("No conversion: " + std::string(profile::kNoConvertedRows) + ".");
         }

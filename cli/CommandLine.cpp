@@ -103,6 +103,15 @@ struct FactsArguments {
     std::optional<std::string> contactWidth;
     std::optional<std::string> modulus;
     std::optional<std::string> poisson;
+    std::optional<std::string> stiffness;
+    std::optional<std::string> damping;
+    std::optional<std::string> maxRpm;
+    std::optional<std::string> wire;
+    std::optional<std::string> coil;
+    std::optional<std::string> coils;
+    std::optional<std::string> shearModulus;
+    std::optional<std::string> density;
+    std::vector<std::string> polydyne; // N and FILE
 };
 
 // An option that takes one word, kept as written.
@@ -157,6 +166,17 @@ void addConventionOptions(CLI::App& app, FactsArguments& facts) {
              "The cam's and follower's elastic modulus: GPa (default 210)"},
             {"--poisson", &facts.poisson, "NU",
              "The cam's and follower's Poisson's ratio (default 0.3)"},
+            {"--stiffness", &facts.stiffness, "K",
+             "The train's stiffness, cam to valve: N/mm, or with N/mm, lbf/in"},
+            {"--damping", &facts.damping, "Z", "The train's damping ratio (default 0.05)"},
+            {"--max-rpm", &facts.maxRpm, "N",
+             "The float speed's scan ends at N (default twice the separation speed)"},
+            {"--wire", &facts.wire, "D", "The spring's wire diameter, for its surge"},
+            {"--coil", &facts.coil, "D", "The spring's mean coil diameter"},
+            {"--coils", &facts.coils, "N", "The spring's active coils"},
+            {"--shear-modulus", &facts.shearModulus, "G",
+             "The spring wire's shear modulus: GPa (default 79.3)"},
+            {"--density", &facts.density, "RHO", "The spring wire's density: kg/m3 (default 7850)"},
         });
 }
 
@@ -450,7 +470,8 @@ void groupByTask(CLI::App& app) {
         {"Follower", {"--base-circle", "--roller"}},
         {"Valve train",
          {"--mass", "--preload", "--spring-rate", "--rpm", "--contact-width", "--modulus",
-          "--poisson"}},
+          "--poisson", "--stiffness", "--damping", "--max-rpm", "--wire", "--coil", "--coils",
+          "--shear-modulus", "--density"}},
         {"Card",
          {"--card", "--intake", "--exhaust", "--icl", "--lsa", "--ecl", "--tdc", "--centre-height",
           "--check-card", "--tolerance"}},
@@ -466,7 +487,7 @@ void groupByTask(CLI::App& app) {
                     "--min-radius", "--separation-rpm",
                     "--full-turn",  "--figures"}},
         {"Tables for other tools",
-         {"--outline", "--convert", "--to-flat", "--to-roller", "--wheel"}},
+         {"--outline", "--convert", "--to-flat", "--to-roller", "--wheel", "--polydyne"}},
         {"Output", {"--json"}},
     };
     for (const auto& [group, names] : groups) {
@@ -540,6 +561,18 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
             ->excludes(check)
             ->excludes(quiet)
             ->excludes("--output-dir");
+    CLI::Option* polydyne =
+        app.add_option("--polydyne", arguments.facts.polydyne,
+                       "Print the cam lift that makes the valve follow FILE exactly at N rpm")
+            ->type_name("N FILE")
+            ->expected(2)
+            ->excludes(fileOption)
+            ->excludes(factsOption)
+            ->excludes(outline)
+            ->excludes(convert)
+            ->excludes(check)
+            ->excludes(quiet)
+            ->excludes("--output-dir");
     app.add_flag("--to-flat", arguments.facts.toFlat, "With --convert: to a flat-faced follower");
     app.add_option("--to-roller", arguments.facts.toRoller,
                    "With --convert: to a roller of radius RR (0: a knife edge)")
@@ -548,10 +581,11 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                    "With --convert: a grinding wheel's centre path, radius RW")
         ->type_name("RW");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
-    join->excludes(outline)->excludes(convert);
+    join->excludes(outline)->excludes(convert)->excludes(polydyne);
     const auto [card, checkCard] = addCardOptions(app, arguments.card);
     for (CLI::Option* mode : {card, checkCard}) {
-        for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, convert, join}) {
+        for (CLI::Option* other :
+             {fileOption, factsOption, check, quiet, outline, convert, join, polydyne}) {
             mode->excludes(other);
         }
         for (const char* other :
@@ -564,8 +598,8 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
         join->excludes(tableOption);
     }
     CLI::Option* design = addDesignOptions(app, arguments.design);
-    for (CLI::Option* other :
-         {fileOption, factsOption, check, quiet, outline, convert, join, card, checkCard}) {
+    for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, convert, join, card,
+                               checkCard, polydyne}) {
         design->excludes(other);
     }
     for (const char* other :
@@ -576,8 +610,8 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
         design->excludes(other);
     }
     CLI::Option* camshaft = addCamshaftOptions(app, arguments.camshaft);
-    for (CLI::Option* other :
-         {fileOption, factsOption, check, quiet, outline, convert, join, card, checkCard, design}) {
+    for (CLI::Option* other : {fileOption, factsOption, check, quiet, outline, convert, join, card,
+                               checkCard, design, polydyne}) {
         camshaft->excludes(other);
     }
     for (const char* other :
@@ -763,6 +797,97 @@ std::string loadProblem(profile::LoadProblem problem) {
            "suffix only with --unit";
 }
 
+// The train's dynamics and the spring's surge of `facts` put into `options` (its loads read), or
+// what is wrong with them.
+std::optional<std::string> checkDynamics(const FactsArguments& facts,
+                                         batch::BatchOptions& options) {
+    if (!facts.stiffness) {
+        for (const auto& [text, name] :
+             {std::pair{&facts.damping, "--damping"}, std::pair{&facts.maxRpm, "--max-rpm"}}) {
+            if (*text) {
+                return std::string(name) + " requires --stiffness";
+            }
+        }
+        if (options.polydyne) {
+            return "--polydyne needs the train: --mass, --preload, --spring-rate and --stiffness";
+        }
+    } else {
+        if (!options.loads) {
+            return "--stiffness requires --mass, --preload and --spring-rate";
+        }
+        profile::DynamicTrain train;
+        const std::optional<double> stiffness = profile::parseSpringRate(*facts.stiffness);
+        if (!stiffness) {
+            return "--stiffness takes a stiffness greater than 0: N/mm, or with N/mm, lbf/in";
+        }
+        train.stiffness = *stiffness;
+        if (facts.damping) {
+            const std::optional<double> damping = profile::parseFactNumber(*facts.damping, false);
+            if (!damping || *damping < 0 || !(*damping < 1)) {
+                return "--damping takes a number of 0 or more, below 1, written with a full stop";
+            }
+            train.damping = *damping;
+        }
+        if (facts.maxRpm) {
+            train.maxRpm = profile::parseFactNumber(*facts.maxRpm, true);
+            if (!train.maxRpm) {
+                return "--max-rpm takes a number greater than 0, written with a full stop";
+            }
+        }
+        options.dynamics = train;
+    }
+    const int coilFields = (facts.wire ? 1 : 0) + (facts.coil ? 1 : 0) + (facts.coils ? 1 : 0);
+    if (coilFields == 0) {
+        if (facts.shearModulus || facts.density) {
+            return std::string(facts.shearModulus ? "--shear-modulus" : "--density") +
+                   " requires --wire, --coil and --coils";
+        }
+        return std::nullopt;
+    }
+    if (coilFields < 3) {
+        return "--wire, --coil and --coils go together";
+    }
+    if (!options.conventions.unit) {
+        return "--wire, --coil and --coils need a lift unit: --unit";
+    }
+    if (!options.facts->step && !options.table) {
+        return "--wire, --coil and --coils need angles: --step or --table";
+    }
+    profile::SpringCoil spring;
+    const double metres = profile::metresPer(*options.conventions.unit);
+    for (const auto& [text, value, name] : {std::tuple{&facts.wire, &spring.wire, "--wire"},
+                                            std::tuple{&facts.coil, &spring.coil, "--coil"}}) {
+        const std::optional<double> length =
+            profile::parseLength(**text, options.conventions.unit, true);
+        if (!length) {
+            return std::string(name) + " takes a length greater than 0, written with a full "
+                                       "stop, a unit suffix only with --unit";
+        }
+        *value = *length * metres;
+    }
+    const std::optional<double> coils = profile::parseFactNumber(*facts.coils, true);
+    if (!coils) {
+        return "--coils takes a number greater than 0, written with a full stop";
+    }
+    spring.coils = *coils;
+    if (facts.shearModulus) {
+        const std::optional<double> modulus = profile::parseModulus(*facts.shearModulus);
+        if (!modulus) {
+            return "--shear-modulus takes a modulus greater than 0: GPa, or with GPa, psi";
+        }
+        spring.shearModulus = *modulus;
+    }
+    if (facts.density) {
+        const std::optional<double> density = profile::parseFactNumber(*facts.density, true);
+        if (!density) {
+            return "--density takes a number greater than 0, written with a full stop";
+        }
+        spring.density = *density;
+    }
+    options.surge = spring;
+    return std::nullopt;
+}
+
 // The valve train of `facts` put into `options`, or what is wrong with it.
 std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchOptions& options) {
     const auto train =
@@ -779,7 +904,7 @@ std::optional<std::string> checkLoads(const FactsArguments& facts, batch::BatchO
         return loadProblem(train.error());
     }
     options.loads = *train;
-    return std::nullopt;
+    return checkDynamics(facts, options);
 }
 
 // The options that read the lifts and angles, for --facts, --outline or a card, put into
@@ -790,12 +915,18 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
     if (std::optional<std::string> stray = strayConversionTarget(facts)) {
         return stray;
     }
-    if (!facts.wanted) {
+    const bool polydyne = !facts.polydyne.empty();
+    if (!facts.wanted && !polydyne) {
         for (const auto& [text, name] :
              {std::pair{&facts.mass, "--mass"}, std::pair{&facts.preload, "--preload"},
               std::pair{&facts.springRate, "--spring-rate"}, std::pair{&facts.rpm, "--rpm"},
               std::pair{&facts.contactWidth, "--contact-width"},
-              std::pair{&facts.modulus, "--modulus"}, std::pair{&facts.poisson, "--poisson"}}) {
+              std::pair{&facts.modulus, "--modulus"}, std::pair{&facts.poisson, "--poisson"},
+              std::pair{&facts.stiffness, "--stiffness"}, std::pair{&facts.damping, "--damping"},
+              std::pair{&facts.maxRpm, "--max-rpm"}, std::pair{&facts.wire, "--wire"},
+              std::pair{&facts.coil, "--coil"}, std::pair{&facts.coils, "--coils"},
+              std::pair{&facts.shearModulus, "--shear-modulus"},
+              std::pair{&facts.density, "--density"}}) {
             if (*text) {
                 return std::string(name) + " requires --facts";
             }
@@ -809,7 +940,7 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
             return "--heights requires --facts or --card";
         }
     }
-    if (!facts.wanted && !facts.outline && !facts.convert && !carded) {
+    if (!facts.wanted && !facts.outline && !facts.convert && !carded && !polydyne) {
         // A resampled one-column file's lines lie on --step.
         const std::optional<std::string> noStep;
         for (const auto& [text, name] :
@@ -838,6 +969,14 @@ std::optional<std::string> checkReading(const FactsArguments& facts, const CardA
     if (facts.outline) {
         options.files = {*facts.outline};
         options.outline = true;
+    }
+    if (polydyne) {
+        const std::optional<double> rpm = profile::parseFactNumber(facts.polydyne.front(), true);
+        if (!rpm) {
+            return "--polydyne takes an engine speed greater than 0 and a file";
+        }
+        options.polydyne = *rpm;
+        options.files = {facts.polydyne.back()};
     }
     if (std::optional<std::string> problem = checkFollower(facts, options)) {
         return problem;
@@ -1216,8 +1355,8 @@ Checked checkOptions(const Arguments& arguments) {
 Checked checkArguments(const Arguments& arguments) {
     Checked checked = checkOptions(arguments);
     if (checked && !arguments.join && !arguments.facts.outline && !arguments.facts.convert &&
-        !cardMode(arguments.card) && !arguments.design.wanted && !arguments.camshaft.file &&
-        arguments.files.empty()) {
+        arguments.facts.polydyne.empty() && !cardMode(arguments.card) && !arguments.design.wanted &&
+        !arguments.camshaft.file && arguments.files.empty()) {
         return Checked::failure("FILE is required");
     }
     return checked;

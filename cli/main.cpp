@@ -68,7 +68,7 @@ int run(int argc, char** argv, std::ostream& out) {
     if (parsed.options->card) {
         return exitStatus(batch::printCard(*parsed.options, out, std::cerr));
     }
-    if (parsed.options->outline || parsed.options->convert) {
+    if (parsed.options->outline || parsed.options->convert || parsed.options->polydyne) {
         return exitStatus(batch::printCamCsv(*parsed.options, out, std::cerr));
     }
     parsed.options->progress = profile::standardErrorIsTerminal();

@@ -10,10 +10,10 @@ seconds=${1:-300}
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLIFT_FUZZ=ON -DLIFT_GUI=OFF -DBUILD_TESTING=OFF -DLIFT_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_plot_axis fuzz_facts_report fuzz_command_line \
-    fuzz_join fuzz_lift_table fuzz_table_conversion fuzz_design fuzz_camshaft
+    fuzz_join fuzz_lift_table fuzz_table_conversion fuzz_design fuzz_camshaft fuzz_dynamics
 
 mkdir -p build-fuzz/findings
-for target in plot_axis facts_report command_line join lift_table table_conversion design camshaft; do
+for target in plot_axis facts_report command_line join lift_table table_conversion design camshaft dynamics; do
     corpus=build-fuzz/corpus/$target
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/$target/* "$corpus"/

@@ -478,6 +478,8 @@ TEST(LiftSplit, FactsAsJsonLines) {
         "seat_velocity": {"opening": null, "closing": null, "opening_mps": null,
                           "closing_mps": null},
         "loads": null,
+        "dynamics": null,
+        "surge": null,
         "follower": null,
         "resolution": {"lift": 1, "acceleration_noise": 8, "warning": true}})");
     EXPECT_EQ(facts, expected) << facts.dump();
@@ -1849,6 +1851,77 @@ TEST(LiftSplit, AMeasuredCamshaftsSheet) {
         const CommandRun run = runCommand(dir, c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments;
         EXPECT_EQ(run.out, "") << c.arguments;
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
+    }
+}
+
+// The train as a spring and a mass: the issue's lobe, undamped, bounces after closing from about
+// 5,400 rpm; the spring's surge; the cam made for a speed; the options that go together.
+TEST(LiftSplit, TheValveTrainsDynamics) {
+    TempDir dir;
+    const CommandRun design =
+        runCommand(dir, "--design --lift 7.62 --unit mm --angle 80 --step 0.1");
+    ASSERT_EQ(design.status, 0) << design.err;
+    dir.write("lobe.csv", design.out);
+    const std::string train = "-d . --table --unit mm --mass 0.1 --preload 300 --spring-rate 30 "
+                              "--stiffness 2000 ";
+    const CommandRun json = runCommand(
+        dir, train + "--facts --json --damping 0 --rpm 5500 --wire 4 --coil 24 --coils 6 "
+                     "--shear-modulus 81.5 lobe.csv");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const facts_schema::Json facts = facts_schema::Json::parse(json.out);
+    EXPECT_EQ(facts_schema::problem(facts), "");
+    const facts_schema::Json& dynamics = facts["dynamics"];
+    EXPECT_EQ(dynamics["stiffness"], 2000.0);
+    EXPECT_EQ(dynamics["damping"], 0.0);
+    EXPECT_NEAR(dynamics["natural_frequency"].get<double>(),
+                std::sqrt(2.03e6 / 0.1) / (2 * std::numbers::pi), 1e-9);
+    EXPECT_LT(dynamics["contact_force_min"]["value"].get<double>(), 0);
+    EXPECT_EQ(dynamics["contact_force_min"]["where"], "after closing");
+    EXPECT_NEAR(dynamics["float_rpm"]["value"].get<double>(), 5400, 50);
+    EXPECT_EQ(dynamics["float_rpm"]["where"], "after closing");
+    const facts_schema::Json& surge = facts["surge"];
+    EXPECT_NEAR(surge["frequency"].get<double>(), 419.6965, 5e-5);
+    EXPECT_NEAR(surge["rate"].get<double>(), 31.4429, 5e-5);
+    EXPECT_EQ(surge["harmonics"][8]["order"], 9);
+    EXPECT_NEAR(surge["harmonics"][8]["rpm"].get<double>(), 5595.95, 5e-3);
+
+    const CommandRun text = runCommand(dir, train + "--facts --rpm 6000 lobe.csv");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("  valve dynamics: stiffness 2000 N/mm, damping 0.05, natural "
+                            "frequency 717.081 Hz (one mass on the train and the spring)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(", rigid separation speed 9099.08 rpm\n"), std::string::npos)
+        << text.out;
+
+    const CommandRun cam = runCommand(dir, train + "--polydyne 6000 lobe.csv");
+    ASSERT_EQ(cam.status, 0) << cam.err;
+    EXPECT_EQ(cam.out.substr(0, cam.out.find('\n')), "angle,lift");
+    EXPECT_GT(std::count(cam.out.begin(), cam.out.end(), '\n'), 1500);
+
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"-d . --table --facts --unit mm --damping 0.1 lobe.csv",
+         "lift-split: --damping requires --stiffness\n"},
+        {"-d . --table --facts --unit mm --stiffness 2000 lobe.csv",
+         "lift-split: --stiffness requires --mass, --preload and --spring-rate\n"},
+        {train + "--facts --damping 1 lobe.csv",
+         "lift-split: --damping takes a number of 0 or more, below 1, written with a full stop\n"},
+        {"-d . --table --facts --unit mm --wire 4 lobe.csv",
+         "lift-split: --wire, --coil and --coils go together\n"},
+        {"-d . --table --unit mm --mass 0.1 --preload 300 --spring-rate 30 --polydyne 6000 "
+         "lobe.csv",
+         "lift-split: --polydyne needs the train: --mass, --preload, --spring-rate and "
+         "--stiffness\n"},
+        {"-d . --table --unit mm --stiffness 2000 lobe.csv",
+         "lift-split: --stiffness requires --facts\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCommand(dir, c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.arguments;
     }
 }

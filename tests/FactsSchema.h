@@ -311,9 +311,9 @@ inline std::string followerProblem(const Json& follower) {
 // A file's facts object; with `compared`, followed by its reference's facts and the comparison.
 inline std::string problem(const Json& facts, bool compared = false) {
     std::vector<std::string> keys{
-        "file",          "lines",   "peak",     "step",      "start",   "smoothing",        "table",
-        "lift",          "degrees", "events",   "opening",   "closing", "flank_difference", "area",
-        "seat_velocity", "loads",   "follower", "resolution"};
+        "file",          "lines",   "peak",     "step",    "start",    "smoothing",        "table",
+        "lift",          "degrees", "events",   "opening", "closing",  "flank_difference", "area",
+        "seat_velocity", "loads",   "dynamics", "surge",   "follower", "resolution"};
     if (compared) {
         keys.insert(keys.end(), {"reference", "comparison"});
     }

@@ -9,8 +9,9 @@ namespace {
 // What the report prepares: the facts, and the cam turning for the follower (not a reference's)
 // or the loads.
 Preparation preparationOf(const ReportOptions& options, bool reference) {
-    return options.loads || (options.follower && !reference) ? Preparation::FactsAndTurning
-                                                             : Preparation::Facts;
+    return options.loads || options.surge || (options.follower && !reference)
+               ? Preparation::FactsAndTurning
+               : Preparation::Facts;
 }
 
 // The lift area of a prepared profile, in the reported degrees.
@@ -34,6 +35,8 @@ std::optional<ValveLoads> loadsOf(const PreparedProfile& profile, const ReportOp
 // the differences too.
 void addTrainMembers(FactTable& table) {
     table.members.push_back({"loads"});
+    table.members.push_back({"dynamics"});
+    table.members.push_back({"surge"});
     table.members.push_back({"follower"});
     table.differenceMembers.push_back({"loads"});
 }
@@ -117,6 +120,20 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     report.loads = loadsOf(*prepared, options);
     if (report.loads) {
         addLoadRows(report.table, *report.loads);
+        if (options.dynamics && options.polydyne) {
+            report.polydyne =
+                polydyneLift(*prepared, report.loads->train, *options.dynamics, *options.polydyne);
+        } else if (options.dynamics) {
+            report.dynamics =
+                valveDynamics(*prepared, *report.loads, *options.dynamics, options.dynamicCurves);
+            addDynamicsRows(report.table, *report.dynamics);
+        }
+    }
+    if (options.surge) {
+        report.surge =
+            springSurge(*prepared, *options.surge,
+                        options.loads ? std::optional(options.loads->springRate) : std::nullopt);
+        addSurgeRows(report.table, *report.surge);
     }
     if (report.comparison) {
         // The reference's own rows on the source's axis, compared with the source's row by row.

@@ -9,6 +9,7 @@
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/SeatVelocity.h"
+#include "analysis/ValveDynamics.h"
 #include "analysis/ValveLoads.h"
 
 #include <cstddef>
@@ -36,6 +37,14 @@ struct ReportOptions {
     std::optional<ValveTrain> loads{};
     // With the follower: the follower to convert the profile to; none: no conversion.
     std::optional<ConversionTarget> convert{};
+    // With the loads: the train's stiffness and damping, for its dynamics; none: rigid only.
+    std::optional<DynamicTrain> dynamics{};
+    // The valve spring's coils, for its surge (it needs angles and a lift unit); none: no surge.
+    std::optional<SpringCoil> surge{};
+    // With the dynamics: the run's curves at the speed too, for a plot.
+    bool dynamicCurves = false;
+    // With the dynamics: the cam made for this speed (polydyneLift) instead of the dynamics.
+    std::optional<double> polydyne{};
 };
 
 // A reference read once for every profile compared with it: its valve lifts and positions in the
@@ -56,8 +65,11 @@ struct ProfileReport {
     Resolution resolution;
     FactsOptions options;
     std::optional<FollowerChecks> follower;
-    std::vector<OutlinePoint> outline; // when asked for, with the follower
-    std::optional<ValveLoads> loads;   // with a valve train
+    std::vector<OutlinePoint> outline;     // when asked for, with the follower
+    std::optional<ValveLoads> loads;       // with a valve train
+    std::optional<ValveDynamics> dynamics; // with a train's stiffness
+    std::optional<SpringSurge> surge;      // with a spring's coils
+    std::vector<PolydyneRow> polydyne;     // with a speed for the cam
     // With a follower and a target: the lift the target sees (convertFollower), and the same as
     // valve lifts under the conventions.
     std::vector<ConvertedRow> converted;
