@@ -344,6 +344,10 @@ LiftFactsPanel::LiftFactsPanel(QWidget* parent)
     for (QLineEdit* field : trainFields_) {
         connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
     }
+    for (QLineEdit* field :
+         {ui_.stiffnessField, ui_.dampingField, ui_.wireField, ui_.coilField, ui_.coilsField}) {
+        connect(field, &QLineEdit::textChanged, this, &LiftFactsPanel::optionsEdited);
+    }
     for (QComboBox* choice : {unit_, degrees_, report_, convert_}) {
         connect(choice, &QComboBox::currentIndexChanged, this, &LiftFactsPanel::optionsEdited);
     }
@@ -385,6 +389,7 @@ FactsChoice LiftFactsPanel::settings() const {
     chosen.options = factsOptions(chosen.conventions.unit, wrong);
     chosen.follower = follower(chosen.conventions.unit, wrong);
     chosen.loads = valveTrain(chosen.conventions.unit, chosen.follower.has_value(), wrong);
+    dynamicsOf(chosen, wrong);
     if (const std::optional<std::string> target = chosenWord(*convert_)) {
         chosen.convert =
             conversion(*target, chosen.follower.has_value(), chosen.conventions.unit, wrong);
@@ -490,6 +495,64 @@ LiftFactsPanel::valveTrain(std::optional<profile::LiftUnit> unit, bool followed,
     }
     wrong(trainFieldOf(loads.error()), loadProblem(loads.error()));
     return std::nullopt;
+}
+
+void LiftFactsPanel::dynamicsOf(FactsSettings& chosen, const Wrong& wrong) const {
+    const auto text = [](const QLineEdit* field) { return field->text().trimmed().toStdString(); };
+    const std::string stiffness = text(ui_.stiffnessField);
+    const std::string damping = text(ui_.dampingField);
+    if (!stiffness.empty()) {
+        const std::optional<double> rate = profile::parseSpringRate(stiffness);
+        if (!rate) {
+            wrong(ui_.stiffnessField, QStringLiteral("Stiffness: N/mm, or with N/mm, lbf/in, "
+                                                     "greater than 0."));
+        } else if (!chosen.loads) {
+            wrong(ui_.stiffnessField, QStringLiteral("Stiffness: with the mass, preload and "
+                                                     "spring rate."));
+        } else {
+            profile::DynamicTrain train;
+            train.stiffness = *rate;
+            if (!damping.empty()) {
+                const std::optional<double> ratio = profile::parseFactNumber(damping, false);
+                if (!ratio || *ratio < 0 || !(*ratio < 1)) {
+                    wrong(ui_.dampingField, QStringLiteral("Damping: a ratio of 0 or more, below "
+                                                           "1, written with a full stop."));
+                    return;
+                }
+                train.damping = *ratio;
+            }
+            chosen.dynamics = train;
+        }
+    }
+    const std::string wire = text(ui_.wireField);
+    const std::string coil = text(ui_.coilField);
+    const std::string coils = text(ui_.coilsField);
+    if (wire.empty() && coil.empty() && coils.empty()) {
+        return;
+    }
+    const std::optional<profile::LiftUnit> unit = chosen.conventions.unit;
+    if (!unit) {
+        wrong(ui_.wireField, QStringLiteral("The spring's surge: its lengths need a lift unit."));
+        return;
+    }
+    const double metres = profile::metresPer(*unit);
+    const std::optional<double> wireLength = profile::parseLength(wire, unit, true);
+    const std::optional<double> coilLength = profile::parseLength(coil, unit, true);
+    const std::optional<double> turns = profile::parseFactNumber(coils, true);
+    for (const auto& [value, field] : {std::pair{wireLength.has_value(), ui_.wireField},
+                                       std::pair{coilLength.has_value(), ui_.coilField},
+                                       std::pair{turns.has_value(), ui_.coilsField}}) {
+        if (!value) {
+            wrong(field, QStringLiteral("The spring's surge: its wire and coil diameters and "
+                                        "active coils, each greater than 0."));
+            return;
+        }
+    }
+    profile::SpringCoil spring;
+    spring.wire = *wireLength * metres;
+    spring.coil = *coilLength * metres;
+    spring.coils = *turns;
+    chosen.surge = spring;
 }
 
 std::optional<profile::ConversionTarget>

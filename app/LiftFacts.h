@@ -39,6 +39,10 @@ struct FactsSettings {
     profile::Conventions conventions;
     std::optional<profile::Follower> follower{};
     std::optional<profile::ValveTrain> loads{}; // on angles, with a lift unit
+    // With the loads and a stiffness: the train as a spring and a mass.
+    std::optional<profile::DynamicTrain> dynamics{};
+    // With a lift unit: the valve spring's coils, for its surge.
+    std::optional<profile::SpringCoil> surge{};
     // With the follower: the follower the profile is converted to, drawn over the lift.
     std::optional<profile::ConversionTarget> convert{};
     // The fields that are wrong, each with what the panel says of it: left out of the settings
@@ -143,6 +147,9 @@ private:
                                               const Wrong& wrong) const;
     std::optional<profile::ValveTrain> valveTrain(std::optional<profile::LiftUnit> unit,
                                                   bool followed, const Wrong& wrong) const;
+    // The train's stiffness and damping (with `loaded`, its loads read), and the spring's coils
+    // (lengths in `unit`), put into `chosen`.
+    void dynamicsOf(FactsSettings& chosen, const Wrong& wrong) const;
     std::optional<profile::ConversionTarget> conversion(const std::string& target, bool followed,
                                                         std::optional<profile::LiftUnit> unit,
                                                         const Wrong& wrong) const;
@@ -182,7 +189,8 @@ private:
     QLineEdit* convertRadius_;
     QPushButton* saveConverted_;
     // The valve train's fields: "massField", "preloadField", "springRateField", "rpmField",
-    // "contactWidthField", "modulusField", "poissonField".
+    // "contactWidthField", "modulusField", "poissonField"; its dynamics' "stiffnessField",
+    // "dampingField"; the spring's "wireField", "coilField", "coilsField".
     std::vector<QLineEdit*> trainFields_;
     QLabel* message_;
     QLabel* comparison_;

@@ -100,13 +100,16 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
         return none(QString::fromStdString(profile::withFullStop(profile::kNoPeakMessage)));
     }
     const bool angled = !source.angles.empty() || settings->options.step;
-    const profile::ReportOptions options{settings->options,
-                                         settings->conventions,
-                                         angled ? settings->follower : std::nullopt,
-                                         alignment,
-                                         true,
-                                         angled ? settings->loads : std::nullopt,
-                                         angled ? settings->convert : std::nullopt};
+    profile::ReportOptions options{settings->options,
+                                   settings->conventions,
+                                   angled ? settings->follower : std::nullopt,
+                                   alignment,
+                                   true,
+                                   angled ? settings->loads : std::nullopt,
+                                   angled ? settings->convert : std::nullopt};
+    options.dynamics = angled ? settings->dynamics : std::nullopt;
+    options.surge = angled ? settings->surge : std::nullopt;
+    options.dynamicCurves = true;
     profile::Result<profile::ProfileReport> report =
         profile::profileReport(source, options, reference ? &*reference : nullptr);
     if (!report) {
@@ -211,6 +214,12 @@ std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QS
                  QString::fromStdString(profile::shownFact(
                      loads.separationRpm ? std::optional(loads.separationRpm->value)
                                          : std::nullopt)));
+    if (report.dynamics) {
+        const profile::FloatSpeed& speed = report.dynamics->floatSpeed;
+        pane.title += speed.rpm ? QStringLiteral(", floats from %1 rpm as a spring")
+                                      .arg(QString::fromStdString(profile::formatFact(*speed.rpm)))
+                                : QStringLiteral(", keeps contact as a spring");
+    }
     pane.xLabel = xLabel;
     for (const auto& [name, colour, values, width] :
          {std::tuple{QStringLiteral("Spring force"), QColor(40, 150, 60), &curves.spring, 1.5},
@@ -222,6 +231,60 @@ std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QS
         series.x = curves.at;
         series.width = width;
         pane.series.push_back(std::move(series));
+    }
+    if (report.dynamics && report.dynamics->atSpeed) {
+        // The train as a spring: its contact force, the stretches where it is lost marked, and the
+        // dynamic lift against the kinematic one on the right-hand scale.
+        const profile::DynamicRun& run = *report.dynamics->atSpeed;
+        PlotSeries force{QStringLiteral("Contact force, as a spring"), QColor(30, 110, 200),
+                         run.force};
+        force.x = run.at;
+        PlotSeries lost{QStringLiteral("Contact lost"), QColor(210, 30, 30), {}};
+        lost.x = run.at;
+        lost.width = 4.0;
+        for (const double value : run.force) {
+            lost.y.push_back(value < 0 ? value : std::numeric_limits<double>::quiet_NaN());
+        }
+        PlotSeries lift{QStringLiteral("Dynamic lift"), QColor(200, 120, 20), run.lift};
+        lift.x = run.at;
+        lift.rightAxis = true;
+        lift.style = Qt::DashLine;
+        PlotSeries kinematic{QStringLiteral("Valve lift"), QColor(120, 120, 120),
+                             report.valve.lifts};
+        kinematic.x.clear();
+        const profile::Positions positions =
+            profile::positionsOf(report.valve.options, report.valve.angles);
+        for (std::size_t i = 0; i < report.valve.lifts.size(); ++i) {
+            kinematic.x.push_back(positions.at(i));
+        }
+        kinematic.rightAxis = true;
+        pane.rightLabel = QStringLiteral("Lift");
+        for (PlotSeries* series : {&force, &lost, &lift, &kinematic}) {
+            pane.series.push_back(std::move(*series));
+        }
+    }
+    return pane;
+}
+
+std::optional<PlotPane> speedsPane(const profile::ProfileReport& report) {
+    if (!report.dynamics || report.dynamics->floatSpeed.scanRpm.empty()) {
+        return std::nullopt;
+    }
+    const profile::FloatSpeed& speed = report.dynamics->floatSpeed;
+    PlotPane pane;
+    pane.title = QStringLiteral("Dynamics by speed: the smallest contact force (N); float and "
+                                "bounce dip below 0");
+    pane.xLabel = QStringLiteral("engine rpm");
+    PlotSeries force{QStringLiteral("Smallest contact force"), QColor(30, 110, 200),
+                     speed.scanForce};
+    force.x = speed.scanRpm;
+    PlotSeries zero{QStringLiteral("0 N"), QColor(210, 30, 30), {0.0, 0.0}};
+    zero.x = {speed.scanRpm.front(), speed.scanRpm.back()};
+    zero.style = Qt::DotLine;
+    pane.series.push_back(std::move(force));
+    pane.series.push_back(std::move(zero));
+    if (speed.rpm) {
+        pane.marks.push_back({*speed.rpm, QStringLiteral("float")});
     }
     return pane;
 }
@@ -449,6 +512,9 @@ void LiftPlotWindow::refresh() {
                 convertedSeries(converted_, report.shown->convertedValve, plotted.angles));
         }
         if (std::optional<PlotPane> pane = loadsPane(*report.shown, panes[0].xLabel)) {
+            panes.push_back(std::move(*pane));
+        }
+        if (std::optional<PlotPane> pane = speedsPane(*report.shown)) {
             panes.push_back(std::move(*pane));
         }
         canvas_->setPanes(std::move(panes));

@@ -38,8 +38,13 @@ PlotFile plotFile(const QString& chosen, PlotFormat filterFormat);
 
 // The pane "Spring and inertia" of a report's loads at their speed: the spring force and the
 // inertia force against the angle (`xLabel` names it), where the valve would leave the cam in
-// red, the separation speed in the title; none without a speed.
+// red, the separation speed in the title; with the train as a spring, its contact force (where
+// it is lost in red), the dynamic lift against the valve lift, and the float speed in the title;
+// none without a speed.
 std::optional<PlotPane> loadsPane(const profile::ProfileReport& report, const QString& xLabel);
+// With the train as a spring, the smallest contact force against the engine speed over the float
+// speed's scan, 0 N drawn and the float speed marked.
+std::optional<PlotPane> speedsPane(const profile::ProfileReport& report);
 
 // The table the source box was opened from: its file's name, the source box's text as the table
 // left it, and each row's angle, or its even lines. The plot uses them while the box holds that

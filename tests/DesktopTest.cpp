@@ -44,10 +44,14 @@ private slots:
     void aWindowOpensBesideTheMainOneWithinTheScreen();
     void aLobeDesignedFromItsEventsFillsTheSourceBox();
     void aMeasuredCamshaftShowsItsSheet();
+    void theTrainAsASpringShowsItsContactForceAndFloatSpeed();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
     QString written(const QString& name, const QByteArray& text);
+    // Opens `text` as the file `name` with Open File and shows the lift plot; the plot window,
+    // or null when the file did not open.
+    LiftPlotWindow* openedInPlot(const QString& name, const QByteArray& text);
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TForm1> form_;
@@ -63,6 +67,17 @@ void DesktopTest::init() {
 void DesktopTest::cleanup() {
     form_.reset();
     dir_.reset();
+}
+
+LiftPlotWindow* DesktopTest::openedInPlot(const QString& name, const QByteArray& text) {
+    ModalScript script(form_.get());
+    script.chooseFile(written(name, text));
+    form_->Button1->click();
+    if (!script.finished()) {
+        return nullptr;
+    }
+    form_->showLiftPlot();
+    return form_->liftPlot();
 }
 
 QString DesktopTest::written(const QString& name, const QByteArray& text) {
@@ -361,14 +376,8 @@ void DesktopTest::warningsStandAboveTheFacts() {
             std::abs(angle) < 60 ? 10 * std::pow(std::cos(std::numbers::pi * angle / 120), 2) : 0;
         lobe += QByteArray::number(lift, 'f', 6) + "\n";
     }
-    {
-        ModalScript script(form_.get());
-        script.chooseFile(written(QStringLiteral("lobe.txt"), lobe));
-        form_->Button1->click();
-        QVERIFY(script.finished());
-    }
-    form_->showLiftPlot();
-    LiftPlotWindow* plot = form_->liftPlot();
+    LiftPlotWindow* plot = openedInPlot(QStringLiteral("lobe.txt"), lobe);
+    QVERIFY(plot != nullptr);
     const auto field = [plot](const char* name) {
         return plot->findChild<QLineEdit*>(QString::fromLatin1(name));
     };
@@ -407,14 +416,8 @@ void DesktopTest::warningsStandAboveTheFacts() {
 }
 
 void DesktopTest::everyWrongFieldIsMarkedAndTheRestStays() {
-    {
-        ModalScript script(form_.get());
-        script.chooseFile(written(QStringLiteral("cam.txt"), "0\n1\n3\n4\n3\n1\n0\n"));
-        form_->Button1->click();
-        QVERIFY(script.finished());
-    }
-    form_->showLiftPlot();
-    LiftPlotWindow* plot = form_->liftPlot();
+    LiftPlotWindow* plot = openedInPlot(QStringLiteral("cam.txt"), "0\n1\n3\n4\n3\n1\n0\n");
+    QVERIFY(plot != nullptr);
     const auto field = [plot](const char* name) {
         return plot->findChild<QLineEdit*>(QString::fromLatin1(name));
     };
@@ -610,6 +613,55 @@ void DesktopTest::aMeasuredCamshaftShowsItsSheet() {
     window->refresh();
     QVERIFY(window->problem().startsWith(QStringLiteral("The firing order takes")));
     QCOMPARE(sheet->rowCount(), 0);
+}
+
+void DesktopTest::theTrainAsASpringShowsItsContactForceAndFloatSpeed() {
+    // A 3-4-5 lobe of 7.62 mm over +-80 cam degrees, a row a degree.
+    QByteArray lobe;
+    for (int angle = -90; angle <= 90; ++angle) {
+        const double u = std::max(0.0, 1 - std::abs(angle) / 80.0);
+        lobe +=
+            QByteArray::number(
+                7.62 * (10 * std::pow(u, 3) - 15 * std::pow(u, 4) + 6 * std::pow(u, 5)), 'f', 6) +
+            "\n";
+    }
+    LiftPlotWindow* plot = openedInPlot(QStringLiteral("lobe.txt"), lobe);
+    QVERIFY(plot != nullptr);
+    const auto field = [plot](const char* name) {
+        return plot->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    field("stepField")->setText(QStringLiteral("1"));
+    field("startField")->setText(QStringLiteral("-90"));
+    plot->findChild<QComboBox*>(QStringLiteral("unitChoice"))->setCurrentText(QStringLiteral("mm"));
+    field("massField")->setText(QStringLiteral("0.1"));
+    field("preloadField")->setText(QStringLiteral("300"));
+    field("springRateField")->setText(QStringLiteral("30"));
+    field("rpmField")->setText(QStringLiteral("6000"));
+    field("stiffnessField")->setText(QStringLiteral("2000"));
+    field("dampingField")->setText(QStringLiteral("0"));
+    plot->refresh();
+    const QString facts = plot->findChild<LiftFactsPanel*>(QStringLiteral("facts"))->tableText();
+    QVERIFY2(facts.contains(QStringLiteral("\nFloat speed\t")), qPrintable(facts));
+    QVERIFY2(facts.contains(QStringLiteral("\nNatural frequency\t717.081\t")), qPrintable(facts));
+    const std::vector<PlotPane>& panes =
+        plot->findChild<LiftPlotCanvas*>(QStringLiteral("canvas"))->panes();
+    QVERIFY(panes.size() >= 5);
+    const PlotPane& spring = panes[panes.size() - 2];
+    QVERIFY2(spring.title.contains(QStringLiteral(", floats from ")), qPrintable(spring.title));
+    QStringList names;
+    for (const PlotSeries& series : spring.series) {
+        names << series.name;
+    }
+    QVERIFY2(names.contains(QStringLiteral("Contact force, as a spring")) &&
+                 names.contains(QStringLiteral("Contact lost")) &&
+                 names.contains(QStringLiteral("Dynamic lift")),
+             qPrintable(names.join(u',')));
+    QVERIFY(panes.back().title.startsWith(QStringLiteral("Dynamics by speed")));
+    QCOMPARE(panes.back().marks.size(), std::size_t{1});
+    // A stiffness without the rest of the train is marked, the rest stays.
+    field("massField")->clear();
+    plot->refresh();
+    QVERIFY(field("stiffnessField")->property("wrong").toBool());
 }
 
 int main(int argc, char** argv) {

@@ -281,6 +281,15 @@ const char* lostWhere(bool afterClosing) {
     return afterClosing ? "after closing" : "flank";
 }
 
+// Where contact is lost as a row: JSON's word, and as people read it.
+std::size_t addWhereRow(FactTable& table, const std::string& path, std::string label,
+                        bool afterClosing) {
+    const std::size_t index =
+        addGroupWord(table, "dynamics", path, "", std::move(label), lostWhere(afterClosing));
+    table.rows[index].word = afterClosing ? "after closing" : "on a flank";
+    return index;
+}
+
 } // namespace
 
 void addDynamicsRows(FactTable& table, const ValveDynamics& dynamics) {
@@ -304,9 +313,8 @@ void addDynamicsRows(FactTable& table, const ValveDynamics& dynamics) {
                       "Smallest contact force", fixedUnit("N"),
                       run ? std::optional(run->contactForceMin) : std::nullopt)};
     if (run) {
-        atSpeed.push_back(addGroupWord(table, group, "contact_force_min/where", "on the",
-                                       "Smallest contact force where",
-                                       lostWhere(run->lostAfterClosing)));
+        atSpeed.push_back(addWhereRow(table, "contact_force_min/where",
+                                      "Smallest contact force where", run->lostAfterClosing));
     }
     atSpeed.push_back(addGroupRow(table, group, "residual", "residual vibration",
                                   "Residual vibration", kLength,
@@ -326,10 +334,10 @@ void addDynamicsRows(FactTable& table, const ValveDynamics& dynamics) {
     const FloatSpeed& speed = dynamics.floatSpeed;
     std::vector<std::size_t> floating;
     if (speed.rpm) {
-        floating.push_back(addGroupRow(table, group, "float_rpm/value", "float speed",
-                                       "Float speed", fixedUnit("rpm"), speed.rpm));
-        floating.push_back(addGroupWord(table, group, "float_rpm/where", "", "Contact lost",
-                                        lostWhere(speed.afterClosing)));
+        floating.push_back(addGroupRow(table, group, "float_rpm/value", "", "Float speed",
+                                       fixedUnit("rpm"), speed.rpm));
+        floating.push_back(
+            addWhereRow(table, "float_rpm/where", "Contact lost", speed.afterClosing));
     } else {
         addGroupRow(table, group, "float_rpm", "", "", {}, std::nullopt); // null in JSON
     }
