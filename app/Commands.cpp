@@ -46,9 +46,9 @@ private:
 } // namespace
 
 std::vector<QAction*> Commands::all() const {
-    return {openFile,   openTable,    saveFiles, savePlot, saveConverted,
-            copyFacts,  showLiftPlot, camshaft,  compare,  clearComparison,
-            designLobe, guide,        about};
+    return {openFile,        openTable,  saveFiles,        savePlot, saveConverted,
+            saveOutline,     copyFacts,  showLiftPlot,     camshaft, compare,
+            clearComparison, designLobe, measuredCamshaft, guide,    about};
 }
 
 Commands makeCommands(QObject* owner) {
@@ -62,6 +62,7 @@ Commands makeCommands(QObject* owner) {
         command(owner, "Clear comparison"),
         command(owner, "Save Plot...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
         command(owner, "Save Converted..."),
+        command(owner, "Save Outline..."),
         command(owner, "Copy"),
         command(owner, "Design Lobe...", QKeySequence(Qt::CTRL | Qt::Key_D)),
         command(owner, "Measured Camshaft..."),
@@ -69,6 +70,7 @@ Commands makeCommands(QObject* owner) {
         command(owner, "About")};
     commands.clearComparison->setEnabled(false);
     commands.saveConverted->setEnabled(false);
+    commands.saveOutline->setEnabled(false);
     return commands;
 }
 
@@ -76,7 +78,7 @@ void fillMenuBar(QMenuBar& bar, const Commands& commands) {
     QMenu* file = bar.addMenu(QStringLiteral("&File"));
     file->addActions({commands.openFile, commands.openTable, commands.saveFiles});
     file->addSeparator();
-    file->addActions({commands.savePlot, commands.saveConverted});
+    file->addActions({commands.savePlot, commands.saveConverted, commands.saveOutline});
     bar.addMenu(QStringLiteral("&Edit"))->addAction(commands.copyFacts);
     bar.addMenu(QStringLiteral("&View"))->addActions({commands.showLiftPlot, commands.camshaft});
     bar.addMenu(QStringLiteral("&Tools"))

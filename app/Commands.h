@@ -20,6 +20,7 @@ struct Commands {
     QAction* clearComparison; // while there is a comparison
     QAction* savePlot;        // Ctrl+Shift+S
     QAction* saveConverted;   // while there is a converted lift
+    QAction* saveOutline;     // while there is a cam outline
     QAction* copyFacts;       // the facts table, as the panel's Copy
     QAction* designLobe;      // Ctrl+D
     QAction* measuredCamshaft;

@@ -83,6 +83,7 @@ void TForm1::connectCommands() {
         liftPlot_->askAndSavePlot();
     });
     run(c.saveConverted, [this] { liftPlot_->askAndSaveConverted(); });
+    run(c.saveOutline, [this] { liftPlot_->askAndSaveOutline(); }); // enabled with an outline
     run(c.copyFacts, [this] {
         showLiftPlot();
         liftPlot_->copyFacts();

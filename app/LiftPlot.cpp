@@ -110,6 +110,10 @@ SourceReport sourceReport(const LiftPlotData& read, const profile::ReadProfile& 
     options.dynamics = angled ? settings->dynamics : std::nullopt;
     options.surge = angled ? settings->surge : std::nullopt;
     options.dynamicCurves = true;
+    options.drawing = true;
+    if (settings->convert && settings->convert->kind == profile::ConversionTarget::Kind::Wheel) {
+        options.drawingWheel = settings->convert->radius;
+    }
     profile::Result<profile::ProfileReport> report =
         profile::profileReport(source, options, reference ? &*reference : nullptr);
     if (!report) {
@@ -379,7 +383,8 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
       compareDialog_(QtFileDialog::Purpose::Open, this),
       saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")),
       saveConvertedDialog_(QtFileDialog::Purpose::SaveAsking, this,
-                           QStringLiteral("Save Converted")) {
+                           QStringLiteral("Save Converted")),
+      saveOutlineDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Outline")) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setObjectNames({{canvas_, "canvas"},
                     {facts_, "facts"},
@@ -503,6 +508,8 @@ void LiftPlotWindow::refresh() {
             liftPlotPanes(data_, plotted.options, source.series, drawn, source.conventions));
     }
     converted_.clear();
+    outline_ = report.shown ? report.shown->outline : std::vector<profile::OutlinePoint>{};
+    drawing_ = report.shown ? report.shown->drawing : std::nullopt;
     if (report.shown && !canvas_->panes().empty()) {
         std::vector<PlotPane> panes = canvas_->panes();
         if (!report.shown->converted.empty()) {
@@ -562,6 +569,7 @@ void LiftPlotWindow::enableCommands() {
     if (commands_ != nullptr) {
         commands_->clearComparison->setEnabled(reference_.has_value());
         commands_->saveConverted->setEnabled(!converted_.empty());
+        commands_->saveOutline->setEnabled(!outline_.empty());
     }
 }
 
@@ -681,6 +689,35 @@ void LiftPlotWindow::askAndSaveConverted() {
     const std::string csv = profile::convertedCsv(converted_, convertedTo_);
     const profile::NewFile file{QDir::toNativeSeparators(path).toUtf8().toStdString(),
                                 profile::wholeText(csv)};
+    status_->setText(profile::replaceTextFiles({&file, 1})
+                         ? QStringLiteral("Could not write %1").arg(path)
+                         : QString());
+}
+
+void LiftPlotWindow::askAndSaveOutline() {
+    saveOutlineDialog_.setFilter("DXF Drawings|*.dxf|CSV Files|*.csv|All Files|*.*");
+    if (outline_.empty() || !saveOutlineDialog_.execute()) {
+        return;
+    }
+    // A name without an extension takes the filter's.
+    QString path = qtText(saveOutlineDialog_.fileName());
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += saveOutlineDialog_.chosenFilter() == 1 ? QStringLiteral(".csv")
+                                                       : QStringLiteral(".dxf");
+    }
+    std::string text;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
+        text = profile::outlineCsv(outline_);
+    } else if (drawing_ && *drawing_) {
+        text = profile::drawingDxf(**drawing_, profile::DxfVersion::R2000);
+    } else {
+        status_->setText(QStringLiteral("No drawing: %1")
+                             .arg(qtText(profile::withFullStop(
+                                 drawing_ ? drawing_->error() : std::string("no outline")))));
+        return;
+    }
+    const profile::NewFile file{QDir::toNativeSeparators(path).toUtf8().toStdString(),
+                                profile::wholeText(text)};
     status_->setText(profile::replaceTextFiles({&file, 1})
                          ? QStringLiteral("Could not write %1").arg(path)
                          : QString());

@@ -141,7 +141,7 @@ public:
     // A new profile came into the source box (Open File, Open Table...): the whole of it shows.
     void newProfile();
     // Shows the program's commands in a menu bar and runs them by their shortcuts here; keeps
-    // "Clear comparison" and "Save Converted..." enabled while they apply.
+    // "Clear comparison", "Save Converted..." and "Save Outline..." enabled while they apply.
     void setCommands(const Commands& commands);
 
     // A file dropped on the window: asks whether to compare with it, and does.
@@ -152,6 +152,12 @@ public:
     void askAndSavePlot();
     // Asks for a file and writes the converted lift's CSV there, all or nothing.
     void askAndSaveConverted();
+    // "Save Outline...": asks for a file and writes the cam's outline there, all or nothing: a
+    // DXF drawing, or its CSV where the name ends in .csv (or the CSV filter is chosen for a name
+    // without an extension).
+    void askAndSaveOutline();
+    // The dialog Save Outline... asks with, for driving the window from a program.
+    QtFileDialog& saveOutlineDialog() { return saveOutlineDialog_; }
     // The facts panel's Copy.
     void copyFacts() const;
 
@@ -190,6 +196,10 @@ private:
     QtFileDialog compareDialog_;
     QtFileDialog saveDialog_;
     QtFileDialog saveConvertedDialog_;
+    QtFileDialog saveOutlineDialog_;
+    // The cam's outline and its drawing (or why there is none), saved on asking.
+    std::vector<profile::OutlinePoint> outline_;
+    std::optional<profile::Expected<profile::OutlineDrawing, std::string>> drawing_;
     // The converted lift's rows and its target, saved on asking; empty without one.
     std::vector<profile::ConvertedRow> converted_;
     profile::ConversionTarget convertedTo_;

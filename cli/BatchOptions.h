@@ -4,6 +4,7 @@
 #include "analysis/Follower.h"
 #include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
+#include "analysis/OutlineDrawing.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
 #include "analysis/ValveDynamics.h"
@@ -59,8 +60,11 @@ struct BatchOptions {
     // the one file, as CSV, instead of its facts.
     std::optional<double> polydyne;
     // Print the cam outline of the one file as CSV instead of its facts (`facts` and `follower`
-    // are set).
+    // are set), or as a DXF drawing of this version, with the grinding wheel's path of this
+    // radius.
     bool outline = false;
+    std::optional<profile::DxfVersion> dxf;
+    std::optional<double> outlineWheel;
     // Print the lift another follower would see on the cam of the one file, as CSV, instead of
     // its facts (`facts` and `follower`, the follower it was measured with, are set).
     std::optional<profile::ConversionTarget> convert;

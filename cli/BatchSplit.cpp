@@ -351,6 +351,8 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
         read.loads.reset();
     }
     read.polydyne = options.polydyne;
+    read.drawing = options.dxf.has_value();
+    read.drawingWheel = options.outlineWheel;
     read.outline = !options.convert && !options.polydyne;
     read.convert = options.convert;
     const profile::Result<profile::ProfileReport> report =
@@ -374,6 +376,11 @@ BatchResult printCamCsv(const BatchOptions& options, std::ostream& out, std::ost
                    "table.\n";
         }
         csv = profile::convertedCsv(report->converted, *options.convert);
+    } else if (options.dxf) {
+        if (!*report->drawing) {
+            return fail("No drawing: " + profile::withFullStop(report->drawing->error()));
+        }
+        csv = profile::drawingDxf(**report->drawing, *options.dxf);
     } else {
         if (report->outline.empty()) {
             return fail("No outline: " + std::string(profile::kNoOutlinePoints) + ".");

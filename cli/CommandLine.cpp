@@ -112,6 +112,8 @@ struct FactsArguments {
     std::optional<std::string> shearModulus;
     std::optional<std::string> density;
     std::vector<std::string> polydyne; // N and FILE
+    bool dxf = false;
+    bool dxfR12 = false;
 };
 
 // An option that takes one word, kept as written.
@@ -487,7 +489,8 @@ void groupByTask(CLI::App& app) {
                     "--min-radius", "--separation-rpm",
                     "--full-turn",  "--figures"}},
         {"Tables for other tools",
-         {"--outline", "--convert", "--to-flat", "--to-roller", "--wheel", "--polydyne"}},
+         {"--outline", "--dxf", "--dxf-r12", "--convert", "--to-flat", "--to-roller", "--wheel",
+          "--polydyne"}},
         {"Output", {"--json"}},
     };
     for (const auto& [group, names] : groups) {
@@ -578,8 +581,14 @@ void defineOptions(CLI::App& app, Arguments& arguments) {
                    "With --convert: to a roller of radius RR (0: a knife edge)")
         ->type_name("RR");
     app.add_option("--wheel", arguments.facts.wheel,
-                   "With --convert: a grinding wheel's centre path, radius RW")
+                   "With --convert or --outline: a grinding wheel's centre path, radius RW")
         ->type_name("RW");
+    app.add_flag("--dxf", arguments.facts.dxf, "With --outline: a DXF drawing (AutoCAD 2000)")
+        ->needs(outline);
+    app.add_flag("--dxf-r12", arguments.facts.dxfR12,
+                 "With --outline: a DXF drawing for old CAM programs (R12)")
+        ->needs(outline)
+        ->excludes("--dxf");
     join->excludes(factsOption)->excludes(check)->excludes(quiet)->excludes("--output-dir");
     join->excludes(outline)->excludes(convert)->excludes(polydyne);
     const auto [card, checkCard] = addCardOptions(app, arguments.card);
@@ -718,7 +727,8 @@ std::optional<std::string> strayConversionTarget(const FactsArguments& facts) {
     for (const auto& [given, name] : {std::pair{facts.toFlat, "--to-flat"},
                                       std::pair{facts.toRoller.has_value(), "--to-roller"},
                                       std::pair{facts.wheel.has_value(), "--wheel"}}) {
-        if (given && !facts.convert) {
+        // The wheel's path is drawn with an outline too.
+        if (given && !facts.convert && !(facts.outline && std::string_view(name) == "--wheel")) {
             return std::string(name) + " needs --convert";
         }
     }
@@ -729,6 +739,17 @@ std::optional<std::string> strayConversionTarget(const FactsArguments& facts) {
 std::optional<std::string> checkConversion(const FactsArguments& facts,
                                            batch::BatchOptions& options) {
     if (!facts.convert) {
+        if (facts.outline && facts.wheel) {
+            options.outlineWheel =
+                profile::parseLength(*facts.wheel, options.conventions.unit, true);
+            if (!options.outlineWheel) {
+                return "--wheel takes a length greater than 0, written with a full stop, a unit "
+                       "suffix only with --unit";
+            }
+        }
+        if (facts.dxf || facts.dxfR12) {
+            options.dxf = facts.dxfR12 ? profile::DxfVersion::R12 : profile::DxfVersion::R2000;
+        }
         return std::nullopt;
     }
     const int targets =

@@ -45,6 +45,7 @@ private slots:
     void aLobeDesignedFromItsEventsFillsTheSourceBox();
     void aMeasuredCamshaftShowsItsSheet();
     void theTrainAsASpringShowsItsContactForceAndFloatSpeed();
+    void saveOutlineWritesADrawingOrItsCsv();
 
 private:
     // Writes `text` to `name` in the test's folder; its path, empty when it cannot.
@@ -107,7 +108,7 @@ void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
              (QStringList{
                  QStringLiteral("&File: Open File (Ctrl+O), Open Table... (Ctrl+T), Save "
                                 "Files (Ctrl+S), Save Plot... (Ctrl+Shift+S), Save "
-                                "Converted..."),
+                                "Converted..., Save Outline..."),
                  QStringLiteral("&Edit: Copy"),
                  QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
                  QStringLiteral(
@@ -118,6 +119,7 @@ void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
     // What applies only with a comparison or a conversion waits for one.
     QVERIFY(!form_->commands().clearComparison->isEnabled());
     QVERIFY(!form_->commands().saveConverted->isEnabled());
+    QVERIFY(!form_->commands().saveOutline->isEnabled());
 }
 
 void DesktopTest::theKeysRunTheCommandsInTheMainWindowWithoutEditingItsBoxes() {
@@ -662,6 +664,36 @@ void DesktopTest::theTrainAsASpringShowsItsContactForceAndFloatSpeed() {
     field("massField")->clear();
     plot->refresh();
     QVERIFY(field("stiffnessField")->property("wrong").toBool());
+}
+
+void DesktopTest::saveOutlineWritesADrawingOrItsCsv() {
+    // A flat face on an eccentric disc, a line a degree round the turn.
+    QByteArray disc;
+    for (int angle = 0; angle < 360; ++angle) {
+        disc +=
+            QByteArray::number(5 + 5 * std::cos(angle * std::numbers::pi / 180), 'f', 10) + "\n";
+    }
+    LiftPlotWindow* plot = openedInPlot(QStringLiteral("disc.txt"), disc);
+    QVERIFY(plot != nullptr);
+    plot->findChild<QLineEdit*>(QStringLiteral("stepField"))->setText(QStringLiteral("1"));
+    plot->findChild<QLineEdit*>(QStringLiteral("baseCircleField"))->setText(QStringLiteral("15"));
+    plot->findChild<QComboBox*>(QStringLiteral("unitChoice"))->setCurrentText(QStringLiteral("mm"));
+    plot->refresh();
+    QVERIFY(form_->commands().saveOutline->isEnabled());
+    const auto saved = [&](const QString& name, int filter) {
+        plot->saveOutlineDialog().answerNextWith(dir_->filePath(name), filter);
+        form_->commands().saveOutline->trigger();
+        QFile file(
+            dir_->filePath(name.contains(u'.') ? name : name + (filter == 1 ? ".csv" : ".dxf")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray dxf = saved(QStringLiteral("disc"), 0);
+    QVERIFY2(dxf.startsWith("999\r\ncam outline"), dxf.left(80).constData());
+    QVERIFY(dxf.contains("\r\nLWPOLYLINE\r\n"));
+    QVERIFY(dxf.contains("\r\n$INSUNITS\r\n70\r\n4\r\n"));
+    QVERIFY(dxf.contains("\r\n90\r\n360\r\n")); // every line's point
+    QVERIFY(saved(QStringLiteral("disc"), 1).startsWith("x,y\n"));
+    QVERIFY(saved(QStringLiteral("outline.csv"), 0).startsWith("x,y\n"));
 }
 
 int main(int argc, char** argv) {

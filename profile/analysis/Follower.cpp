@@ -117,14 +117,60 @@ FollowerChecks checksOf(std::span<const double> lifts, std::size_t peak, const C
 
 } // namespace
 
+namespace {
+
+// The outline's point of line i at lift s with velocity v and acceleration a per cam radian.
+OutlinePoint outlinePointAt(const CamMotion& motion, const Follower& follower, std::size_t i,
+                            double s, double v, double a) {
+    const double t = motion.positions.at(i) / kDegreesPerRadian;
+    const double sine = std::sin(t);
+    const double cosine = std::cos(t);
+    const bool undercut = contactAt(follower, s, v, a).undercut();
+    if (!follower.roller) {
+        // (Rb + s) e + s' e'
+        const double r = follower.baseCircle + s;
+        return {r * sine + v * cosine, r * cosine - v * sine, i, undercut, t};
+    }
+    // c - Rr n, n = (r e - s' e') / |r e - s' e'|
+    const double rollerRadius = *follower.roller;
+    const double r = follower.baseCircle + rollerRadius + s;
+    const double squared = r * r + v * v; // hypot only where the squares overflow
+    const double scale =
+        rollerRadius / (std::isfinite(squared) ? std::sqrt(squared) : std::hypot(r, v));
+    return {r * sine - scale * (r * sine - v * cosine),
+            r * cosine - scale * (r * cosine + v * sine), i, undercut, t - std::atan2(v, r)};
+}
+
+// Line i's velocity and acceleration per cam radian by central differences round the turn, for
+// the first and last lines of a profile on even steps that covers one.
+std::pair<double, double> aroundTheTurn(std::span<const double> lifts, const CamMotion& motion,
+                                        std::size_t i) {
+    const std::size_t n = lifts.size();
+    const double h = motion.positions.step / kDegreesPerRadian;
+    const double before = lifts[(i + n - 1) % n];
+    const double after = lifts[(i + 1) % n];
+    return {(after - before) / (2 * h), (after - 2 * lifts[i] + before) / (h * h)};
+}
+
+} // namespace
+
 std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMotion& motion,
                                     const Follower& follower) {
-    const double rollerRadius = follower.roller.value_or(0);
-    const double pitchBase = follower.baseCircle + rollerRadius;
     std::vector<OutlinePoint> outline;
     // A profile too short for the derivatives has begin past end.
     outline.reserve(motion.derivatives.end -
-                    std::min(motion.derivatives.begin, motion.derivatives.end));
+                    std::min(motion.derivatives.begin, motion.derivatives.end) + 2);
+    // The ends of an unsmoothed profile on even steps round a whole turn have their derivatives
+    // from the lines across the turn's seam: its outline closes.
+    const std::size_t n = lifts.size();
+    const bool seamed =
+        n >= 3 && motion.positions.even() && motion.derivatives.begin == 1 &&
+        motion.derivatives.end + 1 == n &&
+        std::fabs(static_cast<double>(n) * motion.positions.step - 360) <= 360 * 1e-9;
+    if (seamed) {
+        const auto [v, a] = aroundTheTurn(lifts, motion, 0);
+        outline.push_back(outlinePointAt(motion, follower, 0, lifts[0], v, a));
+    }
     const std::vector<std::size_t>& crowded = motion.derivatives.crowded;
     auto nextCrowded = crowded.begin();
     for (std::size_t i = motion.derivatives.begin; i < motion.derivatives.end; ++i) {
@@ -132,26 +178,12 @@ std::vector<OutlinePoint> outlineOf(std::span<const double> lifts, const CamMoti
             ++nextCrowded; // no velocity there, so no point
             continue;
         }
-        const double s = lifts[i];
-        const double v = motion.velocity(i);
-        const double t = motion.positions.at(i) / kDegreesPerRadian;
-        const double sine = std::sin(t);
-        const double cosine = std::cos(t);
-        const bool undercut = contactAt(follower, s, v, motion.acceleration(i)).undercut();
-        if (!follower.roller) {
-            // (Rb + s) e + s' e'
-            const double r = follower.baseCircle + s;
-            outline.push_back({r * sine + v * cosine, r * cosine - v * sine, i, undercut, t});
-            continue;
-        }
-        // c - Rr n, n = (r e - s' e') / |r e - s' e'|
-        const double r = pitchBase + s;
-        const double squared = r * r + v * v; // hypot only where the squares overflow
-        const double scale =
-            rollerRadius / (std::isfinite(squared) ? std::sqrt(squared) : std::hypot(r, v));
-        outline.push_back({r * sine - scale * (r * sine - v * cosine),
-                           r * cosine - scale * (r * cosine + v * sine), i, undercut,
-                           t - std::atan2(v, r)});
+        outline.push_back(outlinePointAt(motion, follower, i, lifts[i], motion.velocity(i),
+                                         motion.acceleration(i)));
+    }
+    if (seamed) {
+        const auto [v, a] = aroundTheTurn(lifts, motion, n - 1);
+        outline.push_back(outlinePointAt(motion, follower, n - 1, lifts[n - 1], v, a));
     }
     return outline;
 }

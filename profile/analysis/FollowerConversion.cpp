@@ -161,8 +161,8 @@ private:
     std::vector<Stretch> open_;
 };
 
-// Whether the lines at `motion`'s positions cover a whole turn: from the first to the last, and
-// one mean step on, at least 360 cam degrees.
+} // namespace
+
 bool coversATurn(const CamMotion& motion, std::size_t lines) {
     if (lines < 2) {
         return false;
@@ -171,6 +171,8 @@ bool coversATurn(const CamMotion& motion, std::size_t lines) {
     const double mean = span / static_cast<double>(lines - 1);
     return span + mean >= 360 * (1 - 1e-9);
 }
+
+namespace {
 
 // The file's angle of line `i`: a table's own, or start + i * step.
 double fileAngle(const FactsOptions& options, RowAngles angles, std::size_t i) {

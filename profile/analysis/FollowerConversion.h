@@ -16,6 +16,11 @@
 namespace profile {
 
 struct PreparedProfile;
+struct CamMotion;
+
+// Whether the lines at `motion`'s positions cover a whole turn: from the first to the last, and
+// one mean step on, at least 360 cam degrees.
+bool coversATurn(const CamMotion& motion, std::size_t lines);
 
 // What a profile is converted to: a flat-faced follower, a roller of radius `radius` (0: a knife
 // edge), or a grinding wheel of radius `radius`, which runs on the cam as a roller does. Lengths

@@ -90,6 +90,9 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     report.options = read.options;
     if (options.follower) {
         report.follower = followerChecks(*prepared, *options.follower);
+        if (options.outline && options.drawing) {
+            report.drawing = outlineDrawing(*prepared, *options.follower, options.drawingWheel);
+        }
         if (options.outline) {
             report.outline = camOutline(*prepared, *options.follower);
         }

@@ -5,6 +5,7 @@
 #include "analysis/Follower.h"
 #include "analysis/FollowerConversion.h"
 #include "analysis/LiftUnits.h"
+#include "analysis/OutlineDrawing.h"
 #include "analysis/PreparedProfile.h"
 #include "analysis/ProfileComparison.h"
 #include "analysis/ProfileFacts.h"
@@ -45,6 +46,10 @@ struct ReportOptions {
     bool dynamicCurves = false;
     // With the dynamics: the cam made for this speed (polydyneLift) instead of the dynamics.
     std::optional<double> polydyne{};
+    // With the follower and the outline: the outline as a drawing, with the grinding wheel's
+    // centre path of this radius where there is one.
+    bool drawing = false;
+    std::optional<double> drawingWheel{};
 };
 
 // A reference read once for every profile compared with it: its valve lifts and positions in the
@@ -70,6 +75,7 @@ struct ProfileReport {
     std::optional<ValveDynamics> dynamics; // with a train's stiffness
     std::optional<SpringSurge> surge;      // with a spring's coils
     std::vector<PolydyneRow> polydyne;     // with a speed for the cam
+    std::optional<Expected<OutlineDrawing, std::string>> drawing; // when asked for
     // With a follower and a target: the lift the target sees (convertFollower), and the same as
     // valve lifts under the conventions.
     std::vector<ConvertedRow> converted;

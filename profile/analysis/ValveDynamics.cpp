@@ -125,14 +125,11 @@ void runTrain(const ValveRows& rows, Oscillator& train, double rpm, const Point&
     double x = 0;
     double v = 0;
     double angle = rows.angle[rows.start];
-    for (std::size_t i = rows.start; angle < end; ++i) {
-        // A row's interval, or beyond the rows a step on the base circle.
-        const bool inRows = i + 1 < rows.angle.size();
-        const double y0 = inRows ? rows.lift[i] : 0;
-        const double next = inRows ? rows.angle[i + 1] : angle + longest * speed;
+    // One interval on which the lift is linear, from `angle` to `next`, cut into steps.
+    const auto interval = [&](double next, double y0, double y1, double most) {
         const double seconds = (next - angle) / speed;
-        const double vy = inRows ? (rows.lift[i + 1] - y0) / seconds : 0;
-        const double steps = std::clamp(std::ceil(seconds / longest), 1.0, kMostStepsPerRow);
+        const double vy = (y1 - y0) / seconds;
+        const double steps = std::clamp(std::ceil(seconds / longest), 1.0, most);
         const double h = seconds / steps;
         for (double s = 0; s < steps; ++s) {
             const double y = y0 + vy * h * s;
@@ -140,6 +137,14 @@ void runTrain(const ValveRows& rows, Oscillator& train, double rpm, const Point&
             train.step(x, v, y, vy, h);
         }
         angle = next;
+    };
+    for (std::size_t i = rows.start; i + 1 < rows.angle.size() && angle < end; ++i) {
+        interval(rows.angle[i + 1], rows.lift[i], rows.lift[i + 1], kMostStepsPerRow);
+    }
+    // Beyond the rows, on the base circle to the run's end: a counted number of steps, so that
+    // angles too large to move by a step still end.
+    if (angle < end) {
+        interval(end, 0, 0, kStepsPerPeriod * (kPeriodsAfterClosing + 1));
     }
     point(angle, 0.0, x, v, 0.0);
 }
