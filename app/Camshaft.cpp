@@ -8,11 +8,14 @@
 #include "analysis/CardRun.h"
 #include "commands/FileSplitter.h"
 #include "lift/LiftText.h"
+#include "platform/FileReplacement.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QPrintDialog>
 #include <algorithm>
 #include <cmath>
 
@@ -155,7 +158,8 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
     : source_(source), table_(std::move(table)), decimalSeparator_(std::move(decimalSeparator)),
       canvas_(new LiftPlotCanvas(this, false)), card_(new FactsTableModel(this)),
       check_(new FactsTableModel(this)), openDialog_(QtFileDialog::Purpose::Open, this),
-      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")) {
+      saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")),
+      savePdfDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save PDF")) {
     ui_.setupUi(this);
     intakeFile_ = ui_.intakeFile;
     exhaustFile_ = ui_.exhaustFile;
@@ -230,6 +234,8 @@ CamshaftWindow::CamshaftWindow(QPlainTextEdit& source,
             [this] { setLobeFile(profile::CardValve::Intake, std::nullopt); });
     connect(ui_.exhaustWindow, &QPushButton::clicked, this,
             [this] { setLobeFile(profile::CardValve::Exhaust, std::nullopt); });
+    connect(ui_.printButton, &QPushButton::clicked, this, &CamshaftWindow::askAndPrint);
+    connect(ui_.savePdfButton, &QPushButton::clicked, this, &CamshaftWindow::askAndSavePdf);
     connect(ui_.copyButton, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(cardText_); });
     connect(ui_.savePlotButton, &QPushButton::clicked, this, [this] {
@@ -452,10 +458,11 @@ void CamshaftWindow::refresh() {
         conventions.seat = options.seat;
         showCard(*run->card, run->options, lobes, conventions);
         // Copy gives the card as the command prints it, its heading first.
-        cardText_ = QString::fromStdString(profile::cardHeadingText(
-                        {headingName(intake), headingName(exhaust), options.degrees, conventions,
-                         rockers[0], lashes[0], rockers[1], lashes[1]})) +
-                    cardText_;
+        const QString heading = QString::fromStdString(
+            profile::cardHeadingText({headingName(intake), headingName(exhaust), options.degrees,
+                                      conventions, rockers[0], lashes[0], rockers[1], lashes[1]}));
+        cardHeading_ = heading.trimmed().split(u'\n');
+        cardText_ = heading + cardText_;
         if (run->check) {
             showCheck(*run->check);
         }
@@ -504,6 +511,31 @@ void CamshaftWindow::showCard(const profile::CamCard& card, const profile::CardO
     }
     cardText_ = QString::fromStdString(profile::cardText(table));
     canvas_->setPanes({crankPane(card, options, lobes, lift)});
+}
+
+PrintedPage CamshaftWindow::printedCard() const {
+    PrintedPage page{QStringLiteral("Cam card"), cardHeading_, canvas_->panes(), {}};
+    page.tables.push_back({card_->header(), card_->cells()});
+    if (!check_->cells().empty()) {
+        page.tables.push_back({check_->header(), check_->cells()});
+    }
+    return page;
+}
+
+void CamshaftWindow::askAndPrint() {
+    if (!cardText_.isEmpty()) {
+        askAndPrintPage(printer_, this, printedCard());
+    }
+}
+
+void CamshaftWindow::askAndSavePdf() {
+    if (cardText_.isEmpty()) {
+        return;
+    }
+    if (const QString problem = ::askAndSavePdf(savePdfDialog_, printedCard());
+        !problem.isEmpty()) {
+        message_->setText(problem);
+    }
 }
 
 void CamshaftWindow::showCheck(const profile::CardCheck& check) {

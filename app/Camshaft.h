@@ -2,6 +2,7 @@
 
 #include "LiftFacts.h"
 #include "LiftPlot.h"
+#include "PrintedPages.h"
 #include "QtFileDialog.h"
 #include "analysis/CamCard.h"
 #include "analysis/CardCheck.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -45,6 +47,18 @@ public:
     bool savePlot(const PlotFile& file, const profile::BeforeStep& beforeStep = {}) const;
     // What Copy copies: the card as the command prints it; empty without a card.
     QString cardText() const { return cardText_; }
+    // The card as a printed page: its heading, the crank-axis plot, the card's table and the
+    // typed card's check.
+    PrintedPage printedCard() const;
+    // Print...: the system's print dialog on the printer, then the page; nothing without a card.
+    void askAndPrint();
+    // Save PDF...: asks for a file (its filter the paper) and writes the page there, all or
+    // nothing.
+    void askAndSavePdf();
+    // The printer Print... prints on and the dialog Save PDF... asks with, for driving the window
+    // from a program.
+    QPrinter& printer() { return printer_; }
+    QtFileDialog& savePdfDialog() { return savePdfDialog_; }
 
 private:
     // A lobe as read when chosen, or the main window's profile.
@@ -80,6 +94,7 @@ private:
     Lobe intake_;
     Lobe exhaust_;
     QString cardText_;
+    QStringList cardHeading_; // the card's heading lines, as Copy gives them
     // The form, and its controls, each with an object name: "intakeFile", "exhaustFile" (what each
     // lobe is), "intakeChoose", "exhaustChoose", "intakeWindow", "exhaustWindow" (the main window's
     // profile), "tablesChoice" (files are tables), "stepField", "startField", "heightsField",
@@ -115,5 +130,7 @@ private:
     QLabel* checkMessage_;
     QtFileDialog openDialog_;
     QtFileDialog saveDialog_;
+    QtFileDialog savePdfDialog_;
+    QPrinter printer_;
     QTimer refreshSoon_;
 };

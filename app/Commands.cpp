@@ -46,9 +46,9 @@ private:
 } // namespace
 
 std::vector<QAction*> Commands::all() const {
-    return {openFile,        openTable,  saveFiles,        savePlot, saveConverted,
-            saveOutline,     copyFacts,  showLiftPlot,     camshaft, compare,
-            clearComparison, designLobe, measuredCamshaft, guide,    about};
+    return {openFile,        openTable,  saveFiles,        savePlot,     saveConverted, saveOutline,
+            print,           savePdf,    copyFacts,        showLiftPlot, camshaft,      compare,
+            clearComparison, designLobe, measuredCamshaft, guide,        about};
 }
 
 Commands makeCommands(QObject* owner) {
@@ -63,6 +63,8 @@ Commands makeCommands(QObject* owner) {
         command(owner, "Save Plot...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
         command(owner, "Save Converted..."),
         command(owner, "Save Outline..."),
+        command(owner, "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)),
+        command(owner, "Save PDF..."),
         command(owner, "Copy"),
         command(owner, "Design Lobe...", QKeySequence(Qt::CTRL | Qt::Key_D)),
         command(owner, "Measured Camshaft..."),
@@ -79,6 +81,8 @@ void fillMenuBar(QMenuBar& bar, const Commands& commands) {
     file->addActions({commands.openFile, commands.openTable, commands.saveFiles});
     file->addSeparator();
     file->addActions({commands.savePlot, commands.saveConverted, commands.saveOutline});
+    file->addSeparator();
+    file->addActions({commands.print, commands.savePdf});
     bar.addMenu(QStringLiteral("&Edit"))->addAction(commands.copyFacts);
     bar.addMenu(QStringLiteral("&View"))->addActions({commands.showLiftPlot, commands.camshaft});
     bar.addMenu(QStringLiteral("&Tools"))

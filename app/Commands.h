@@ -21,6 +21,8 @@ struct Commands {
     QAction* savePlot;        // Ctrl+Shift+S
     QAction* saveConverted;   // while there is a converted lift
     QAction* saveOutline;     // while there is a cam outline
+    QAction* print;           // Ctrl+P: the plot window's page, or the camshaft's card
+    QAction* savePdf;         // the same page as a PDF
     QAction* copyFacts;       // the facts table, as the panel's Copy
     QAction* designLobe;      // Ctrl+D
     QAction* measuredCamshaft;

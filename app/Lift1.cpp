@@ -84,6 +84,17 @@ void TForm1::connectCommands() {
     });
     run(c.saveConverted, [this] { liftPlot_->askAndSaveConverted(); });
     run(c.saveOutline, [this] { liftPlot_->askAndSaveOutline(); }); // enabled with an outline
+    // The camshaft window prints its card; any other, the plot window's page.
+    const auto printing = [this](bool pdf) {
+        if (camshaft_ && QApplication::activeWindow() == camshaft_.get()) {
+            pdf ? camshaft_->askAndSavePdf() : camshaft_->askAndPrint();
+            return;
+        }
+        showLiftPlot();
+        pdf ? liftPlot_->askAndSavePdf() : liftPlot_->askAndPrint();
+    };
+    run(c.print, [printing] { printing(false); });
+    run(c.savePdf, [printing] { printing(true); });
     run(c.copyFacts, [this] {
         showLiftPlot();
         liftPlot_->copyFacts();

@@ -83,6 +83,8 @@ public:
     void show(QStringList header, std::vector<QStringList> cells);
     // The table as tab-separated lines, the header first, each ending with "\n".
     QString text() const;
+    const QStringList& header() const { return header_; }
+    const std::vector<QStringList>& cells() const { return cells_; }
 
 private:
     QStringList header_;

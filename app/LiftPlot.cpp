@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #ifdef LIFT_PLOT_SVG
 #include <QSvgGenerator>
 #endif
@@ -384,7 +385,8 @@ LiftPlotWindow::LiftPlotWindow(QPlainTextEdit& source, QPlainTextEdit& opening,
       saveDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Plot")),
       saveConvertedDialog_(QtFileDialog::Purpose::SaveAsking, this,
                            QStringLiteral("Save Converted")),
-      saveOutlineDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Outline")) {
+      saveOutlineDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save Outline")),
+      savePdfDialog_(QtFileDialog::Purpose::SaveAsking, this, QStringLiteral("Save PDF")) {
     setWindowTitle(QStringLiteral("Lift plot"));
     setObjectNames({{canvas_, "canvas"},
                     {facts_, "facts"},
@@ -721,6 +723,31 @@ void LiftPlotWindow::askAndSaveOutline() {
     status_->setText(profile::replaceTextFiles({&file, 1})
                          ? QStringLiteral("Could not write %1").arg(path)
                          : QString());
+}
+
+PrintedPage LiftPlotWindow::printedProfile() const {
+    PrintedPage page{windowTitle(), {}, canvas_->panes(), {}};
+    if (!status_->text().isEmpty()) {
+        page.heading << status_->text();
+    }
+    // The facts table as the panel's Copy gives it: the header, then a row a line.
+    const QStringList lines = facts_->tableText().split(u'\n', Qt::SkipEmptyParts);
+    if (!lines.isEmpty()) {
+        PrintedTable table{lines.front().split(u'\t'), {}};
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            table.rows.push_back(lines[i].split(u'\t'));
+        }
+        page.tables.push_back(std::move(table));
+    }
+    return page;
+}
+
+void LiftPlotWindow::askAndPrint() {
+    askAndPrintPage(printer_, this, printedProfile());
+}
+
+void LiftPlotWindow::askAndSavePdf() {
+    status_->setText(::askAndSavePdf(savePdfDialog_, printedProfile()));
 }
 
 void LiftPlotWindow::askAndSavePlot() {

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "LiftFacts.h"
 #include "LiftPlotPainter.h"
+#include "PrintedPages.h"
 #include "QtFileDialog.h"
 #include "analysis/ProfileReport.h"
 #include "commands/TextList.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -156,6 +158,15 @@ public:
     // DXF drawing, or its CSV where the name ends in .csv (or the CSV filter is chosen for a name
     // without an extension).
     void askAndSaveOutline();
+    // The plot and its facts as a printed page: the panes, then the facts table.
+    PrintedPage printedProfile() const;
+    // Print...: the system's print dialog on the printer, then the page.
+    void askAndPrint();
+    // Save PDF...: asks for a file (its filter the paper) and writes the page there, all or
+    // nothing.
+    void askAndSavePdf();
+    QPrinter& printer() { return printer_; }
+    QtFileDialog& savePdfDialog() { return savePdfDialog_; }
     // The dialog Save Outline... asks with, for driving the window from a program.
     QtFileDialog& saveOutlineDialog() { return saveOutlineDialog_; }
     // The facts panel's Copy.
@@ -197,6 +208,8 @@ private:
     QtFileDialog saveDialog_;
     QtFileDialog saveConvertedDialog_;
     QtFileDialog saveOutlineDialog_;
+    QtFileDialog savePdfDialog_;
+    QPrinter printer_;
     // The cam's outline and its drawing (or why there is none), saved on asking.
     std::vector<profile::OutlinePoint> outline_;
     std::optional<profile::Expected<profile::OutlineDrawing, std::string>> drawing_;

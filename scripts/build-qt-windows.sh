@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Qt 6 (Core, Gui, Widgets and Test) for 64-bit Windows with Debian's MinGW-w64
+# Builds Qt 6 (Core, Gui, Widgets, PrintSupport and Test) for 64-bit Windows with Debian's MinGW-w64
 # compilers, from the Debian source packages of the Qt the Linux build uses, once per machine.
 # Prints the install folder. Run as root on Debian 12 after install-deps.sh; the first run takes
 # about 35 minutes on two cores, later runs return at once.
@@ -11,7 +11,8 @@ cache=${LIFT_QT_WINDOWS_CACHE:-/var/cache/lift/qt-windows}
 package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 qt_version=${package_version%%+*}
 qt_version=${qt_version%%-*}
-prefix="$cache/qt-$qt_version-x86_64-w64-mingw32"
+# Named by what it holds, so that a machine with an older build (without printing) builds again.
+prefix="$cache/qt-$qt_version-print-x86_64-w64-mingw32"
 if [[ -f "$prefix/.complete" ]]; then
     echo "$prefix"
     exit 0
@@ -57,8 +58,8 @@ mkdir -p "$work/qtbase"
         -xplatform win32-g++ -qt-host-path /usr -release -shared -nomake examples -nomake tests \
         -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
         -no-opengl -no-feature-vulkan -no-icu -no-fontconfig -no-dbus -no-feature-sql \
-        -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-        -no-feature-tabletevent -no-feature-xml -no-feature-pdf \
+        -no-feature-network -no-feature-concurrent \
+        -no-feature-tabletevent -no-feature-xml \
         -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-movie \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake &&

@@ -7,7 +7,8 @@ packages=(
     libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev dpkg-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core
     locales xvfb xauth x11-utils
-    lintian help2man man-db groff-base desktop-file-utils appstream strace python3-ezdxf
+    lintian help2man man-db groff-base desktop-file-utils appstream strace python3-ezdxf qpdf
+    poppler-utils
     g++-aarch64-linux-gnu qemu-user g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 

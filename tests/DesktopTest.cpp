@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -108,7 +110,7 @@ void DesktopTest::thePlotsMenuBarShowsEveryCommandWithItsKey() {
              (QStringList{
                  QStringLiteral("&File: Open File (Ctrl+O), Open Table... (Ctrl+T), Save "
                                 "Files (Ctrl+S), Save Plot... (Ctrl+Shift+S), Save "
-                                "Converted..., Save Outline..."),
+                                "Converted..., Save Outline..., Print... (Ctrl+P), Save PDF..."),
                  QStringLiteral("&Edit: Copy"),
                  QStringLiteral("&View: Show Lift Plot (Ctrl+L), Camshaft... (Ctrl+K)"),
                  QStringLiteral(
@@ -694,6 +696,29 @@ void DesktopTest::saveOutlineWritesADrawingOrItsCsv() {
     QVERIFY(dxf.contains("\r\n90\r\n360\r\n")); // every line's point
     QVERIFY(saved(QStringLiteral("disc"), 1).startsWith("x,y\n"));
     QVERIFY(saved(QStringLiteral("outline.csv"), 0).startsWith("x,y\n"));
+
+    // The plot and its facts on paper: the panes, then the facts table (on further pages where
+    // it does not fit), its text searchable.
+    const QString pdf = dir_->filePath(QStringLiteral("disc.pdf"));
+    plot->savePdfDialog().answerNextWith(pdf, 1);
+    form_->commands().savePdf->trigger();
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly) && written.read(5) == "%PDF-");
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        return; // Debian's PDF tools, which the test command installs, are not here (Windows)
+    }
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitCode(), 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(shown.contains(QStringLiteral("Lift plot")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Peak lift (line 1)")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Height 0.1 mm: opens")), qPrintable(shown));
 }
 
 int main(int argc, char** argv) {

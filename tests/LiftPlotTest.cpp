@@ -11,6 +11,10 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #ifdef LIFT_PLOT_SVG
 #include <QSvgRenderer>
 #endif
@@ -717,6 +721,33 @@ QByteArray triangleLobe(int lines) {
     return text;
 }
 
+// Whether the PDF tools are there: Debian's qpdf and poppler-utils, which the test command
+// installs; where they are not (Windows), a PDF is checked by its start alone.
+bool havePdfTools() {
+    for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the file at `path` starts as a PDF does.
+bool isPdf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-";
+}
+
+// Runs `tool` with `arguments`: its exit status (-1 where it did not run) and its output.
+std::pair<int, QString> runTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000)) {
+        return {-1, process.errorString()};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
 // The text of the table `name` in `window`.
 QString tableText(const QWidget& window, const char* name) {
     const auto* view = window.findChild<QTableView*>(QString::fromLatin1(name));
@@ -795,6 +826,69 @@ void LiftPlotTest::theCamshaftWindowCardsTwoLobesAndChecksAPastedCard() {
     QVERIFY(std::abs(pane.shaded->from + 28.4) < 1e-8 && std::abs(pane.shaded->to - 24) < 1e-8);
     QCOMPARE(pane.series.size(), std::size_t{2});
     QVERIFY(std::abs(pane.series[1].x[445] + 114) < 1e-8); // the exhaust's nose before TDC
+
+    // The card on paper: a PDF that qpdf passes, whose text (pdftotext) holds the card's figures,
+    // on the paper the filter chose; and through the print dialog to a printer's file.
+    for (const auto& [filter, size] :
+         {std::pair{0, QStringLiteral("Page size:       595 x 842 pts (A4)")},
+          std::pair{1, QStringLiteral("Page size:       612 x 792 pts (letter)")}}) {
+        const QString pdf = dir_->filePath(QStringLiteral("card%1.pdf").arg(filter));
+        camshaft->savePdfDialog().answerNextWith(pdf, filter);
+        QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("savePdfButton")),
+                          Qt::LeftButton);
+        QVERIFY(isPdf(pdf));
+        if (!havePdfTools()) {
+            continue;
+        }
+        QCOMPARE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).first, 0);
+        const QString text = runTool(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+                                 .second;
+        QVERIFY2(text.contains(QStringLiteral("Cam card")), qPrintable(text));
+        for (const char* figures :
+             {"Opens at 0.05 in (BTDC, BBDC)", "Duration at 0.05 in", "Overlap at 0.05 in"}) {
+            QVERIFY2(text.contains(QString::fromLatin1(figures)), figures);
+        }
+        const QStringList lines = text.split(u'\n');
+        const auto line = [&](const QString& start) {
+            for (const QString& each : lines) {
+                if (each.trimmed().startsWith(start)) {
+                    return each.simplified();
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(line(QStringLiteral("Opens at 0.05 in")),
+                 QStringLiteral("Opens at 0.05 in (BTDC, BBDC) 6.0 49.0 deg"));
+        QCOMPARE(line(QStringLiteral("Closes at 0.05 in")),
+                 QStringLiteral("Closes at 0.05 in (ABDC, ATDC) 38.0 1.0 deg"));
+        QCOMPARE(line(QStringLiteral("Duration at 0.05 in")),
+                 QStringLiteral("Duration at 0.05 in 224.0 230.0 deg"));
+        QCOMPARE(line(QStringLiteral("Overlap at 0.05 in")),
+                 QStringLiteral("Overlap at 0.05 in 7.0 deg"));
+        const QString info = runTool(QStringLiteral("pdfinfo"), {pdf}).second;
+        QVERIFY2(info.contains(size), qPrintable(info));
+    }
+#ifndef Q_OS_WIN // Windows' print dialog is the system's own, which no test answers
+    const QString printed = dir_->filePath(QStringLiteral("printed.pdf"));
+    camshaft->printer().setOutputFormat(QPrinter::PdfFormat);
+    camshaft->printer().setOutputFileName(printed);
+    QTimer::singleShot(0, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(widget); dialog && dialog->isVisible()) {
+                dialog->accept();
+            }
+        }
+    });
+    QTest::mouseClick(camshaft->findChild<QPushButton*>(QStringLiteral("printButton")),
+                      Qt::LeftButton);
+    QVERIFY(isPdf(printed));
+    if (havePdfTools()) {
+        QCOMPARE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), printed}).first, 0);
+        QVERIFY(runTool(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")})
+                    .second.contains(QStringLiteral("Duration at 0.05 in")));
+    }
+#endif
 
     // A card whose exhaust opens 2 degrees late against the lobes, and so says 232 for 230.
     camshaft->findChild<QPlainTextEdit*>(QStringLiteral("typedCard"))
