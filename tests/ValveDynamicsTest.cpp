@@ -130,10 +130,10 @@ TEST(ValveDynamics, FollowsADampedRampAsAnIntegration) {
     const auto dy = [&](double t) {
         return t >= rampStart && t < rampEnd ? 1e-3 / (rampEnd - rampStart) : 0.0;
     };
-    // Steps that divide the run's own (each row's interval cut into steps of at most a 32nd of
-    // a period), so that both give the lift at the same times.
+    // Steps that divide the run's own (each row's interval cut into steps of at most a 64th of
+    // a period, into 64 at most), so that both give the lift at the same times.
     const double period = 2 * kPi / std::sqrt(total / 0.1);
-    const double runStep = rampStart / std::ceil(rampStart / (period / 32));
+    const double runStep = rampStart / std::min(std::ceil(rampStart / (period / 64)), 64.0);
     const double h = runStep / 50;
     std::vector<double> integrated;
     rungeKutta(

@@ -19,9 +19,11 @@ double camDegreesPerSecond(double rpm) {
 }
 
 // A row's interval is cut into steps of at most this part of a natural period, into at most
-// kMostStepsPerRow (the solution is exact over any step; the steps only sample it).
-constexpr double kStepsPerPeriod = 32;
+// kMostStepsPerRow, and the free vibration after the rows finer (the solution is exact over any
+// step; the steps only sample it, its extremes to within 1 - cos(pi / steps)).
+constexpr double kStepsPerPeriod = 64;
 constexpr double kMostStepsPerRow = 64;
+constexpr double kStepsPerPeriodAfter = 256;
 // The run goes on for this many natural periods past the closing seat.
 constexpr double kPeriodsAfterClosing = 4;
 constexpr double kLowestScanRpm = 500;
@@ -120,16 +122,16 @@ private:
 template <typename Point>
 void runTrain(const ValveRows& rows, Oscillator& train, double rpm, const Point& point) {
     const double speed = camDegreesPerSecond(rpm);
-    const double longest = train.period() / kStepsPerPeriod; // seconds
     const double end = rows.closing + kPeriodsAfterClosing * train.period() * speed;
     double x = 0;
     double v = 0;
     double angle = rows.angle[rows.start];
     // One interval on which the lift is linear, from `angle` to `next`, cut into steps.
-    const auto interval = [&](double next, double y0, double y1, double most) {
+    const auto interval = [&](double next, double y0, double y1, double perPeriod, double most) {
         const double seconds = (next - angle) / speed;
         const double vy = (y1 - y0) / seconds;
-        const double steps = std::clamp(std::ceil(seconds / longest), 1.0, most);
+        const double steps =
+            std::clamp(std::ceil(seconds / (train.period() / perPeriod)), 1.0, most);
         const double h = seconds / steps;
         for (double s = 0; s < steps; ++s) {
             const double y = y0 + vy * h * s;
@@ -139,12 +141,14 @@ void runTrain(const ValveRows& rows, Oscillator& train, double rpm, const Point&
         angle = next;
     };
     for (std::size_t i = rows.start; i + 1 < rows.angle.size() && angle < end; ++i) {
-        interval(rows.angle[i + 1], rows.lift[i], rows.lift[i + 1], kMostStepsPerRow);
+        interval(rows.angle[i + 1], rows.lift[i], rows.lift[i + 1], kStepsPerPeriod,
+                 kMostStepsPerRow);
     }
     // Beyond the rows, on the base circle to the run's end: a counted number of steps, so that
     // angles too large to move by a step still end.
     if (angle < end) {
-        interval(end, 0, 0, kStepsPerPeriod * (kPeriodsAfterClosing + 1));
+        interval(end, 0, 0, kStepsPerPeriodAfter,
+                 kStepsPerPeriodAfter * (kPeriodsAfterClosing + 1));
     }
     point(angle, 0.0, x, v, 0.0);
 }

@@ -45,7 +45,8 @@ struct DynamicRun {
 // The train run at `rpm`: from rest at the opening seat (the last row before the peak where the
 // valve lift is 0) over the rows, the valve lift linear between them and 0 beyond them, to four
 // natural periods past the closing seat, each row's interval cut so that a step is at most a
-// 32nd of a period (into 64 steps at most). The train's mass, preload and rate are `train`'s.
+// 64th of a period (into 64 steps at most), the vibration after the rows in 256ths. The train's
+// mass, preload and rate are `train`'s.
 DynamicRun runDynamics(const PreparedProfile& profile, const ValveTrain& train,
                        const DynamicTrain& dynamic, double rpm, bool curves = false);
 
