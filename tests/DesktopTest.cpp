@@ -247,12 +247,15 @@ void DesktopTest::everyWindowFitsASmallScreen() {
     form_->showLiftPlot();
     form_->showCamshaft();
     form_->showGuide();
+    form_->designLobe();
+    form_->showMeasuredCamshaft();
     // 1920 x 1080 at a scale of 1.75 leaves 1097 x 617 device-independent pixels, less a task bar
     // and each window's title: the tightest of the screens designers use (1366 x 768 at 1 is
     // roomier).
     const QSize room(1097 - 16, 617 - 48 - 32);
-    for (QWidget* window : std::initializer_list<QWidget*>{form_.get(), form_->liftPlot(),
-                                                           form_->camshaft(), form_->guide()}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             form_.get(), form_->liftPlot(), form_->camshaft(), form_->guide(), form_->design(),
+             form_->measuredCamshaft()}) {
         const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize());
         QVERIFY2(smallest.width() <= room.width() && smallest.height() <= room.height(),
                  qPrintable(QStringLiteral("%1 cannot be smaller than %2 x %3")
