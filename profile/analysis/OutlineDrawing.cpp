@@ -25,10 +25,10 @@ DrawingPoint along(double distance, double degrees) {
 
 Expected<OutlineDrawing, std::string> outlineDrawing(const PreparedProfile& profile,
                                                      const Follower& follower,
+                                                     const std::vector<OutlinePoint>& outline,
                                                      std::optional<double> wheel) {
     using Drawn = Expected<OutlineDrawing, std::string>;
     const CamMotion& motion = profile.turning();
-    const std::vector<OutlinePoint> outline = camOutline(profile, follower);
     if (outline.empty()) {
         return Drawn::failure(std::string(kNoOutlinePoints));
     }

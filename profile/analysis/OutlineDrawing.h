@@ -35,12 +35,13 @@ struct OutlineDrawing {
     std::optional<LiftUnit> unit;
 };
 
-// The drawing of a prepared profile (on its motion) under `follower`, with the wheel of radius
-// `wheel` where there is one; or why not: no outline point, or a profile that covers less than a
-// turn and does not start and end on its base circle (its lift there within the seat tolerance
-// of 0).
+// The drawing of a prepared profile (on its motion) under `follower`, its cam's outline `outline`
+// (camOutline), with the wheel of radius `wheel` where there is one; or why not: no outline point,
+// or a profile that covers less than a turn and does not start and end on its base circle (its
+// lift there within the seat tolerance of 0).
 Expected<OutlineDrawing, std::string> outlineDrawing(const PreparedProfile& profile,
                                                      const Follower& follower,
+                                                     const std::vector<OutlinePoint>& outline,
                                                      std::optional<double> wheel);
 
 // The DXF versions written: AutoCAD 2000 (AC1015, LWPOLYLINE) and R12 (AC1009, POLYLINE with

@@ -90,11 +90,12 @@ Result<ProfileReport> profileReport(const ReadProfile& profile, const ReportOpti
     report.options = read.options;
     if (options.follower) {
         report.follower = followerChecks(*prepared, *options.follower);
-        if (options.outline && options.drawing) {
-            report.drawing = outlineDrawing(*prepared, *options.follower, options.drawingWheel);
-        }
         if (options.outline) {
             report.outline = camOutline(*prepared, *options.follower);
+            if (options.drawing) {
+                report.drawing = outlineDrawing(*prepared, *options.follower, report.outline,
+                                                options.drawingWheel);
+            }
         }
         if (options.convert) {
             report.converted = convertFollower(*prepared, *options.follower, *options.convert);

@@ -195,9 +195,10 @@ DynamicRun runDynamics(const PreparedProfile& profile, const ValveTrain& train,
     return runAt(valveRows(profile), train, dynamic, rpm, curves);
 }
 
-FloatSpeed floatSpeed(const PreparedProfile& profile, const ValveTrain& train,
-                      const DynamicTrain& dynamic, double maxRpm) {
-    const ValveRows rows = valveRows(profile);
+namespace {
+
+FloatSpeed floatSpeedOf(const ValveRows& rows, const ValveTrain& train, const DynamicTrain& dynamic,
+                        double maxRpm) {
     FloatSpeed found;
     const auto lost = [&](double rpm) {
         const DynamicRun run = runAt(rows, train, dynamic, rpm, false);
@@ -231,6 +232,13 @@ FloatSpeed floatSpeed(const PreparedProfile& profile, const ValveTrain& train,
     return found;
 }
 
+} // namespace
+
+FloatSpeed floatSpeed(const PreparedProfile& profile, const ValveTrain& train,
+                      const DynamicTrain& dynamic, double maxRpm) {
+    return floatSpeedOf(valveRows(profile), train, dynamic, maxRpm);
+}
+
 ValveDynamics valveDynamics(const PreparedProfile& profile, const ValveLoads& loads,
                             const DynamicTrain& dynamic, bool curves) {
     const ValveTrain& train = loads.train;
@@ -243,10 +251,12 @@ ValveDynamics valveDynamics(const PreparedProfile& profile, const ValveLoads& lo
         std::min(kFastestScan, dynamic.maxRpm.value_or(dynamics.rigidSeparationRpm
                                                            ? 2 * *dynamics.rigidSeparationRpm
                                                            : kScanCeiling));
+    // The rows once, for the run at the speed and for the scan.
+    const ValveRows rows = valveRows(profile);
     if (train.rpm) {
-        dynamics.atSpeed = runDynamics(profile, train, dynamic, *train.rpm, curves);
+        dynamics.atSpeed = runAt(rows, train, dynamic, *train.rpm, curves);
     }
-    dynamics.floatSpeed = floatSpeed(profile, train, dynamic, dynamics.maxRpm);
+    dynamics.floatSpeed = floatSpeedOf(rows, train, dynamic, dynamics.maxRpm);
     return dynamics;
 }
 

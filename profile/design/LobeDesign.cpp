@@ -532,11 +532,6 @@ Expected<std::vector<DesignRow>, std::string> designRows(const Lobe& lobe, doubl
         }
         first = std::ceil(-kTurn / 2 / step - 1e-9);
     } else {
-        const double rows = (lobe.closingSeat() - lobe.openingSeat()) / step + 2;
-        if (!(rows <= static_cast<double>(kMostResampledLines))) {
-            return Rows::failure("a step of " + number(step) + " gives more than " +
-                                 std::to_string(kMostResampledLines) + " rows");
-        }
         first = std::floor(lobe.openingSeat() / step);
         if (first * step > lobe.openingSeat()) {
             first -= 1;
